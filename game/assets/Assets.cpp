@@ -156,12 +156,15 @@ constexpr int32_t kGroundSize = 16;
     {room, 0, pSolid, noCode, true, x, y, double(width) / kGroundSize, double(height) / kGroundSize},
 #define GROUND_ID(room, id, x, y, width, height) \
     {room, id, pSolid, noCode, true, x, y, double(width) / kGroundSize, double(height) / kGroundSize},
+#define MARK_OVER(room, code, object) {room, 0, object, noCode, false, 0, 0, 1, 1, nullptr, 0, 0, code},
 #define STAGE_LAYERS(room)
 #define ICE(room, x, y, width, height)
 #define TILES(room, layer, depth, x, y, width, height)
 const InstanceRow kInstances[] = {
 #include "game/assets/Instances.def"
 };
+#undef MARK_OVER
+#define MARK_OVER(room, code, object)
 #undef PLACE
 #undef PLACE_ID
 #undef PLACE_SIZED
@@ -224,6 +227,7 @@ const IceRow kIce[] = {
 #undef STAGE_LAYERS
 #undef ICE
 #undef TILES
+#undef MARK_OVER
 
 #define SHADER_COUNT(count) constexpr int32_t kShaderCount = count;
 #define UNIFORM(shader, name)

@@ -249,6 +249,10 @@ struct InstanceRow {
     int32_t layerDepth = 0;
     // The angle it is placed at, in degrees (a cannon aims by it).
     double angle = 0;
+    // A marker laid over another instance of the room: the creation code
+    // number of that instance, whose spot it takes wherever the writer puts
+    // it; noCode for every other instance.
+    int32_t over = noCode;
 };
 
 // A sprite drawn on a room's scenery layer, behind every instance: what a

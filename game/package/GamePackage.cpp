@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <set>
 #include <tuple>
@@ -1061,12 +1062,29 @@ std::vector<pack::RoomInfo> Rooms(const Table& table, CodeTable& code, int32_t* 
     // set-up keeps the front bodies and removes the rear ones.
     const std::vector<bool> water = Family(table, kWaterBodies);
     const PackageOptions& options = code.Options();
+    // Per room, where each creation code's instance stands in its list, the
+    // codes left out, and the markers laid over one of them: each marker
+    // takes its instance's spot once the writer has laid the room out.
+    std::vector<std::map<int32_t, size_t>> byCode(rooms.size());
+    std::vector<std::set<int32_t>> codesLeftOut(rooms.size());
+    std::vector<std::vector<std::pair<size_t, size_t>>> markersOver(rooms.size());
     for (const InstanceRow& i : table.instances) {
         if (i.room < 0 || i.room >= count || !rooms[size_t(i.room)].present) {
             throw pack::PackError("an instance is placed in room " + std::to_string(i.room) +
                                   ", which the table does not hold");
         }
         pack::RoomInfo& room = rooms[size_t(i.room)];
+        size_t overIndex = 0;
+        if (i.over != noCode) {
+            // A marker over an instance left out of the room is left out too.
+            if (codesLeftOut[size_t(i.room)].count(i.over) != 0) continue;
+            const auto target = byCode[size_t(i.room)].find(i.over);
+            if (target == byCode[size_t(i.room)].end()) {
+                throw pack::PackError("a marker in room " + room.name + " lies over routine " +
+                                      std::to_string(i.over) + ", which no earlier row of the room places");
+            }
+            overIndex = target->second;
+        }
         int32_t id = i.id;
         if (id == 0) {
             while (given.count(nextId) != 0) ++nextId;
@@ -1074,8 +1092,13 @@ std::vector<pack::RoomInfo> Rooms(const Table& table, CodeTable& code, int32_t* 
         }
         const bool leftOut = options.leftOutIds.count(i.id) != 0 ||
                              (i.creationCode != noCode && options.leftOutCode.count({i.room, i.creationCode}) != 0);
-        if (leftOut) continue;
+        if (leftOut) {
+            if (i.creationCode != noCode) codesLeftOut[size_t(i.room)].insert(i.creationCode);
+            continue;
+        }
         *lastId = std::max(*lastId, id);
+        if (i.creationCode != noCode) byCode[size_t(i.room)][i.creationCode] = room.instances.size();
+        if (i.over != noCode) markersOver[size_t(i.room)].push_back({room.instances.size(), overIndex});
         const Position at = i.placed ? Position{i.x, i.y} : LayOut(int32_t(room.instances.size()), room.width);
         if (!i.placed && i.object >= 0 && size_t(i.object) < enemy.size()) {
             if (enemy[size_t(i.object)]) laidOut[size_t(i.room)].enemies.push_back(room.instances.size());
@@ -1107,6 +1130,18 @@ std::vector<pack::RoomInfo> Rooms(const Table& table, CodeTable& code, int32_t* 
             if (room.present) {
                 Furnish(table, room, KindOf(room.name), laidOut[size_t(&room - rooms.data())], &nextId, given, lastId);
             }
+        }
+    }
+    // Each marker laid over an instance covers it: the two shapes share
+    // their top-left corner.
+    for (size_t r = 0; r < rooms.size(); ++r) {
+        for (const auto& [markerIndex, targetIndex] : markersOver[r]) {
+            pack::RoomInstanceInfo& marker = rooms[r].instances[markerIndex];
+            const pack::RoomInstanceInfo& target = rooms[r].instances[targetIndex];
+            const Shape markerShape = ShapeOf(table, marker.object);
+            const Shape targetShape = ShapeOf(table, target.object);
+            marker.x = target.x + targetShape.left - markerShape.left;
+            marker.y = target.y + targetShape.top - markerShape.top;
         }
     }
     // The rooms the randomizer's orders send the players to: the stages,

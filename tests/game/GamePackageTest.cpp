@@ -142,6 +142,16 @@ TEST(GamePackageWriter, RefusesEventsAndInstancesOutsideItsTable) {
     rooms.Bind();
     pack::Builder refused;
     EXPECT_THROW(WritePackage(refused, rooms.table), pack::PackError);
+
+    // A marker laid over a routine's instance that no row of its room
+    // places has nothing to lie on.
+    TableCopy over;
+    game::assets::InstanceRow marker{game::assets::s2, 0, game::assets::kBonusCondition_Coins, noCode};
+    marker.over = 999;
+    over.instances.push_back(marker);
+    over.Bind();
+    pack::Builder overNothing;
+    EXPECT_THROW(WritePackage(overNothing, over.table), pack::PackError);
 }
 
 // Objects the game names at a stated index carry that name there, so that

@@ -25,6 +25,12 @@ add_dependencies(game_bonus_coin_play_tests game_data)
 kw_add_test(game_bonus_condition_play_tests GL SOURCES rooms/BonusConditionPlayTest.cpp
   BootedGame.cpp LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_bonus_condition_play_tests game_data)
+# Every stage's bonus warps holding the conditions the bonus order table
+# pairs with their rooms; the puzzle room's cover card, and stage 3's coins
+# room holding its moon coin back until its bonus coin is taken.
+kw_add_test(game_bonus_order_play_tests GL SOURCES rooms/BonusOrderPlayTest.cpp
+  BootedGame.cpp LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_bonus_order_play_tests game_data)
 # Stage 59's third scenery change met in a cannon's flight: the flown player
 # carried down with the camera onto the lower part's floor, and on to its
 # goal.

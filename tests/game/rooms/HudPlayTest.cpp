@@ -178,13 +178,14 @@ TEST_F(HudPlay, ABonusWarpClosesTheScreenOnTheCardOfItsRoomsObjective) {
     G().Frames(10);
     ASSERT_EQ(G().Room(), a::s39);
     EXPECT_EQ(V(screen, tShapeMask), 0);
-    // The card of the warp's objective, reaching the exit, and its title.
-    EXPECT_TRUE(Eq(F().Of(warp)[names::condition], Obj(a::kBonusCondition_Default)));
-    EXPECT_TRUE(Eq(F().Of(screen)[bonusType], Obj(a::kBonusCondition_Default)));
-    EXPECT_TRUE(Eq(F().Of(screen)[names::card], Val(kwl::Frame::AssetRef(REF_SPRITE, a::kSpriteBonusCardGoal))))
+    // The card of the warp's objective, solving the room's puzzle, and its
+    // title.
+    EXPECT_TRUE(Eq(F().Of(warp)[names::condition], Obj(a::kBonusCondition_Puzzle)));
+    EXPECT_TRUE(Eq(F().Of(screen)[bonusType], Obj(a::kBonusCondition_Puzzle)));
+    EXPECT_TRUE(Eq(F().Of(screen)[names::card], Val(kwl::Frame::AssetRef(REF_SPRITE, a::kSpriteBonusCardPuzzle))))
         << "the card is not the objective's";
     const std::vector<std::string> queued = QueuedTexts(screen);
-    EXPECT_EQ(std::count(queued.begin(), queued.end(), "REACH THE EXIT!"), 1) << "the card's title is not shown";
+    EXPECT_EQ(std::count(queued.begin(), queued.end(), "SOLVE THE PUZZLE!"), 1) << "the card's title is not shown";
     // The card's pieces drift.
     const auto piece0 = [&] { return ToReal(F().Of(screen)[layerX][0.0]); };
     const double before = piece0();

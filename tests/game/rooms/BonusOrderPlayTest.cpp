@@ -1,0 +1,222 @@
+// The bonus warps of every stage, through the game's own start-up: each
+// warp's condition, once the room's first frames have run, is the one the
+// bonus order table pairs with the room the warp leads into (the default
+// where the table holds no such room). Then two warps jumped into by key
+// presses: stage 15's first, into a room that asks for its puzzle, whose
+// cover shows the puzzle card; and stage 3's second, into a room that asks
+// for its bonus coins, whose moon coin stays held back until the one bonus
+// coin is taken.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+#include "runner/object/Instance.h"
+#include "runner/room/Room.h"
+
+namespace {
+
+// The cases read no pixels: their frames draw on Mesa's no-op driver.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+namespace a = game::assets;
+using kwl::Val;
+
+constexpr int kLeft = 37, kRight = 39, kJump = 32;
+// The countdown's outcome once the coin taken plays out the success.
+constexpr double kSucceeding = 2;
+
+class BonusOrderPlay : public gametest::StagePlay {
+protected:
+    void TearDown() override {
+        for (int k : {kLeft, kRight, kJump}) Up(k);
+        StagePlay::TearDown();
+    }
+    std::string Where() { return " player at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + PlayAt(m_errors); }
+    bool Is(const Val& value, int32_t object) { return Eq(value, Obj(object)); }
+    // The table's condition for the room: the one its row pairs with it, or
+    // the default where no row holds it.
+    Val TableCondition(const Val& room) {
+        Val rows = F().global[g::array_BonusID];
+        for (int k = 0, n = int(ToReal(F().Call(fn::array_length, rows))); k < n; ++k) {
+            Val row = rows[k];
+            if (Eq(row[0], room)) return row[1];
+        }
+        return Obj(a::kBonusCondition_Default);
+    }
+    std::string Name(const Val& room) { return Value_GetText(F().Call(fn::room_get_name, room).get()); }
+    // The room's bonus warps, in play or not (the stage manager takes what
+    // lies out of view out of play).
+    static std::vector<Val> Warps() {
+        std::vector<Val> found;
+        for (CInstance* list : {CurrentRoom->activeHead, CurrentRoom->deactivatedHead}) {
+            for (CInstance* inst = list; inst != nullptr; inst = inst->roomNext) {
+                if (inst->objectIndex == a::oBonus_Warp) found.push_back(Val(double(inst->id)));
+            }
+        }
+        return found;
+    }
+    // Whether a marker of the object, in play or not, overlaps the warp.
+    bool Covered(const Val& warp, int32_t object) {
+        for (CInstance* list : {CurrentRoom->activeHead, CurrentRoom->deactivatedHead}) {
+            for (CInstance* inst = list; inst != nullptr; inst = inst->roomNext) {
+                if (inst->objectIndex != object) continue;
+                const Val m(double(inst->id));
+                if (V(m, bbox_left) <= V(warp, bbox_right) && V(m, bbox_right) >= V(warp, bbox_left) &&
+                    V(m, bbox_top) <= V(warp, bbox_bottom) && V(m, bbox_bottom) >= V(warp, bbox_top)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    Val WarpInto(int32_t bonus) {
+        return Find(a::oBonus_Warp, [&](const Val& w) { return Eq(F().Of(w)[target_Room], Rm(bonus)); });
+    }
+    // A walk to under the warp and jumps steered at it until the cover comes
+    // up; the cover is watched from then on, with the draw events running,
+    // until the room is the bonus room. The cover's card and its condition.
+    struct Cover {
+        bool in = false;
+        Val card, bonusType;
+    };
+    Cover IntoTheWarp(const Val& warp, int32_t bonus) {
+        Cover cover;
+        const double middle = MidX(warp);
+        const int key = MidX(P()) < middle ? kRight : kLeft;
+        Down(key);
+        const bool under = Until([&] { return key == kRight ? MidX(P()) >= middle : MidX(P()) <= middle; }, 900);
+        Up(key);
+        if (!under) return cover;
+        Down(kJump);
+        const bool warping = Until([&] {
+            if (IsTrue(F().global[g::player_Warping])) return true;
+            const bool right = Of(bbox_right) < V(warp, bbox_left) + 4;
+            const bool left = Of(bbox_left) > V(warp, bbox_right) - 4;
+            right ? Down(kRight) : Up(kRight);
+            left ? Down(kLeft) : Up(kLeft);
+            if (OnGround() && Of(speed_V) >= 0) {
+                Up(kJump);
+                G().Frames(1);
+                Down(kJump);
+            }
+            return false;
+        }, 600);
+        for (int k : {kJump, kRight, kLeft}) Up(k);
+        if (!warping) return cover;
+        gametest::Drawing drawing;
+        cover.in = Until([&] {
+            if (Exists(a::oGUI_ScreenTransition)) {
+                const Val t = First(a::oGUI_ScreenTransition);
+                if (IsTrue(F().Call(fn::variable_instance_exists, t, "bonusType"_s)) && IsTrue(F().Of(t)[card])) {
+                    cover.card = F().Of(t)[card];
+                    cover.bonusType = F().Of(t)[bonusType];
+                }
+            }
+            return G().Room() == bonus;
+        }, 900);
+        return cover;
+    }
+    // Into the bonus room by the stage's warp: the warp holds the room's
+    // condition, the cover shows its card, and the room's countdown runs.
+    void Into(int32_t stage, int32_t bonus, int32_t kind, int32_t card) {
+        EnterAfreshOnFoot(stage);
+        if (HasFatalFailure()) return;
+        const Val warp = WarpInto(bonus);
+        ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, warp))) << "no warp into room " << bonus;
+        ASSERT_TRUE(Is(F().Of(warp)[condition], kind)) << "the warp did not take its room's condition";
+        const Cover cover = IntoTheWarp(warp, bonus);
+        ASSERT_TRUE(cover.in) << "the jumps never took the player through the warp" << Where();
+        EXPECT_TRUE(Is(F().global[g::Bonus_Condition], kind));
+        EXPECT_TRUE(Is(cover.bonusType, kind)) << "the cover shows another condition";
+        EXPECT_TRUE(Eq(cover.card, kwl::Frame::AssetRef(REF_SPRITE, card))) << "the cover shows another card";
+        ASSERT_TRUE(Until([&] { return Exists(a::oGUI_Bonus_Countdown) && TakesInput(); }, 300))
+            << "the room's countdown never started" << Where();
+    }
+};
+
+// Stage 1 keeps its warps plain (its own tests count what it holds), and so
+// does stage 25, whose warps the boss opens: both are left out here.
+TEST_F(BonusOrderPlay, EveryStagesBonusWarpsTakeTheirRoomsConditions) {
+    const std::vector<int32_t> stages = {
+        a::s2,  a::s3,  a::s4,  a::s5,  a::s6,  a::s7,  a::s9,  a::s10, a::s11, a::s12, a::s13, a::s14,
+        a::s15, a::s16, a::s17, a::s19, a::s20, a::s21, a::s22, a::s23, a::s24, a::s26, a::s27,
+        a::s28, a::s29, a::s30, a::s31, a::s32, a::s33, a::s35, a::s36, a::s37, a::s38, a::s39, a::s40,
+        a::s42, a::s44, a::s45, a::s46, a::s47, a::s48, a::s49, a::s50, a::s51, a::s52, a::s53, a::s54,
+        a::s55, a::s56, a::s57, a::s58};
+    int warps = 0, conditions = 0;
+    for (int32_t stage : stages) {
+        EnterAfreshOnFoot(stage);
+        if (HasFatalFailure()) return;
+        G().Frames(30);
+        // A soul-linked stage runs no marker until its link has played over
+        // the cover a map's entry brings: there the marker must still lie
+        // over the warp, waiting.
+        const bool waiting = IsTrue(F().global[g::isSoulLinked]) && !IsTrue(F().global[g::SoulLinkTransition]);
+        const std::vector<Val> found = Warps();
+        EXPECT_FALSE(found.empty()) << Name(Rm(stage)) << " has no bonus warp";
+        for (const Val& warp : found) {
+            const Val target = F().Of(warp)[target_Room];
+            const Val wanted = TableCondition(target);
+            ++warps;
+            if (!Is(wanted, a::kBonusCondition_Default)) ++conditions;
+            if (waiting && !Is(wanted, a::kBonusCondition_Default)) {
+                EXPECT_TRUE(Is(F().Of(warp)[condition], a::kBonusCondition_Default));
+                EXPECT_TRUE(Covered(warp, ToInt(F().Call(fn::real, wanted))))
+                    << Name(Rm(stage)) << "'s warp into " << Name(target) << " lies under no marker of condition object "
+                    << ToReal(wanted);
+                continue;
+            }
+            EXPECT_TRUE(Eq(F().Of(warp)[condition], wanted))
+                << Name(Rm(stage)) << "'s warp into " << Name(target) << " holds condition object "
+                << ToReal(F().Of(warp)[condition]) << ", the table gives " << ToReal(wanted);
+        }
+    }
+    // Every warp of these stages into a room the table lists with a condition
+    // of its own carries it.
+    EXPECT_EQ(conditions, 67) << "of " << warps << " warps";
+}
+
+// The puzzle room's cover: the warp holds the puzzle condition and the
+// transition's pieces show the puzzle card. The room's puzzle is always met:
+// its countdown marks the condition met at once.
+TEST_F(BonusOrderPlay, ThePuzzleRoomsCoverShowsThePuzzleCard) {
+    Into(a::s15, a::s15b1, a::kBonusCondition_Puzzle, a::kSpriteBonusCardPuzzle);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(G().Room(), a::s15b1);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 3's coins room holds one bonus coin and the moon coin beyond it: the
+// moon coin stays held back until the walk takes the bonus coin, then comes
+// out, and taken it ends the bonus with the warp back to stage 3.
+TEST_F(BonusOrderPlay, StageThreesCoinsRoomHoldsItsMoonCoinBackUntilTheCoinIsTaken) {
+    Into(a::s3, a::s3b2, a::kBonusCondition_Coins, a::kSpriteBonusCardCoins);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oMoonCoin)) << "the room holds no moon coin";
+    const Val coin = First(a::oMoonCoin);
+    const Val countdown = First(a::oGUI_Bonus_Countdown);
+    EXPECT_EQ(ToReal(F().global[g::Bonus_Collectibles]), 1);
+    G().Frames(30);
+    EXPECT_FALSE(IsTrue(F().Of(coin)[bonus_ObjectiveMet])) << "the moon coin came out with the bonus coin left";
+    EXPECT_FALSE(IsTrue(F().Of(countdown)[drawConditionMet]));
+    Down(kRight);
+    const bool taken = Until([&] { return ToReal(F().global[g::Bonus_Collectibles]) == 0; }, 600);
+    if (!taken) Up(kRight);
+    ASSERT_TRUE(taken) << "the walk never took the bonus coin" << Where();
+    const bool out = Until([&] { return IsTrue(F().Of(coin)[bonus_ObjectiveMet]); }, 600);
+    if (!out) Up(kRight);
+    ASSERT_TRUE(out) << "the moon coin never came out" << Where();
+    const bool ended = Until([&] { return V(countdown, bonus_Outcome) >= kSucceeding; }, 600);
+    Up(kRight);
+    ASSERT_TRUE(ended) << "the walk to the moon coin never took it" << Where();
+    EXPECT_TRUE(IsTrue(F().Of(countdown)[drawConditionMet]));
+    EXPECT_TRUE(Until([&] { return G().Room() == a::s3; }, 600)) << "the bonus never led back" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
