@@ -13,6 +13,7 @@
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
+#include "tests/game/rooms/BonusWarpPlay.h"
 #include "tests/game/rooms/KeyPlay.h"
 
 namespace {
@@ -23,69 +24,19 @@ const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 namespace a = game::assets;
 using kwl::Val;
 
-constexpr int kLeft = 37, kRight = 39, kJump = 32, kEnter = 13;
+constexpr int kRight = 39, kEnter = 13;
 // The countdown's outcomes: running, and the success playing out.
 constexpr double kRunning = 0, kSucceeding = 2;
 // The bonus rooms' time, 40 seconds, and some frames over it.
 constexpr int kBonusFrames = 40 * 60 + 300;
 
-class BonusConditionPlay : public gametest::StagePlay {
+class BonusConditionPlay : public gametest::BonusWarpPlay {
 protected:
     void TearDown() override {
-        for (int k : {kLeft, kRight, kJump, kEnter}) Up(k);
-        StagePlay::TearDown();
+        Up(kEnter);
+        BonusWarpPlay::TearDown();
     }
-    std::string Where() { return " player at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + PlayAt(m_errors); }
     bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
-    bool Is(const Val& value, int32_t object) { return Eq(value, Obj(object)); }
-    // The stage's bonus warp into the room; -4 when none.
-    Val WarpInto(int32_t bonus) {
-        return Find(a::oBonus_Warp, [&](const Val& w) { return Eq(F().Of(w)[target_Room], Rm(bonus)); });
-    }
-    // A walk to under the warp and jumps steered at it until the cover comes
-    // up; the cover is watched from then on, with the draw events running,
-    // until the room is the bonus room. The cover's card and its condition.
-    struct Cover {
-        bool in = false;
-        Val card, bonusType;
-    };
-    Cover IntoTheWarp(const Val& warp, int32_t bonus) {
-        Cover cover;
-        const double middle = MidX(warp);
-        const int key = MidX(P()) < middle ? kRight : kLeft;
-        Down(key);
-        const bool under = Until([&] { return key == kRight ? MidX(P()) >= middle : MidX(P()) <= middle; }, 900);
-        Up(key);
-        if (!under) return cover;
-        Down(kJump);
-        const bool warping = Until([&] {
-            if (IsTrue(F().global[g::player_Warping])) return true;
-            const bool right = Of(bbox_right) < V(warp, bbox_left) + 4;
-            const bool left = Of(bbox_left) > V(warp, bbox_right) - 4;
-            right ? Down(kRight) : Up(kRight);
-            left ? Down(kLeft) : Up(kLeft);
-            if (OnGround() && Of(speed_V) >= 0) {
-                Up(kJump);
-                G().Frames(1);
-                Down(kJump);
-            }
-            return false;
-        }, 600);
-        for (int k : {kJump, kRight, kLeft}) Up(k);
-        if (!warping) return cover;
-        gametest::Drawing drawing;
-        cover.in = Until([&] {
-            if (Exists(a::oGUI_ScreenTransition)) {
-                const Val t = First(a::oGUI_ScreenTransition);
-                if (IsTrue(F().Call(fn::variable_instance_exists, t, "bonusType"_s)) && IsTrue(F().Of(t)[card])) {
-                    cover.card = F().Of(t)[card];
-                    cover.bonusType = F().Of(t)[bonusType];
-                }
-            }
-            return G().Room() == bonus;
-        }, 900);
-        return cover;
-    }
     Val Countdown() { return First(a::oGUI_Bonus_Countdown); }
     // Into the bonus room by its warp of stage 2, once the warp took its
     // condition; the players in the room, taking input.

@@ -14,6 +14,7 @@
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
+#include "tests/game/rooms/BonusWarpPlay.h"
 #include "tests/game/rooms/KeyPlay.h"
 #include "runner/object/Instance.h"
 #include "runner/room/Room.h"
@@ -26,18 +27,12 @@ const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 namespace a = game::assets;
 using kwl::Val;
 
-constexpr int kLeft = 37, kRight = 39, kJump = 32;
+constexpr int kRight = 39;
 // The countdown's outcome once the coin taken plays out the success.
 constexpr double kSucceeding = 2;
 
-class BonusOrderPlay : public gametest::StagePlay {
+class BonusOrderPlay : public gametest::BonusWarpPlay {
 protected:
-    void TearDown() override {
-        for (int k : {kLeft, kRight, kJump}) Up(k);
-        StagePlay::TearDown();
-    }
-    std::string Where() { return " player at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + PlayAt(m_errors); }
-    bool Is(const Val& value, int32_t object) { return Eq(value, Obj(object)); }
     // The table's condition for the room: the one its row pairs with it, or
     // the default where no row holds it.
     Val TableCondition(const Val& room) {
@@ -73,53 +68,6 @@ protected:
             }
         }
         return false;
-    }
-    Val WarpInto(int32_t bonus) {
-        return Find(a::oBonus_Warp, [&](const Val& w) { return Eq(F().Of(w)[target_Room], Rm(bonus)); });
-    }
-    // A walk to under the warp and jumps steered at it until the cover comes
-    // up; the cover is watched from then on, with the draw events running,
-    // until the room is the bonus room. The cover's card and its condition.
-    struct Cover {
-        bool in = false;
-        Val card, bonusType;
-    };
-    Cover IntoTheWarp(const Val& warp, int32_t bonus) {
-        Cover cover;
-        const double middle = MidX(warp);
-        const int key = MidX(P()) < middle ? kRight : kLeft;
-        Down(key);
-        const bool under = Until([&] { return key == kRight ? MidX(P()) >= middle : MidX(P()) <= middle; }, 900);
-        Up(key);
-        if (!under) return cover;
-        Down(kJump);
-        const bool warping = Until([&] {
-            if (IsTrue(F().global[g::player_Warping])) return true;
-            const bool right = Of(bbox_right) < V(warp, bbox_left) + 4;
-            const bool left = Of(bbox_left) > V(warp, bbox_right) - 4;
-            right ? Down(kRight) : Up(kRight);
-            left ? Down(kLeft) : Up(kLeft);
-            if (OnGround() && Of(speed_V) >= 0) {
-                Up(kJump);
-                G().Frames(1);
-                Down(kJump);
-            }
-            return false;
-        }, 600);
-        for (int k : {kJump, kRight, kLeft}) Up(k);
-        if (!warping) return cover;
-        gametest::Drawing drawing;
-        cover.in = Until([&] {
-            if (Exists(a::oGUI_ScreenTransition)) {
-                const Val t = First(a::oGUI_ScreenTransition);
-                if (IsTrue(F().Call(fn::variable_instance_exists, t, "bonusType"_s)) && IsTrue(F().Of(t)[card])) {
-                    cover.card = F().Of(t)[card];
-                    cover.bonusType = F().Of(t)[bonusType];
-                }
-            }
-            return G().Room() == bonus;
-        }, 900);
-        return cover;
     }
     // Into the bonus room by the stage's warp: the warp holds the room's
     // condition, the cover shows its card, and the room's countdown runs.

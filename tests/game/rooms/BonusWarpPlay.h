@@ -1,0 +1,74 @@
+// Into a stage's bonus warp by key presses: a walk to under the warp, jumps
+// steered at it, and the screen's cover watched until the bonus room comes.
+// Shared by the playing cases of the bonus rooms' conditions.
+#pragma once
+
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace gametest {
+
+class BonusWarpPlay : public StagePlay {
+protected:
+    static constexpr int kLeftKey = 37, kRightKey = 39, kJumpKey = 32;
+
+    void TearDown() override {
+        for (int k : {kLeftKey, kRightKey, kJumpKey}) Up(k);
+        StagePlay::TearDown();
+    }
+    std::string Where() { return " player at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + PlayAt(m_errors); }
+    bool Is(const kwl::Val& value, int32_t object) { return Eq(value, Obj(object)); }
+    // The stage's bonus warp into the room; -4 when none.
+    kwl::Val WarpInto(int32_t bonus) {
+        return Find(game::assets::oBonus_Warp, [&](const kwl::Val& w) { return Eq(F().Of(w)[target_Room], Rm(bonus)); });
+    }
+    // A walk to under the warp and jumps steered at it until the cover comes
+    // up; the cover is watched from then on, with the draw events running,
+    // until the room is the bonus room. The cover's card and its condition.
+    struct Cover {
+        bool in = false;
+        kwl::Val card, bonusType;
+    };
+    Cover IntoTheWarp(const kwl::Val& warp, int32_t bonus) {
+        Cover cover;
+        const double middle = MidX(warp);
+        const int key = MidX(P()) < middle ? kRightKey : kLeftKey;
+        Down(key);
+        const bool under = Until([&] { return key == kRightKey ? MidX(P()) >= middle : MidX(P()) <= middle; }, 900);
+        Up(key);
+        if (!under) return cover;
+        Down(kJumpKey);
+        const bool warping = Until([&] {
+            if (IsTrue(F().global[g::player_Warping])) return true;
+            const bool right = Of(bbox_right) < V(warp, bbox_left) + 4;
+            const bool left = Of(bbox_left) > V(warp, bbox_right) - 4;
+            right ? Down(kRightKey) : Up(kRightKey);
+            left ? Down(kLeftKey) : Up(kLeftKey);
+            if (OnGround() && Of(speed_V) >= 0) {
+                Up(kJumpKey);
+                G().Frames(1);
+                Down(kJumpKey);
+            }
+            return false;
+        }, 600);
+        for (int k : {kJumpKey, kRightKey, kLeftKey}) Up(k);
+        if (!warping) return cover;
+        gametest::Drawing drawing;
+        cover.in = Until([&] {
+            if (Exists(game::assets::oGUI_ScreenTransition)) {
+                const kwl::Val t = First(game::assets::oGUI_ScreenTransition);
+                if (IsTrue(F().Call(fn::variable_instance_exists, t, "bonusType"_s)) && IsTrue(F().Of(t)[card])) {
+                    cover.card = F().Of(t)[card];
+                    cover.bonusType = F().Of(t)[bonusType];
+                }
+            }
+            return G().Room() == bonus;
+        }, 900);
+        return cover;
+    }
+};
+
+}  // namespace gametest
