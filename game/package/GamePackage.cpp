@@ -94,11 +94,11 @@ constexpr const char* kBackdropLayer = "Background";
 constexpr int32_t kBackdropDepth = 10000;
 constexpr uint32_t kBackdropColour = 0xFF000000;  // alpha 1, black
 // The colour background of the title, the bonus rooms and the stages with a
-// near background, just in front of
-// the backdrop: the room's entry tints it (its blend is the room's background
-// colour, which the fog and the camera take up) and the weather keeps it in
-// step after. It starts opaque white, the blend of a background left as it
-// is; each of these rooms sets its colour as it is entered. The package has
+// near background, just in front of the backdrop: the room's entry tints it
+// (its blend is the room's background colour, which the fog and the camera
+// take up) and the weather keeps it in step after. It starts opaque white,
+// the blend of a background left as it is; each of these rooms sets its
+// colour as it is entered. The package has
 // no picture for it, so it is not drawn: a bare fill of its tint would cover
 // the backdrop's black, which the rooms' own pictures lie over.
 constexpr const char* kColourLayer = "Background_Static_4";
