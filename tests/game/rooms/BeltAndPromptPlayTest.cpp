@@ -4,7 +4,9 @@
 // the last of them, laid over the others, stays silent when they show; the
 // rider's lunge out of a full charge is the move the attack prompt teaches,
 // and with it done the attack prompt goes for good while the others stay.
-// Stage 44's bonus room's belt carries the Vorido a rider left on it.
+// Stage 44's bonus room's belt carries the Vorido a rider left on it, and the
+// belt behind its start carries a walker into the room's wall and holds it
+// there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -138,6 +140,44 @@ TEST_F(BeltsAndPrompts, TheBeltCarriesTheVoridoLeftOnItToItsEnd) {
     const double rest = V(vorido, x);
     G().Frames(20);
     EXPECT_EQ(V(vorido, x), rest) << "the Vorido went on past the belt";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 44's bonus room, on foot: walked back from the start onto the
+// mirrored belt behind it and let go, the walker is carried to the left up
+// to the room's wall at the belt's end. There the belt moves it no further,
+// though it still stands on the belt and takes its push.
+TEST_F(BeltsAndPrompts, TheBeltBehindTheStartCarriesTheWalkerIntoTheWallAndHoldsItThere) {
+    EnterAfreshOnFoot(a::s44b1);
+    if (HasFatalFailure()) return;
+    Val belt(-4.0);
+    for (const Val& each : All(a::oConveyor)) {
+        if (V(each, object_Direction) < 0) belt = each;
+    }
+    ASSERT_GE(ToReal(belt), 0) << "no belt carries to the left";
+    ASSERT_GT(Of(bbox_left), V(belt, bbox_right)) << "the walker does not start ahead of the belt" << Where();
+    Down(kLeft);
+    const bool on = Until([&] { return Of(isConveyor) != 0; }, 120);
+    Up(kLeft);
+    ASSERT_TRUE(on) << "the walk back never came onto the belt" << Where();
+    EXPECT_EQ(Of(isConveyor), -V(belt, scrollSpeed)) << "the belt's velocity is not the walker's";
+
+    // Up to the wall at the belt's end, and held there while it stands on it.
+    double held = Of(x);
+    ASSERT_TRUE(Until([&] {
+        const bool still = Of(x) == held && Of(speed_H) == 0;
+        held = Of(x);
+        return still;
+    }, 120)) << "the walker never came to rest" << Where();
+    EXPECT_LT(Of(bbox_left), V(belt, bbox_left) + V(belt, scrollSpeed)) << "it rests short of the wall" << Where();
+    for (int n = 0; n < 20; ++n) {
+        G().Frames(1);
+        ASSERT_EQ(Of(x), held) << "frame " << n << " at the wall" << Where();
+        ASSERT_EQ(Of(isConveyor), -V(belt, scrollSpeed)) << "frame " << n << ": the belt let go of the walker";
+    }
+    // The wall's face is the belt's left end.
+    EXPECT_GE(Of(bbox_left), V(belt, bbox_left)) << "the belt carried the walker into the wall" << Where();
+    EXPECT_LE(Of(bbox_left), V(belt, bbox_right)) << "the walker is off the belt" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

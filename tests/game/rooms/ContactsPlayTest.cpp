@@ -2,7 +2,8 @@
 // 50's taptap, hopping harmless after a first jump onto it, met again by a
 // player on the floor beside it (walked into or attacked), and jumped on as
 // it slides back after its knock-away; stage 36's second bonus room, where a
-// knocked taptap breaks the wall in its way; the hanging grabbing enemies of
+// knocked taptap breaks the wall in its way and floats on the pool beyond
+// it; the hanging grabbing enemies of
 // stage 29's first bonus room, which catch a player jumping up to them and
 // drop it, throw it up or sink with it; a jump out through the top of the
 // pool of stage 40's first bonus room; and stage 30's hanging bar, hung from
@@ -72,6 +73,7 @@ protected:
         EXPECT_EQ(V(taptap, dealsDamage), 0) << "a hopping taptap deals damage";
         return taptap;
     }
+    Val KnockedFrontTaptap();
 };
 
 // A hopping taptap is harmless and is knocked away by what meets it: walked
@@ -158,25 +160,36 @@ TEST_F(Contacts, AJumpOntoASlidingTaptapTurnsIt) {
 
 // The second bonus room of stage 36: a jump onto the front one of the two
 // taptaps walking up to the players, and the bounce coming down on it again,
-// knock it away; it slides through the one behind and on into the breakable
-// wall beyond, which breaks with the break sound, flashing.
-TEST_F(Contacts, AKnockedTaptapBreaksTheWallInItsWay) {
+// knock it away, towards the wall beyond. The taptap; noone when a step
+// failed.
+Val Contacts::KnockedFrontTaptap() {
     EnterAfresh(a::s36b2);
-    if (HasFatalFailure()) return;
-    std::vector<Val> taptaps, walls;
-    ASSERT_TRUE(Until([&] {
+    if (HasFatalFailure()) return Val(-4);
+    std::vector<Val> taptaps;
+    const bool inPlay = Until([&] {
         taptaps = All(a::oTaptap);
         return taptaps.size() == 2;
-    }, 60)) << "the taptaps never came in play" << PlayAt(m_errors);
+    }, 60);
+    EXPECT_TRUE(inPlay) << "the taptaps never came in play" << PlayAt(m_errors);
+    if (!inPlay) return Val(-4);
     if (V(taptaps[0], x) > V(taptaps[1], x)) std::swap(taptaps[0], taptaps[1]);
     const Val front = taptaps[0];
-    ASSERT_TRUE(Until([&] { return V(front, bbox_left) - Of(bbox_right) < 20; }, 200))
-        << "the taptap never came; it is at " << V(front, x) << PlayAt(m_errors);
+    const bool came = Until([&] { return V(front, bbox_left) - Of(bbox_right) < 20; }, 200);
+    EXPECT_TRUE(came) << "the taptap never came; it is at " << V(front, x) << PlayAt(m_errors);
+    if (!came) return Val(-4);
     Down(kJump);
     const bool knocked = Until([&] { return V(front, isActive) == 9999; }, 150);
     Up(kJump);
-    ASSERT_TRUE(knocked) << "the taptap was never knocked away; it is at " << V(front, x) << PlayAt(m_errors);
-    walls = All(a::oBreakableWall_Cavern);
+    EXPECT_TRUE(knocked) << "the taptap was never knocked away; it is at " << V(front, x) << PlayAt(m_errors);
+    return knocked ? front : Val(-4);
+}
+
+// The knocked taptap slides through the one behind and on into the breakable
+// wall beyond, which breaks with the break sound, flashing.
+TEST_F(Contacts, AKnockedTaptapBreaksTheWallInItsWay) {
+    const Val front = KnockedFrontTaptap();
+    if (HasFailure()) return;
+    std::vector<Val> walls = All(a::oBreakableWall_Cavern);
     ASSERT_EQ(walls.size(), 1u) << "no wall beyond the taptaps";
     const Val wall = walls[0];
     ASSERT_EQ(V(wall, drawFlash), 0) << "the wall broke before the taptap came";
@@ -190,6 +203,57 @@ TEST_F(Contacts, AKnockedTaptapBreaksTheWallInItsWay) {
     EXPECT_TRUE(breakSound) << "no break sound";
     EXPECT_EQ(V(front, isActive), 9999) << "the taptap stopped at the wall";
     EXPECT_GE(V(front, bbox_right), V(wall, bbox_left) - 4) << "the wall broke before the taptap reached it";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Through the broken wall the knocked taptap slides on into the pool on the
+// floor beyond: there it floats, held 9 px under the water's top and slowed,
+// and throws up a wake 6 px above itself, again every 10 frames while it
+// stays in.
+TEST_F(Contacts, AKnockedTaptapFloatsOnThePoolItSlidesInto) {
+    constexpr double kSwimming = 34, kFloatDepth = 9, kWakeAbove = 6, kWakeCooldown = 10;
+    const Val front = KnockedFrontTaptap();
+    if (HasFailure()) return;
+    const std::vector<Val> pools = All(a::oWater);
+    ASSERT_EQ(pools.size(), 1u) << "no pool beyond the wall";
+    const Val pool = pools[0];
+    const auto wakes = [&] {
+        std::vector<Val> found;
+        for (const Val& e : All(a::oEffect)) {
+            if (V(e, sprite_index) == a::kSpriteWakeFast) found.push_back(e);
+        }
+        return found;
+    };
+    ASSERT_TRUE(wakes().empty()) << "a wake before the taptap came";
+    ASSERT_TRUE(Until([&] { return V(front, baseState) == kSwimming; }, 300))
+        << "the taptap never came into the pool; it is at " << V(front, x) << ", the pool at " << V(pool, bbox_left)
+        << PlayAt(m_errors);
+    ASSERT_TRUE(Until([&] { return !wakes().empty(); }, 2)) << "no wake as it came in" << PlayAt(m_errors);
+    const double floatY = V(pool, bbox_top) + kFloatDepth;
+    EXPECT_EQ(V(front, y), floatY) << "it does not float under the water's top";
+    EXPECT_EQ(V(front, nerf_Speed_H), 0.8) << "the water does not slow it";
+    EXPECT_EQ(V(front, swimming_WaterType), V(pool, waterType));
+    EXPECT_EQ(V(front, isActive), 9999) << "the water stopped the knocked taptap";
+    const Val wake = wakes()[0];
+    EXPECT_EQ(V(wake, y), floatY - kWakeAbove) << "the wake is not above the taptap";
+    EXPECT_EQ(V(front, effect_Cooldown), kWakeCooldown);
+    // Held on the top while it crosses the pool, with a wake each 10 frames.
+    int frames = 0;
+    std::vector<double> wakesSeen{ToReal(wake)};
+    while (V(front, baseState) == kSwimming && frames < 120) {
+        G().Frames(1);
+        ++frames;
+        if (V(front, baseState) != kSwimming) break;
+        EXPECT_EQ(V(front, y), floatY) << "frame " << frames << " in the pool";
+        for (const Val& w : wakes()) {
+            const double id = ToReal(w);
+            if (std::find(wakesSeen.begin(), wakesSeen.end(), id) == wakesSeen.end()) wakesSeen.push_back(id);
+        }
+    }
+    EXPECT_GT(frames, int(kWakeCooldown)) << "it crossed the pool in " << frames << " frames";
+    // The last frame counted is the one it left in.
+    EXPECT_EQ(int(wakesSeen.size()), 1 + (frames - 1) / int(kWakeCooldown))
+        << "over " << frames << " frames in the pool";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
