@@ -9,6 +9,7 @@
 // takes the player into the stage's secret room.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -93,12 +94,14 @@ protected:
     }
 };
 
-// Stage 25, whose warps the boss opens, keeps them plain: it is left out
-// here.
+// Stage 25's warps wait above the room until the boss opens them; those
+// into its first, second and fifth rooms stay plain, as no stomp or attack
+// beats the enemies there.
 TEST_F(BonusOrderPlay, EveryStagesBonusWarpsTakeTheirRoomsConditions) {
+    const std::vector<int32_t> plain = {a::s25b1, a::s25b2, a::s25b5};
     const std::vector<int32_t> stages = {
         a::s1,  a::s2,  a::s3,  a::s4,  a::s5,  a::s6,  a::s7,  a::s9,  a::s10, a::s11, a::s12, a::s13, a::s14,
-        a::s15, a::s16, a::s17, a::s19, a::s20, a::s21, a::s22, a::s23, a::s24, a::s26, a::s27,
+        a::s15, a::s16, a::s17, a::s19, a::s20, a::s21, a::s22, a::s23, a::s24, a::s25, a::s26, a::s27,
         a::s28, a::s29, a::s30, a::s31, a::s32, a::s33, a::s35, a::s36, a::s37, a::s38, a::s39, a::s40,
         a::s42, a::s44, a::s45, a::s46, a::s47, a::s48, a::s49, a::s50, a::s51, a::s52, a::s53, a::s54,
         a::s55, a::s56, a::s57, a::s58};
@@ -115,7 +118,10 @@ TEST_F(BonusOrderPlay, EveryStagesBonusWarpsTakeTheirRoomsConditions) {
         EXPECT_FALSE(found.empty()) << Name(Rm(stage)) << " has no bonus warp";
         for (const Val& warp : found) {
             const Val target = F().Of(warp)[target_Room];
-            const Val wanted = TableCondition(target);
+            const bool keptPlain = std::find_if(plain.begin(), plain.end(), [&](int32_t r) {
+                                       return Eq(target, Rm(r));
+                                   }) != plain.end();
+            const Val wanted = keptPlain ? Obj(a::kBonusCondition_Default) : TableCondition(target);
             ++warps;
             if (!Is(wanted, a::kBonusCondition_Default)) ++conditions;
             if (waiting && !Is(wanted, a::kBonusCondition_Default)) {
@@ -132,7 +138,7 @@ TEST_F(BonusOrderPlay, EveryStagesBonusWarpsTakeTheirRoomsConditions) {
     }
     // Every warp of these stages into a room the table lists with a condition
     // of its own carries it.
-    EXPECT_EQ(conditions, 68) << "of " << warps << " warps";
+    EXPECT_EQ(conditions, 69) << "of " << warps << " warps";
 }
 
 // The puzzle room's cover: the warp holds the puzzle condition and the
