@@ -26,8 +26,9 @@ kw_add_test(game_bonus_condition_play_tests GL SOURCES rooms/BonusConditionPlayT
   BootedGame.cpp LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_bonus_condition_play_tests game_data)
 # Every stage's bonus warps holding the conditions the bonus order table
-# pairs with their rooms; the puzzle room's cover card, and stage 3's coins
-# room holding its moon coin back until its bonus coin is taken.
+# pairs with their rooms; the puzzle room's cover card, the coins rooms of
+# stages 3 and 1 holding their moon coins back until their bonus coins are
+# taken, and stage 1's room warp into its secret room.
 kw_add_test(game_bonus_order_play_tests GL SOURCES rooms/BonusOrderPlayTest.cpp
   BootedGame.cpp LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_bonus_order_play_tests game_data)

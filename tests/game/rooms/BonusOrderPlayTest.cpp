@@ -3,11 +3,13 @@
 // bonus order table pairs with the room the warp leads into (the default
 // where the table holds no such room). Then two warps jumped into by key
 // presses: stage 15's first, into a room that asks for its puzzle, whose
-// cover shows the puzzle card; and stage 3's second, into a room that asks
-// for its bonus coins, whose moon coin stays held back until the one bonus
-// coin is taken.
+// cover shows the puzzle card; and the second of stages 3 and 1, each into a
+// room that asks for its bonus coins, whose moon coin stays held back until
+// the one bonus coin is taken. And stage 1's room warp jumped into, which
+// takes the player into the stage's secret room.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -74,8 +76,13 @@ protected:
     void Into(int32_t stage, int32_t bonus, int32_t kind, int32_t card) {
         EnterAfreshOnFoot(stage);
         if (HasFatalFailure()) return;
-        const Val warp = WarpInto(bonus);
-        ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, warp))) << "no warp into room " << bonus;
+        // (A warp that lies out of view is out of play until the walk
+        // comes near it.)
+        Val warp = Val(-4.0);
+        for (const Val& w : Warps()) {
+            if (Eq(F().Of(w)[target_Room], Rm(bonus))) warp = w;
+        }
+        ASSERT_FALSE(Eq(warp, -4)) << "no warp into room " << bonus;
         ASSERT_TRUE(Is(F().Of(warp)[condition], kind)) << "the warp did not take its room's condition";
         const Cover cover = IntoTheWarp(warp, bonus);
         ASSERT_TRUE(cover.in) << "the jumps never took the player through the warp" << Where();
@@ -87,12 +94,14 @@ protected:
     }
 };
 
-// Stage 1 keeps its warps plain (its own tests count what it holds), and so
-// does stage 25, whose warps the boss opens: both are left out here.
+// Stage 25's warps wait above the room until the boss opens them; those
+// into its first, second and fifth rooms stay plain, as no stomp or attack
+// beats the enemies there.
 TEST_F(BonusOrderPlay, EveryStagesBonusWarpsTakeTheirRoomsConditions) {
+    const std::vector<int32_t> plain = {a::s25b1, a::s25b2, a::s25b5};
     const std::vector<int32_t> stages = {
-        a::s2,  a::s3,  a::s4,  a::s5,  a::s6,  a::s7,  a::s9,  a::s10, a::s11, a::s12, a::s13, a::s14,
-        a::s15, a::s16, a::s17, a::s19, a::s20, a::s21, a::s22, a::s23, a::s24, a::s26, a::s27,
+        a::s1,  a::s2,  a::s3,  a::s4,  a::s5,  a::s6,  a::s7,  a::s9,  a::s10, a::s11, a::s12, a::s13, a::s14,
+        a::s15, a::s16, a::s17, a::s19, a::s20, a::s21, a::s22, a::s23, a::s24, a::s25, a::s26, a::s27,
         a::s28, a::s29, a::s30, a::s31, a::s32, a::s33, a::s35, a::s36, a::s37, a::s38, a::s39, a::s40,
         a::s42, a::s44, a::s45, a::s46, a::s47, a::s48, a::s49, a::s50, a::s51, a::s52, a::s53, a::s54,
         a::s55, a::s56, a::s57, a::s58};
@@ -109,7 +118,10 @@ TEST_F(BonusOrderPlay, EveryStagesBonusWarpsTakeTheirRoomsConditions) {
         EXPECT_FALSE(found.empty()) << Name(Rm(stage)) << " has no bonus warp";
         for (const Val& warp : found) {
             const Val target = F().Of(warp)[target_Room];
-            const Val wanted = TableCondition(target);
+            const bool keptPlain = std::find_if(plain.begin(), plain.end(), [&](int32_t r) {
+                                       return Eq(target, Rm(r));
+                                   }) != plain.end();
+            const Val wanted = keptPlain ? Obj(a::kBonusCondition_Default) : TableCondition(target);
             ++warps;
             if (!Is(wanted, a::kBonusCondition_Default)) ++conditions;
             if (waiting && !Is(wanted, a::kBonusCondition_Default)) {
@@ -126,7 +138,7 @@ TEST_F(BonusOrderPlay, EveryStagesBonusWarpsTakeTheirRoomsConditions) {
     }
     // Every warp of these stages into a room the table lists with a condition
     // of its own carries it.
-    EXPECT_EQ(conditions, 67) << "of " << warps << " warps";
+    EXPECT_EQ(conditions, 69) << "of " << warps << " warps";
 }
 
 // The puzzle room's cover: the warp holds the puzzle condition and the
@@ -139,31 +151,57 @@ TEST_F(BonusOrderPlay, ThePuzzleRoomsCoverShowsThePuzzleCard) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
-// Stage 3's coins room holds one bonus coin and the moon coin beyond it: the
-// moon coin stays held back until the walk takes the bonus coin, then comes
-// out, and taken it ends the bonus with the warp back to stage 3.
-TEST_F(BonusOrderPlay, StageThreesCoinsRoomHoldsItsMoonCoinBackUntilTheCoinIsTaken) {
-    Into(a::s3, a::s3b2, a::kBonusCondition_Coins, a::kSpriteBonusCardCoins);
+// The coins rooms of stages 3 and 1 each hold one bonus coin and the moon
+// coin beyond it: the moon coin stays held back until the walk takes the
+// bonus coin, then comes out, and taken it ends the bonus with the warp back
+// to the stage.
+TEST_F(BonusOrderPlay, ACoinsRoomHoldsItsMoonCoinBackUntilTheCoinIsTaken) {
+    struct CoinsRoom {
+        int32_t stage, bonus;
+    };
+    for (const CoinsRoom& r : {CoinsRoom{a::s1, a::s1b2}, CoinsRoom{a::s3, a::s3b2}}) {
+        SCOPED_TRACE("room " + std::to_string(r.bonus));
+        Into(r.stage, r.bonus, a::kBonusCondition_Coins, a::kSpriteBonusCardCoins);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(Exists(a::oMoonCoin)) << "the room holds no moon coin";
+        const Val coin = First(a::oMoonCoin);
+        const Val countdown = First(a::oGUI_Bonus_Countdown);
+        EXPECT_EQ(ToReal(F().global[g::Bonus_Collectibles]), 1);
+        G().Frames(30);
+        EXPECT_FALSE(IsTrue(F().Of(coin)[bonus_ObjectiveMet])) << "the moon coin came out with the bonus coin left";
+        EXPECT_FALSE(IsTrue(F().Of(countdown)[drawConditionMet]));
+        Down(kRight);
+        const bool taken = Until([&] { return ToReal(F().global[g::Bonus_Collectibles]) == 0; }, 600);
+        if (!taken) Up(kRight);
+        ASSERT_TRUE(taken) << "the walk never took the bonus coin" << Where();
+        const bool out = Until([&] { return IsTrue(F().Of(coin)[bonus_ObjectiveMet]); }, 600);
+        if (!out) Up(kRight);
+        ASSERT_TRUE(out) << "the moon coin never came out" << Where();
+        const bool ended = Until([&] { return V(countdown, bonus_Outcome) >= kSucceeding; }, 600);
+        Up(kRight);
+        ASSERT_TRUE(ended) << "the walk to the moon coin never took it" << Where();
+        EXPECT_TRUE(IsTrue(F().Of(countdown)[drawConditionMet]));
+        EXPECT_TRUE(Until([&] { return G().Room() == r.stage; }, 600)) << "the bonus never led back" << Where();
+        EXPECT_EQ(G().Errors(m_errors), "");
+    }
+}
+
+// Stage 1's room warp into its secret room, s1x, hovers over the floor in
+// the row of the stage's warps: a walk to under it and a jump take the
+// player into s1x, set down at the warp's point (25, 135) near the room's
+// top left.
+TEST_F(BonusOrderPlay, StageOnesRoomWarpTakesThePlayerIntoItsSecretRoom) {
+    constexpr double kPointX = 25, kPointY = 135;
+    EnterAfreshOnFoot(a::s1);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(Exists(a::oMoonCoin)) << "the room holds no moon coin";
-    const Val coin = First(a::oMoonCoin);
-    const Val countdown = First(a::oGUI_Bonus_Countdown);
-    EXPECT_EQ(ToReal(F().global[g::Bonus_Collectibles]), 1);
-    G().Frames(30);
-    EXPECT_FALSE(IsTrue(F().Of(coin)[bonus_ObjectiveMet])) << "the moon coin came out with the bonus coin left";
-    EXPECT_FALSE(IsTrue(F().Of(countdown)[drawConditionMet]));
-    Down(kRight);
-    const bool taken = Until([&] { return ToReal(F().global[g::Bonus_Collectibles]) == 0; }, 600);
-    if (!taken) Up(kRight);
-    ASSERT_TRUE(taken) << "the walk never took the bonus coin" << Where();
-    const bool out = Until([&] { return IsTrue(F().Of(coin)[bonus_ObjectiveMet]); }, 600);
-    if (!out) Up(kRight);
-    ASSERT_TRUE(out) << "the moon coin never came out" << Where();
-    const bool ended = Until([&] { return V(countdown, bonus_Outcome) >= kSucceeding; }, 600);
-    Up(kRight);
-    ASSERT_TRUE(ended) << "the walk to the moon coin never took it" << Where();
-    EXPECT_TRUE(IsTrue(F().Of(countdown)[drawConditionMet]));
-    EXPECT_TRUE(Until([&] { return G().Room() == a::s3; }, 600)) << "the bonus never led back" << Where();
+    const Val warp = Find(a::oRoomWarp, [&](const Val& w) { return Eq(F().Of(w)[target_Room], Rm(a::s1x)); });
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, warp))) << "stage 1 holds no warp into s1x";
+    const Cover cover = IntoTheWarp(warp, a::s1x);
+    ASSERT_TRUE(cover.in) << "the jumps never took the player into s1x" << Where();
+    ASSERT_TRUE(Until([&] { return Exists(a::kPlayerOne) && !IsTrue(F().global[g::room_JustStarted]); }, 300))
+        << Where();
+    EXPECT_NEAR(Of(x), kPointX, 16) << "the player was not set down at the warp's point" << Where();
+    EXPECT_LE(Of(y), kPointY + 16) << "the player was not set down at the warp's point" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
