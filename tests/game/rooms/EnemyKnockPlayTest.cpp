@@ -2,7 +2,8 @@
 // 12's first bonus room the chaser, bumped by a player, is knocked back and
 // driven by the knock alone, and the damaging walker walks into the turtle
 // lying open and takes it out of play; in stage 27 a stomp on the horumoru
-// is turned away.
+// is turned away; in its first bonus room walking into the shielded
+// bee knocks a player back hard.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -175,6 +176,47 @@ TEST_F(EnemyKnock, AStompOnAHorumoruIsTurnedAwayAndLeavesBothUnhurt) {
     EXPECT_FALSE(IsTrue(F().Of(P())[isDead])) << "the player died";
     EXPECT_TRUE(Exists(a::oHorumoru_Ice)) << "the horumoru was destroyed";
     EXPECT_EQ(V(horumoru, hp), hp0) << "the horumoru was hurt";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// In stage 27's first bonus room a bee carrying a shield patrols low over
+// the floor ahead of the start. A player walking into it while it faces the
+// player is turned away by the shield: knocked back, unhurt, by the bee's
+// speed on top of the push of a touch, so above 4. A knock-back that strong dies down by
+// a twentieth a step, not by the fixed 0.2 of a weaker one, and carries the
+// player away from the bee.
+TEST_F(EnemyKnock, WalkingIntoAShieldedBeeKnocksBackByItsSpeedAndTheStrongKnockDiesDownByAFraction) {
+    EnterAfreshOnFoot(a::s27b1);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, 120)) << PlayAt(m_errors);
+    ASSERT_TRUE(Exists(a::oBeevy_Snow)) << "no bee in play";
+    const Val bee = First(a::oBeevy_Snow);
+    Down(kRight);
+    double beeSpeed = 0;
+    const bool knocked = Until([&] {
+        beeSpeed = V(bee, speed_H);
+        return Of(accel_Deflect) != 0 || IsTrue(F().Of(P())[isDead]);
+    }, 600);
+    Up(kRight);
+    ASSERT_TRUE(knocked && !IsTrue(F().Of(P())[isDead]))
+        << "the walk never met the bee; the player is at " << Of(x) << ", the bee at " << V(bee, x)
+        << PlayAt(m_errors);
+    EXPECT_NE(beeSpeed, 0) << "the bee was not on the move";
+    EXPECT_EQ(Of(baseState), kKnocked) << "the player was not knocked";
+    EXPECT_EQ(Of(invincibility), 0) << "the player was hurt";
+    double knock = Of(accel_Deflect);
+    ASSERT_LT(knock, -4) << "the knock-back is not above 4 and away from the bee";
+    double x0 = Of(x);
+    int strong = 0;
+    for (int i = 0; i < 6 && std::abs(knock) > 4; ++i) {
+        G().Frames(1);
+        EXPECT_NEAR(Of(accel_Deflect), knock * 0.95, 1e-9) << "step " << i;
+        knock = Of(accel_Deflect);
+        ++strong;
+    }
+    EXPECT_GT(strong, 0);
+    EXPECT_LT(Of(x), x0) << "the knock-back did not carry the player away from the bee";
+    EXPECT_FALSE(IsTrue(F().Of(P())[isDead])) << "the player died";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -3,8 +3,8 @@
 // speed of the tongue's pull kept longer with the input held its way, Ziv
 // walked into stage 47's crate, a swim stroke in stage 47's bonus pool, a
 // crouch in stage 35's bucket, the pull far ahead of the camera, which
-// brings the camera on after the rider, and stage 24's harmless walker
-// knocking the rider back.
+// brings the camera on after the rider, stage 24's harmless walker
+// knocking the rider back, and the rider shot into stage 38's saw.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +30,8 @@ constexpr int kRight = 39, kDown = 40, kJump = 32, kAttack = 90;
 constexpr int kWalkFrames = 600, kMoveFrames = 120;
 // Base states: seated in a cannon, in a bucket, swimming.
 constexpr double kInCannon = 7, kInBucket = 5, kSwimming = 34;
+// The launch out of a cannon.
+constexpr double kLaunched = 8;
 
 class MountRows : public gametest::StagePlay {
 protected:
@@ -43,6 +45,25 @@ protected:
         EnterAfreshOnFoot(a::s16);
         if (HasFatalFailure()) return;
         ASSERT_EQ(RideTheStatuesHue(), "") << Where();
+    }
+    // The cannon the player sits in, or -4.
+    Val Seat() { return Of(baseState) == kInCannon ? Val(F().Of(P())[state_CANNON_ID]) : Val(-4.0); }
+    // On from where the rider stands into the next cannon to the right.
+    bool WalkIntoACannon() {
+        Down(kRight);
+        const bool in = Until([&] { return ToReal(Seat()) >= 0; }, kWalkFrames);
+        Up(kRight);
+        return in;
+    }
+    // Jump tapped in the seat until the cannon has fired, then on to the
+    // landing.
+    bool FireAndLand() {
+        for (int i = 0; i < kWalkFrames && Of(baseState) == kInCannon; ++i) {
+            (i % 2) ? Down(kJump) : Up(kJump);
+            G().Frames(1);
+        }
+        Up(kJump);
+        return Until([&] { return OnGround() && Of(baseState) != kLaunched; }, kWalkFrames);
     }
     std::string Where() {
         return " at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + " in state " +
@@ -273,5 +294,57 @@ TEST_F(MountRows, StageTwentyFoursWalkerKnocksTheZivRiderBackWithoutAHit) {
     const double stop = Of(x);
     G().Frames(10);
     EXPECT_NEAR(Of(x), stop, 0.5) << "the rider went on after the knock" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Ridden on into stage 38, the Ziv rider takes the manual cannon and the
+// spinning one, and sits in the sweeping cannon, which rises with it. Jump
+// held once its aim has come round to up and right hurries its shot, fired
+// from high in the rise, and the launch carries the rider into the saw hung
+// by its mouth. Ziv takes the hit, which comes while the rider is still in
+// the launch: the rider is off Ziv and unhurt, neutral in its grace time,
+// and keeps the launch's aim, reach and the distance flown.
+TEST_F(MountRows, ARiderShotIntoTheSawLosesZivAndKeepsTheLaunchsAimAndReach) {
+    RideTheZiv();
+    if (HasFatalFailure()) return;
+    EnterAfresh(a::s38);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the Ziv did not come along" << Where();
+    for (int leg = 0; leg < 2; ++leg) {
+        ASSERT_TRUE(WalkIntoACannon()) << "the walk never came into cannon " << leg << Where();
+        ASSERT_TRUE(FireAndLand()) << "the shot of cannon " << leg << " never landed" << Where();
+    }
+    ASSERT_TRUE(WalkIntoACannon()) << "the walk never came into the sweeping cannon" << Where();
+    const Val cannon = Seat();
+    ASSERT_EQ(V(cannon, object_index), a::oCannon_Auto_Locked) << Where();
+    ASSERT_EQ(Of(state_MOUNT_ID), a::kZiv) << Where();
+    const bool aimed = Until([&] { return V(cannon, angle_Current) == 315; }, kWalkFrames);
+    ASSERT_TRUE(aimed) << "the sweep never came round to up and right" << Where();
+    Down(kJump);
+    const bool launched = Until([&] { return Of(baseState) == kLaunched; }, 30);
+    Up(kJump);
+    ASSERT_TRUE(launched) << "the cannon never fired" << Where();
+    const double reach = Of(fire_Distance_Max);
+    ASSERT_GT(reach, 0);
+    // The frame the launch meets the saw: still launched as it comes.
+    double flown = 0;
+    const bool off = Until([&] {
+        if (Of(state_MOUNT_ID) == a::kZiv && Of(baseState) == kLaunched) flown = Of(fire_Distance);
+        return Of(state_MOUNT_ID) != a::kZiv || Of(baseState) != kLaunched;
+    }, 30);
+    ASSERT_TRUE(off) << Where();
+    ASSERT_EQ(Of(state_MOUNT_ID), -4) << "the launch never met the saw" << Where();
+    ASSERT_GT(flown, 0) << "the saw was met before the launch" << Where();
+    EXPECT_LT(flown, reach) << "the saw was met after the launch" << Where();
+    // The absorbed hit leaves every player neutral, in its grace time.
+    EXPECT_EQ(Of(state), 0) << Where();
+    EXPECT_GT(Of(invincibility), 0) << "no grace time after the hit";
+    EXPECT_FALSE(Exists(a::oPlayer_Damage) || IsTrue(F().Of(P())[isDying])) << "the hit landed on the rider";
+    // The launch's aim and reach are kept through the dismount.
+    EXPECT_EQ(Of(fire_Distance_Max), reach);
+    EXPECT_GE(Of(fire_Distance), flown);
+    EXPECT_LT(Of(fire_Distance), reach);
+    EXPECT_EQ(Of(fire_Direction_H), 1);
+    EXPECT_EQ(Of(fire_Direction_V), -1) << "the aim was not kept";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
