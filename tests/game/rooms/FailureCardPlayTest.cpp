@@ -7,7 +7,6 @@
 // sight.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 
 #include "game/assets/Assets.h"
@@ -47,18 +46,8 @@ TEST_F(FailureCardPlay, TheTurtleAloneDyingInABonusWarpSeesOnlyItsOwnPieceOfTheF
     ASSERT_TRUE(Until([&] { return TakesInput() && IsTrue(F().Of(P())[onGround]); }, 240)) << Where();
     ASSERT_TRUE(IsTrue(F().Of(P())[isTurtle])) << "the file's one character is not the turtle";
     ASSERT_TRUE(Exists(a::oHazard_BigSaw)) << "no saw at the warp";
-    const Val saw = First(a::oHazard_BigSaw);
-    Val warp;
-    double nearest = 1e9;
-    for (auto each : F().With(Obj(a::oBonus_Warp))) {
-        (void)each;
-        const double off = std::abs(ToReal(F().self[x]) - V(saw, x));
-        if (off < nearest) {
-            nearest = off;
-            warp = F().self[id];
-        }
-    }
-    ASSERT_LT(nearest, 1) << "the saw is not in a warp's mouth";
+    const Val warp = SawWarp();
+    ASSERT_FALSE(Eq(warp, -4)) << "the saw is not in a warp's mouth";
     // Under the warp's left edge, then up into it.
     IO_OnKeyDown(kRight, 0, false);
     const bool under = Until([&] { return Of(bbox_right) >= V(warp, bbox_left) + 8; }, kWalkFrames);
