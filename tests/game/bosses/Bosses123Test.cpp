@@ -700,13 +700,18 @@ TEST_F(Boss2Fight, TheEncounterRunsFromTheCallThroughTheDefeatToTheRideAway) {
     EXPECT_TRUE(Called("sfx_Play(101,90,0)"));
     StepUntil([&] { return Scene() == 2; }, 100);
     EXPECT_EQ(Time(), 0);
-    // Scene 2: a one-frame animation holds at once, so the second jump
-    // follows the first; the scene ends at 60.
+    // Scene 2: the first jump's ten frames run to the ninth, where its
+    // landing is heard once, and hold on the last, where the second jump
+    // follows; the scene ends at 60.
     Step();
-    EXPECT_EQ(Sprite(boss), a::kSpriteCaptSecondJump);
+    EXPECT_EQ(Sprite(boss), a::kSpriteCaptJump);
+    EXPECT_EQ(Count(Sound(a::kSoundCaptJump)), 1);
+    int firstJump = StepUntil([&] { return Sprite(boss) == a::kSpriteCaptSecondJump; }, 20);
+    EXPECT_EQ(Count(Sound(a::kSoundCaptLand)), 1);
+    EXPECT_EQ(V(boss, pause_Action2), 60);
     EXPECT_EQ(V(boss, pause_Action), 12);
     EXPECT_EQ(Count(Sound(a::kSoundCaptJump)), 2);
-    Step(58);
+    Step(58 - firstJump);
     EXPECT_EQ(Scene(), 2);
     Step();
     EXPECT_EQ(Scene(), 3);

@@ -573,17 +573,8 @@ TEST_F(DamagePlay, ADeathInsideABonusWarpShowsTheFailureCardAndTheStageStartsAga
     if (HasFatalFailure()) return;
     ASSERT_TRUE(Exists(a::oHazard_BigSaw)) << "no saw at the warp";
     const Val saw = First(a::oHazard_BigSaw);
-    Val warp;
-    double nearest = 1e9;
-    for (auto each : F().With(Obj(a::oBonus_Warp))) {
-        (void)each;
-        const double off = std::abs(ToReal(F().self[x]) - V(saw, x));
-        if (off < nearest) {
-            nearest = off;
-            warp = F().self[id];
-        }
-    }
-    ASSERT_LT(nearest, 1) << "the saw is not in a warp's mouth";
+    const Val warp = SawWarp();
+    ASSERT_FALSE(Eq(warp, -4)) << "the saw is not in a warp's mouth";
     ASSERT_EQ(V(warp, nonBonus), -1) << "the warp is no bonus entrance";
     const double startX = R(x);
     ASSERT_GT(V(saw, bbox_top), R(bbox_bottom) - 64) << "the saw is out of a jump's reach";

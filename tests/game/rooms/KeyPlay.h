@@ -333,6 +333,22 @@ protected:
         }
         return kwl::Val(-4.0);
     }
+    // The bonus warp whose mouth the stage's big saw turns in, or no
+    // instance (-4).
+    kwl::Val SawWarp() {
+        const kwl::Val saw = First(game::assets::oHazard_BigSaw);
+        kwl::Val warp;
+        double nearest = 1e9;
+        for (auto each : F().With(Obj(game::assets::oBonus_Warp))) {
+            (void)each;
+            const double off = std::abs(ToReal(F().self[x]) - V(saw, x));
+            if (off < nearest) {
+                nearest = off;
+                warp = F().self[id];
+            }
+        }
+        return nearest < 1 ? warp : kwl::Val(-4.0);
+    }
     bool OnMarkerTo(int32_t room) {
         const kwl::Val marker = MarkerTo(room);
         const kwl::Val token = First(game::assets::oOverworldPlayer);

@@ -44,21 +44,6 @@ protected:
         G().Frames(60);
         ASSERT_TRUE(BothAlive()) << "both characters play";
     }
-    // The bonus warp whose mouth the stage's big saw turns in.
-    Val SawWarp() {
-        const Val saw = First(a::oHazard_BigSaw);
-        Val warp;
-        double nearest = 1e9;
-        for (auto each : F().With(Obj(a::oBonus_Warp))) {
-            (void)each;
-            const double off = std::abs(ToReal(F().self[x]) - V(saw, x));
-            if (off < nearest) {
-                nearest = off;
-                warp = F().self[id];
-            }
-        }
-        return nearest < 1 ? warp : Val(-4);
-    }
     // Paused, two players switched on from the options' two-player page,
     // and back in play.
     void TwoPlayersOn() {

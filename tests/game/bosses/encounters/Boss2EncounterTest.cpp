@@ -44,6 +44,8 @@ constexpr int kRoomChangeFrames = 400;
 constexpr double kHalf = 8;
 // The arena's middle (the director's box is 160 to 1120).
 constexpr double kArenaMiddle = 640;
+// A player this far into the arena has the waiting boss in play.
+constexpr double kBossInPlayFrom = 480;
 
 class Boss2Encounter : public gametest::OwnGamePlay {
 protected:
@@ -194,6 +196,9 @@ TEST_F(Boss2Encounter, TheOpeningLeadsToTheFightWhichThePlayersWinByStompsAndLea
     ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, director))) << Where();
     IO_OnKeyDown(kRight, 0, false);
     ASSERT_TRUE(Until([&] { return V(director, isActive) >= 1; }, 300)) << "the walk never reached the arena" << Where();
+    // On into the arena's first half while the boss calls, so that the boss,
+    // waiting further in, comes into play for its jumps.
+    ASSERT_TRUE(Until([&] { return V(Player(), x) >= kBossInPlayFrom; }, 160)) << "the walk on stopped" << Where();
     IO_OnKeyUp(kRight, 0);
     const int errorsBefore = m_errors;
     const Val mountain = kwl::Frame::AssetRef(REF_INSTANCE, 123069);

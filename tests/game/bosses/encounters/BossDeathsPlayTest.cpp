@@ -43,6 +43,8 @@ constexpr int kRoomFrames = 600;
 // the frames the boss may take to walk into a player standing still.
 constexpr double kFightScene = 4;
 constexpr int kFightFrames = 2400;
+// A player this far into the arena has the waiting boss in play.
+constexpr double kBossInPlayFrom = 480;
 // The sixth boss's first arena: the ledge the players start on ends here,
 // and the lightning's trigger, in the sea beyond it, ends here.
 constexpr double kLedgeEnd = 400;
@@ -80,8 +82,12 @@ protected:
         const Val director = First(a::oCutscene_Boss2);
         IO_OnKeyDown(kRight, 0, false);
         const bool entered = Until([&] { return V(director, isActive) >= 1; }, kRoomFrames);
+        // On into the arena's first half while the boss calls, so that the
+        // boss, waiting further in, comes into play for its jumps.
+        const bool near = entered && Until([&] { return Of(x) >= kBossInPlayFrom; }, kRoomFrames);
         IO_OnKeyUp(kRight, 0);
         ASSERT_TRUE(entered) << "the walk never reached the arena" << Where();
+        ASSERT_TRUE(near) << "the walk on into the arena stopped" << Where();
         ASSERT_TRUE(Until([&] { return V(director, scene) == kFightScene && V(Music(), music_Boss) == 1; }, kRoomFrames))
             << "the fight and its music never began" << Where();
         EXPECT_EQ(MusicLayer(), 1) << "the boss music's layer does not play";
