@@ -80,19 +80,7 @@ TEST_F(Boss6Encounter, CaptPiptsMovesAndItsDefeatPlayInTheMiddleBattle) {
     ASSERT_EQ(G().Errors(m_errors), "");
 
     // Into the storm's body: under it, a jump held for its boost, no strike.
-    m_drive = [&, this] {
-        const Val storm = First(a::oVirazStorm);
-        const double px = (V(pipt, bbox_left) + V(pipt, bbox_right)) / 2;
-        const double sx = V(storm, x);
-        Hold(kRight, px < sx - kUnderZone);
-        Hold(kLeft, px > sx + kUnderZone);
-        if (m_jumpHeld > 0) {
-            if (--m_jumpHeld == 0) Hold(kJump, false);
-        } else if (grounded() && std::abs(px - sx) < kJumpUnder) {
-            Hold(kJump, true);
-            m_jumpHeld = kJumpHeld;
-        }
-    };
+    m_drive = [this] { PiptPlay(false); };
     const double gravity = ToReal(F().global[g::gravity]);
     double facedBefore = facing();
     ASSERT_NO_FATAL_FAILURE(Play({

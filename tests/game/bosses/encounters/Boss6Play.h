@@ -233,8 +233,9 @@ protected:
         }
     }
     // One frame of the middle battle's play, as a person plays it with the
-    // screen before them: under the storm, a jump, a strike up into it.
-    void PiptPlay() {
+    // screen before them: under the storm, a jump, a strike up into it (or,
+    // without strikes, the jump alone, which runs the avatar into it).
+    void PiptPlay(bool strikes = true) {
         const Val pipt = First(a::oPlayer_CaptPipt);
         const Val storm = First(a::oVirazStorm);
         const double px = (V(pipt, bbox_left) + V(pipt, bbox_right)) / 2;
@@ -248,6 +249,7 @@ protected:
             Hold(kJump, true);
             m_jumpHeld = kJumpHeld;
         }
+        if (!strikes) return;
         const double gap = V(pipt, bbox_top) - V(storm, bbox_bottom);
         if (m_strikeHeld > 0) {
             if (--m_strikeHeld == 0) {
