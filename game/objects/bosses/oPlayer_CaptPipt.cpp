@@ -276,7 +276,10 @@ void AvatarEndStep::Strike() {
     if (!Eq(inputH, 0)) Call(set_Direction, inputH, inputH);
     Val sound = Call(sfx_Play, Snd(a::kSoundPiptAvatarStrike), 100, 0, undefined, undefined, undefined, undefined, 1,
                      1.25);
-    Call(fn::audio_sound_set_track_position, sound, kStrikeSoundStart);
+    // The sound plays from a little way in. When no voice could be started
+    // (the sound play gives -1) there is nothing to move, and moving it would
+    // be reported as a runtime error: only a live voice is moved.
+    if (IsTrue(Call(fn::audio_exists, sound))) Call(fn::audio_sound_set_track_position, sound, kStrikeSoundStart);
     bool grounded = IsTrue(self[onGround]);
     if (Eq(inputV, -1)) {
         self[sprite_index] = Spr(grounded ? a::kSpritePiptAvatarStrikeUp : a::kSpritePiptAvatarStrikeUpAir);

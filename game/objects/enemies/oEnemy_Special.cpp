@@ -232,7 +232,12 @@ KWL_EVENT(kwl_Object_oTwister_Create_0) {
 KWL_EVENT(kwl_Object_oTwister_Step_0) {
     Call(emitter_Position);
     Val shown = Gt(self[image_alpha], 0) ? 1 : 0;
-    Call(fn::audio_sound_gain, self[sfx_Action], self[gain1] * Call(sfxMasterVolume) * shown, 0);
+    // When the wind loop could not be started (the sound play gives -1) there
+    // is no voice to set, and setting one would be reported as a runtime
+    // error every frame: only a live voice is set.
+    if (IsTrue(Call(fn::audio_exists, self[sfx_Action]))) {
+        Call(fn::audio_sound_gain, self[sfx_Action], self[gain1] * Call(sfxMasterVolume) * shown, 0);
+    }
     if (IsTrue(global[g::pause_All])) return;
     for (auto drawn : With(Obj(a::kTwisterDrawnIn))) {
         if (!Lt(Call(fn::distance_to_object, other[id]), kTwisterPullRange)) continue;
