@@ -528,10 +528,11 @@ TEST_F(Collectibles, ZivsTongueTakesACoinOutOfTheRidersReach) {
 }
 
 // Stage 47's decoy cloud coin lies on the floor past the heal. The rider
-// breaks the crate on the way with the tongue, then stops short of the decoy and shoots the tongue at it: the first touch rings it
-// once and turns it to its touched look; while the tongue still lies on
-// it, each touch only hurries its pick-up along, so it goes on spinning
-// fast under the tongue without ringing again, and it stays.
+// breaks the crate on the way with the tongue, then stops short of the
+// decoy and shoots the tongue at it: the first touch rings it once and
+// turns it to its touched look; while the tongue still lies on it, each
+// touch only hurries its pick-up along, so it goes on spinning fast under
+// the tongue without ringing again, and it stays.
 TEST_F(Collectibles, ZivsTongueOnADecoyAlreadyRungOnlyKeepsItSpinning) {
     EnterAfresh(a::s47);
     if (HasFatalFailure()) return;
