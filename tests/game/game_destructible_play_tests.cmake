@@ -3,7 +3,8 @@
 # the turtle's drop-dash in stage 33, a crate by Ziv's tongue in stage 47, a
 # wall by the first mount's dash in stage 46; stage 29's trapdoor pounded open
 # and landed on; the turtle's pound, drop-dash (also high over stage 30's
-# floor), launch and carries out of an attack.
+# floor), launch and carries out of an attack, and its spent drop-dash's
+# steady grey with flashes switched off in the options.
 kw_add_test(game_destructible_play_tests GL SOURCES rooms/DestructiblePlayTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_destructible_play_tests game_data)

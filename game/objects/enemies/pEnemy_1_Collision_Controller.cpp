@@ -362,9 +362,9 @@ void EnemyControl::Drop() {
         return;
     }
     self[speed_V] = 0;
-    if (Lt(self[isDropping], -1)) {
-        self[isDropping] += 1;
-    } else if (Eq(self[isDropping], -1)) {
+    // The bottom wait counts up; the frame it reaches -1 already rises.
+    if (Lt(self[isDropping], -1)) self[isDropping] += 1;
+    if (Eq(self[isDropping], -1)) {
         self[petals] = -1;
         self[y] -= rise;
         if (Le(Abs(self[y] - self[origin_Y]), 1)) self[isDropping] = topWait;

@@ -10,7 +10,8 @@
 // struck, until a jump takes it
 // (and on a later visit the taken coin shows taken, only ringing and
 // spinning); stage 7's wind vane, struck, turning back to the wind;
-// stage 47's coin, taken by Ziv's tongue; and stage 26's comet coin, which
+// stage 47's coin, taken by Ziv's tongue, and its decoy, which the tongue
+// rings once and then only keeps spinning; and stage 26's comet coin, which
 // a jump cannot take before the stage's shards, and the cassette beyond it.
 #include <gtest/gtest.h>
 
@@ -68,6 +69,27 @@ protected:
     // The same until done says so; whether it did.
     bool JumpAt(const Val& item, int limit, const std::function<bool()>& done) {
         return JumpSteeredAt(item, done, limit);
+    }
+
+    // Right until the player's box reaches at, then until it stands.
+    bool RideRightTo(double at) {
+        Down(kRight);
+        const bool there = Until([&] { return Of(bbox_right) >= at; }, kWalkFrames);
+        Up(kRight);
+        return there && Until([&] { return Of(speed_H) == 0; }, kMoveFrames);
+    }
+    // Stage 47's rider up to the crate past the flowers, the tongue held on it
+    // until it breaks.
+    bool BreakStageFortySevensCrate(const Val& crate) {
+        if (!RideRightTo(V(crate, bbox_left) - 40)) {
+            ADD_FAILURE() << "the ride never came up to the crate" << Where();
+            return false;
+        }
+        Down(kAttack);
+        const bool gone = Until([&] { return !Alive(crate); }, 60);
+        Up(kAttack);
+        G().Frames(20);
+        return gone;
     }
 
     // The player walks right up to the instance.
@@ -486,25 +508,10 @@ TEST_F(Collectibles, ZivsTongueTakesACoinOutOfTheRidersReach) {
     const Val coin = First(a::oCoin);
     ASSERT_TRUE(Alive(crate) && Alive(coin)) << "no crate and coin on stage 47's floor";
     ASSERT_GT(V(coin, x), V(crate, x)) << "the coin does not lie past the crate";
-    // The tongue, held until what it is shot at is gone.
-    const auto tongueAway = [&](const Val& item) {
-        Down(kAttack);
-        const bool gone = Until([&] { return !Alive(item); }, 60);
-        Up(kAttack);
-        return gone;
-    };
-    const auto walkTo = [&](double at) {
-        Down(kRight);
-        const bool there = Until([&] { return Of(bbox_right) >= at; }, kWalkFrames);
-        Up(kRight);
-        return there && Until([&] { return Of(speed_H) == 0; }, kMoveFrames);
-    };
-    ASSERT_TRUE(walkTo(V(crate, bbox_left) - 40)) << "the ride never came up to the crate" << Where();
-    ASSERT_TRUE(tongueAway(crate)) << "the tongue did not break the crate" << Where();
-    G().Frames(20);
+    ASSERT_TRUE(BreakStageFortySevensCrate(crate)) << "the tongue did not break the crate" << Where();
 
     const double coinLeft = V(coin, bbox_left);
-    ASSERT_TRUE(walkTo(coinLeft - 40)) << "the ride never came up to the coin" << Where();
+    ASSERT_TRUE(RideRightTo(coinLeft - 40)) << "the ride never came up to the coin" << Where();
     ASSERT_TRUE(Alive(coin)) << "the walk took the coin";
     ASSERT_LT(Of(bbox_right), coinLeft) << "the walk went up to the coin";
     double nearest = Of(bbox_right);
@@ -517,6 +524,45 @@ TEST_F(Collectibles, ZivsTongueTakesACoinOutOfTheRidersReach) {
     Up(kAttack);
     ASSERT_TRUE(taken) << "the tongue did not take the coin" << Where();
     EXPECT_LT(nearest, coinLeft) << "the rider reached the coin itself";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 47's decoy cloud coin lies on the floor past the heal. The rider
+// breaks the crate on the way with the tongue, then stops short of the
+// decoy and shoots the tongue at it: the first touch rings it once and
+// turns it to its touched look; while the tongue still lies on it, each
+// touch only hurries its pick-up along, so it goes on spinning fast under
+// the tongue without ringing again, and it stays.
+TEST_F(Collectibles, ZivsTongueOnADecoyAlreadyRungOnlyKeepsItSpinning) {
+    EnterAfresh(a::s47);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the stage is not ridden on Ziv";
+    ASSERT_TRUE(Exists(a::oCloudCoin_Fake)) << "no decoy on stage 47's floor";
+    const Val decoy = First(a::oCloudCoin_Fake);
+    const double decoyLeft = V(decoy, bbox_left);
+    ASSERT_TRUE(BreakStageFortySevensCrate(First(a::pCrate))) << "the tongue did not break the crate" << Where();
+    ASSERT_TRUE(RideRightTo(decoyLeft - 40)) << "the ride never came up to the decoy" << Where();
+    ASSERT_EQ(V(decoy, soundPlayed), 0) << "the walk touched the decoy";
+    const double base = ToReal(F().global[g::ImageGameSpeedMultiplier]);
+
+    Down(kAttack);
+    const bool rung = Until([&] { return V(decoy, soundPlayed) == 1; }, 30);
+    ASSERT_TRUE(rung) << "the tongue never touched the decoy" << Where();
+    EXPECT_TRUE(gametest::Sounding(a::kSoundPickupCloudCoin)) << "the decoy did not ring";
+    EXPECT_NEAR(V(decoy, image_alpha), 0.3, 1e-6);
+    // The tongue lies on the rung decoy: it is hurried along (its alarm set
+    // to the next frame) and spins fast, and it is not collected again.
+    int hurried = 0, fast = 0;
+    for (int n = 0; n < 30 && Exists(a::oHueTongue); ++n) {
+        G().Frames(1);
+        if (ToReal(F().Of(decoy)[names::alarm][0]) == 1) ++hurried;
+        if (V(decoy, image_speed) > 2 * base) ++fast;
+    }
+    Up(kAttack);
+    EXPECT_GT(hurried, 1) << "the tongue on the rung decoy did not hurry it along";
+    EXPECT_GT(fast, 1) << "the tongue on the rung decoy did not keep it spinning";
+    EXPECT_LT(Of(bbox_right), decoyLeft) << "the rider reached the decoy itself";
+    EXPECT_TRUE(Alive(decoy)) << "the decoy was taken";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

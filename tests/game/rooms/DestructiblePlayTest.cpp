@@ -24,13 +24,15 @@
 // partner on its back out of an attack, and out of a drop-dash into the air
 // carry that keeps the dash's push.
 // High over stage 30's floor, an attack turns the turtle's ground pound into
-// the drop dash. A pound onto stage 29's moving platform ends on it.
+// the drop dash. A pound onto stage 29's moving platform ends on it. With
+// flashes switched off in the options, a spent drop-dash shows a steady grey.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "game/assets/Assets.h"
@@ -334,6 +336,44 @@ TEST_F(Destructible, ADropDashOutOfTheTurtlesPoundBreaksTheHangingCrate) {
     EXPECT_LT(slowest, fastest) << "the drop-dash did not slow";
     EXPECT_EQ(Of(state), 1) << "the drop-dash did not end in an attack" << Where();
     EXPECT_FALSE(Alive(crate) && !IsTrue(F().Of(crate)[drawFlash])) << "the crate stood";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// With the Flashes row of the options' video page switched off by the
+// keys, the turtle whose drop-dash is spent is drawn a steady grey, where
+// with flashes on it blinks; the row switched on again, it blinks again.
+TEST_F(Destructible, WithFlashesSwitchedOffASpentDropDashShowsASteadyGrey) {
+    constexpr int kVideoPageRow = 170, kFlashesRow = 198;
+    EnterStage();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(TurtleLeads(), "") << Where();
+    ASSERT_EQ(ToReal(F().global[g::option_Gameplay_Flashes]), 1) << "flashes are switched off before the menu";
+    ASSERT_EQ(OptionChosenByKeys(kVideoPageRow, kFlashesRow), "") << Where();
+    ASSERT_EQ(ToReal(F().global[g::option_Gameplay_Flashes]), 0) << "the row did not switch flashes off";
+    // The greys the turtle is drawn in while its dash is spent, frame by frame.
+    const auto greys = [&] {
+        std::set<double> seen;
+        for (int n = 0; n < 8 && IsTrue(F().Of(P())[flag_DropDash]); ++n) {
+            G().Frames(1);
+            if (IsTrue(F().Of(P())[flag_DropDash])) seen.insert(Of(image_blend));
+        }
+        return seen;
+    };
+    const Val crate = Only(a::oCrate_MothHut);
+    ASSERT_TRUE(Alive(crate)) << "stage 33 holds no hanging crate";
+    ASSERT_EQ(DropDashOutOfAPound(V(crate, bbox_top) - 4), "") << Where();
+    const std::set<double> steady = greys();
+    EXPECT_EQ(steady, std::set<double>{ToReal(F().Call(fn::make_colour_hsv, 0, 0, 175))})
+        << "the spent drop-dash is not drawn a steady grey";
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(P())[onGround]) && TakesInput(); }, kWalkFrames)) << Where();
+
+    // Switched on again, the next spent dash blinks.
+    ASSERT_EQ(OptionChosenByKeys(kVideoPageRow, kFlashesRow), "") << Where();
+    ASSERT_EQ(ToReal(F().global[g::option_Gameplay_Flashes]), 1) << "the row did not switch flashes on again";
+    EnterStage();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(DropDashOutOfAPound(V(Only(a::oCrate_MothHut), bbox_top) - 4), "") << Where();
+    EXPECT_GT(greys().size(), 1u) << "with flashes on the spent drop-dash does not blink";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -371,7 +371,7 @@ TEST_F(EnemyGadgets, TheIceShootersShotDiesAgainstTheWall) {
 // once, then stands out half its window, winds up with its wind-up sound and
 // jumps again with its jump sound; the dropper hanging behind the start
 // shows its petals (with their sound) as it waits at the top, drops with its
-// sound, and rises back.
+// sound, rests at the bottom one frame less than its window, and rises back.
 TEST_F(EnemyGadgets, StageTwentyThreesStackingJumperWindsUpAndJumpsAndItsDropperDrops) {
     EnterStage(a::s23);
     if (HasFatalFailure()) return;
@@ -384,6 +384,8 @@ TEST_F(EnemyGadgets, StageTwentyThreesStackingJumperWindsUpAndJumpsAndItsDropper
     int windUpAt = -1, windUpSoundAt = -1, jumpAt = -1, jumpSoundAt = -1, highAt = -1;
     int petalsAt = -1, petalsSoundAt = -1, dropAt = -1, dropSoundAt = -1, riseAt = -1;
     double top = 0, bottom = 0;
+    // Frames that end with the dropper at its lowest place.
+    int restFrames = 0;
     for (int n = 0; n < 300 && (highAt < 0 || riseAt < 0); ++n) {
         G().Frames(1);
         if (windUpAt < 0 && V(jumper, pause_Action3) > 0) {
@@ -408,7 +410,12 @@ TEST_F(EnemyGadgets, StageTwentyThreesStackingJumperWindsUpAndJumpsAndItsDropper
             bottom = V(dropper, y);
         }
         if (petalsAt >= 0 && dropSoundAt < 0 && gametest::Sounding(a::kSoundDeathDropper)) dropSoundAt = n;
-        if (dropAt >= 0) bottom = std::max(bottom, V(dropper, y));
+        if (dropAt >= 0 && V(dropper, y) > bottom) {
+            bottom = V(dropper, y);
+            restFrames = 1;
+        } else if (dropAt >= 0 && V(dropper, y) == bottom) {
+            ++restFrames;
+        }
         if (dropAt >= 0 && riseAt < 0 && V(dropper, y) < bottom - 10) riseAt = n;
     }
     EXPECT_GE(windUpAt, 0) << "the jumper never wound up";
@@ -421,6 +428,9 @@ TEST_F(EnemyGadgets, StageTwentyThreesStackingJumperWindsUpAndJumpsAndItsDropper
     EXPECT_GE(dropAt, 0) << "the dropper never dropped";
     EXPECT_GE(dropSoundAt, 0) << "no drop sound";
     EXPECT_GE(riseAt, 0) << "the dropper never rose back";
+    // Its bottom wait counts up from minus its window; the frame the count
+    // reaches -1 is already the first frame of the rise.
+    EXPECT_EQ(restFrames, V(dropper, pause_Action_Window) - 1) << "the dropper rested at the bottom too long or too short";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -623,18 +623,16 @@ protected:
         IO_OnKeyUp(kJumpKey, 0);
         return mounted ? "" : "the jump never landed on the creature";
     }
-    // Paused by the keyboard, two players switched on from the options'
-    // two-player page, every page closed again and the game back in play.
-    // Empty when so, else the step that did not come.
-    std::string TwoPlayersSwitchedOn() {
-        constexpr int kEscapeKey = 27, kOptionsRow = 131, kTwoPlayerPageRow = 210, kTwoPlayersRow = 211;
-        constexpr int kBackInPlayFrames = 240;
+    // Paused by the keyboard, the switch on the row of key chosen on the
+    // options' page of pageKey, every page closed again and the game back
+    // in play. Empty when so, else the step that did not come.
+    std::string OptionChosenByKeys(int pageKey, int key) {
+        constexpr int kEscapeKey = 27, kOptionsRow = 131, kBackInPlayFrames = 240;
         Press(kEscapeKey);
         if (!Until([&] { return MenuTakesInput(); }, kMenuOpenFrames)) return "the pause opened no menu";
         if (!ChooseByKeys(kOptionsRow)) return "no options row";
-        if (!ChooseByKeys(kTwoPlayerPageRow)) return "no two-player page";
-        if (!ChooseByKeys(kTwoPlayersRow)) return "no two-player switch";
-        if (ToReal(F().global[g::option_Controls_Multiplayer]) != 1) return "the switch did not turn two players on";
+        if (!ChooseByKeys(pageKey)) return "no options page " + std::to_string(pageKey);
+        if (!ChooseByKeys(key)) return "no row " + std::to_string(key);
         for (int n = 0; n < 6 && Exists(game::assets::oMenu); ++n) {
             Press(kEscapeKey);
             Until([&] { return !Exists(game::assets::oMenu) || MenuTakesInput(); }, kMenuOpenFrames);
@@ -642,6 +640,15 @@ protected:
         if (!Until([&] { return !Exists(game::assets::oMenu) && TakesInput(); }, kBackInPlayFrames)) {
             return "the menu never closed";
         }
+        return "";
+    }
+    // Two players switched on from the options' two-player page, the game
+    // back in play. Empty when so, else the step that did not come.
+    std::string TwoPlayersSwitchedOn() {
+        constexpr int kTwoPlayerPageRow = 210, kTwoPlayersRow = 211;
+        const std::string chosen = OptionChosenByKeys(kTwoPlayerPageRow, kTwoPlayersRow);
+        if (!chosen.empty()) return chosen;
+        if (ToReal(F().global[g::option_Controls_Multiplayer]) != 1) return "the switch did not turn two players on";
         return "";
     }
 };
