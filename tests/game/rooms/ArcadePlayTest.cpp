@@ -241,6 +241,43 @@ TEST_F(ArcadePlay, TheExitDoorTakesThePlayersToTheMothHutRoomOnceUpIsPressedAfre
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// Up pressed at the exit door while the pause menu holds the game opens
+// nothing: the door stays idle and no player takes the door state. Once the
+// menu is closed, up pressed afresh takes the players through.
+TEST_F(ArcadePlay, UpAtTheExitDoorWhileTheGameIsPausedOpensNothing) {
+    Start();
+    if (HasFatalFailure()) return;
+    IntoTheHub();
+    if (HasFatalFailure()) return;
+    const Val door = First(a::oScenery_Arcade_Door);
+    ASSERT_TRUE(WalkOnto(door)) << "the door stands where no walk meets it" << Where();
+    G().Frames(kSettleFrames);
+    ASSERT_EQ(V(door, holdLock), 0) << "standing at the door did not arm it";
+    IO_OnKeyDown(kEscape, 0, false);
+    ASSERT_TRUE(Until([&] { return IsTrue(F().global[g::pause_All]); }, kSettleFrames)) << "Escape did not pause"
+                                                                                        << Where();
+    IO_OnKeyUp(kEscape, 0);
+    IO_OnKeyDown(kUp, 0, false);
+    for (int n = 0; n < kSettleFrames; ++n) {
+        G().Frames(1);
+        ASSERT_TRUE(IsTrue(F().global[g::pause_All])) << "the pause ended, frame " << n << Where();
+        EXPECT_EQ(V(door, isActive), 0) << "the paused door opened, frame " << n;
+        EXPECT_EQ(V(door, transition), -4) << "frame " << n;
+        EXPECT_NE(V(Player(), state), kDoorState) << "frame " << n;
+    }
+    IO_OnKeyUp(kUp, 0);
+    for (int tries = 0; tries < 4 && Exists(a::oMenu); ++tries) {
+        Press(kEscape);
+        G().Frames(kSettleFrames);
+    }
+    ASSERT_FALSE(Exists(a::oMenu)) << "Escape did not close the menu" << Where();
+    ASSERT_EQ(G().Room(), a::m0);
+    G().Frames(kSettleFrames);
+    Press(kUp);
+    EXPECT_TRUE(InRoom(a::m1, kDoorFrames)) << "the door did not lead on once the game ran again" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 TEST_F(ArcadePlay, TheHintShopLeavesForTheMapInMothModeWhereABoughtHintSendsTheMothToItsCoin) {
     // A file that has cleared the intro and holds coins enough for a hint,
     // the token on the first stage's marker.
