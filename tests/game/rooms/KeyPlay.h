@@ -891,9 +891,11 @@ protected:
     // Starts a game on a save area holding save as file 0, and resumes it by
     // the first card on the first map, the token at rest. Empty when it came
     // there, else the step that did not come.
-    std::string OnTheFirstMap(const std::string& save) {
+    // With settings, they are the settings file beside the save.
+    std::string OnTheFirstMap(const std::string& save, const std::string& settings = "") {
         if (save.empty()) return "no save to start on";
-        Start({{"Save1.save", save}});
+        if (settings.empty()) Start({{"Save1.save", save}});
+        else Start({{"Save1.save", save}, {"Settings.config", settings}});
         if (!m_game || !G().ok()) return "the game did not start";
         const std::string card = IntoTheFirstCard();
         if (!card.empty()) return card;
