@@ -7,9 +7,9 @@
 // whole grace after a hit. In stage 52's secret exit a checkpoint is made
 // ahead of the start and the player then dies on the big saw behind it: the
 // secret room starts again at its own start, under the checkpoint's
-// lock-out. A checkpoint made in stage 37's secret exit sends the player,
-// from the pause menu, to stage 37, dropped onto its floor at the
-// checkpoint's x.
+// lock-out, which keeps the coin at the start untaken while it holds. A
+// checkpoint made in stage 37's secret exit sends the player, from the pause
+// menu, to stage 37, dropped onto its floor at the checkpoint's x.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -140,6 +140,43 @@ TEST_F(CheckpointEnemy, ADeathInASecretRoomWithACheckpointStartsItAgainAtItsOwnS
     EXPECT_EQ(G().Room(), a::s52x) << "the death left the secret room";
     EXPECT_EQ(Of(x), startX) << "the player did not come back at the room's start" << Where();
     EXPECT_EQ(ToReal(F().global[g::player_PauseFrames][0]), 1) << "not a frame's pause";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 52's secret exit again, with the coin at its start: the player
+// appearing there takes it at once. After the death behind a checkpoint made
+// ahead, the room starts again with the coin back at the start, and the
+// player comes back on it under the checkpoint's lock-out: the coin is not
+// taken while the lock-out holds, and is taken once it has ended.
+TEST_F(CheckpointEnemy, TheCoinAtTheSecretRoomsStartWaitsOutTheCheckpointsLockOut) {
+    AloneInto(a::s52x);
+    if (HasFatalFailure()) return;
+    const double startX = Of(x);
+    EXPECT_FALSE(Exists(a::oCoin)) << "the player appearing on the coin did not take it" << Where();
+    IO_OnKeyDown(kRightKey, 0, false);
+    const bool ahead = Until([&] { return Of(x) > startX + kWalkAhead; }, kWalkFrames);
+    IO_OnKeyUp(kRightKey, 0);
+    ASSERT_TRUE(ahead) << "the walk never came ahead of the start" << Where();
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, 60)) << Where();
+    CheckpointHere(a::s52x);
+    if (HasFatalFailure()) return;
+    IO_OnKeyDown(kLeftKey, 0, false);
+    const bool died = Until([&] { return IsTrue(F().Of(P())[isDead]); }, kWalkFrames);
+    IO_OnKeyUp(kLeftKey, 0);
+    ASSERT_TRUE(died) << "the saw never killed the player" << Where();
+    ASSERT_TRUE(Until([&] { return Exists(a::kPlayerOne) && IsTrue(F().Of(P())[checkpointLockout]); }, kRestartFrames))
+        << "the room did not start again under the checkpoint's lock-out" << Where();
+    ASSERT_TRUE(Exists(a::oCoin)) << "the restart did not bring the coin back" << Where();
+    const Val coin = First(a::oCoin);
+    int locked = 0;
+    while (IsTrue(F().Of(P())[checkpointLockout]) && locked < kRestartFrames) {
+        ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, coin))) << "the coin was taken under the lock-out, frame "
+                                                                  << locked << Where();
+        G().Frames(1);
+        ++locked;
+    }
+    EXPECT_TRUE(Until([&] { return !IsTrue(F().Call(fn::instance_exists, coin)); }, 10))
+        << "the coin was not taken once the lock-out ended" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
