@@ -58,6 +58,27 @@ protected:
         }
         return d;
     }
+    // In stage 52's secret exit, from its start at startX: a walk ahead, a
+    // checkpoint made and taken there, and the walk back into the big saw
+    // behind the start, which kills; the room starts again under the
+    // checkpoint's lock-out.
+    void DiesBehindACheckpointAhead(double startX) {
+        IO_OnKeyDown(kRightKey, 0, false);
+        const bool ahead = Until([&] { return Of(x) > startX + kWalkAhead; }, kWalkFrames);
+        IO_OnKeyUp(kRightKey, 0);
+        ASSERT_TRUE(ahead) << "the walk never came ahead of the start" << Where();
+        ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, 60)) << Where();
+        CheckpointHere(a::s52x);
+        if (HasFatalFailure()) return;
+        const double atX = ToReal(F().global[g::player_Checkpoint_X]);
+        ASSERT_GT(atX, startX + kWalkAhead / 2) << "the checkpoint is by the start";
+        IO_OnKeyDown(kLeftKey, 0, false);
+        const bool died = Until([&] { return IsTrue(F().Of(P())[isDead]); }, kWalkFrames);
+        IO_OnKeyUp(kLeftKey, 0);
+        ASSERT_TRUE(died) << "the saw never killed the player" << Where();
+        ASSERT_TRUE(Until([&] { return Exists(a::kPlayerOne) && IsTrue(F().Of(P())[checkpointLockout]); }, kRestartFrames))
+            << "the room did not start again under the checkpoint's lock-out" << Where();
+    }
 };
 
 }  // namespace
@@ -123,21 +144,8 @@ TEST_F(CheckpointEnemy, ADeathInASecretRoomWithACheckpointStartsItAgainAtItsOwnS
     if (HasFatalFailure()) return;
     ASSERT_TRUE(Exists(a::oHazard_BigSaw)) << "no saw in the secret room";
     const double startX = Of(x);
-    IO_OnKeyDown(kRightKey, 0, false);
-    const bool ahead = Until([&] { return Of(x) > startX + kWalkAhead; }, kWalkFrames);
-    IO_OnKeyUp(kRightKey, 0);
-    ASSERT_TRUE(ahead) << "the walk never came ahead of the start" << Where();
-    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, 60)) << Where();
-    CheckpointHere(a::s52x);
+    DiesBehindACheckpointAhead(startX);
     if (HasFatalFailure()) return;
-    const double atX = ToReal(F().global[g::player_Checkpoint_X]);
-    ASSERT_GT(atX, startX + kWalkAhead / 2) << "the checkpoint is by the start";
-    IO_OnKeyDown(kLeftKey, 0, false);
-    const bool died = Until([&] { return IsTrue(F().Of(P())[isDead]); }, kWalkFrames);
-    IO_OnKeyUp(kLeftKey, 0);
-    ASSERT_TRUE(died) << "the saw never killed the player" << Where();
-    ASSERT_TRUE(Until([&] { return Exists(a::kPlayerOne) && IsTrue(F().Of(P())[checkpointLockout]); }, kRestartFrames))
-        << "the room did not start again under the checkpoint's lock-out" << Where();
     EXPECT_EQ(G().Room(), a::s52x) << "the death left the secret room";
     EXPECT_EQ(Of(x), startX) << "the player did not come back at the room's start" << Where();
     EXPECT_EQ(ToReal(F().global[g::player_PauseFrames][0]), 1) << "not a frame's pause";
@@ -154,19 +162,8 @@ TEST_F(CheckpointEnemy, TheCoinAtTheSecretRoomsStartWaitsOutTheCheckpointsLockOu
     if (HasFatalFailure()) return;
     const double startX = Of(x);
     EXPECT_FALSE(Exists(a::oCoin)) << "the player appearing on the coin did not take it" << Where();
-    IO_OnKeyDown(kRightKey, 0, false);
-    const bool ahead = Until([&] { return Of(x) > startX + kWalkAhead; }, kWalkFrames);
-    IO_OnKeyUp(kRightKey, 0);
-    ASSERT_TRUE(ahead) << "the walk never came ahead of the start" << Where();
-    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, 60)) << Where();
-    CheckpointHere(a::s52x);
+    DiesBehindACheckpointAhead(startX);
     if (HasFatalFailure()) return;
-    IO_OnKeyDown(kLeftKey, 0, false);
-    const bool died = Until([&] { return IsTrue(F().Of(P())[isDead]); }, kWalkFrames);
-    IO_OnKeyUp(kLeftKey, 0);
-    ASSERT_TRUE(died) << "the saw never killed the player" << Where();
-    ASSERT_TRUE(Until([&] { return Exists(a::kPlayerOne) && IsTrue(F().Of(P())[checkpointLockout]); }, kRestartFrames))
-        << "the room did not start again under the checkpoint's lock-out" << Where();
     ASSERT_TRUE(Exists(a::oCoin)) << "the restart did not bring the coin back" << Where();
     const Val coin = First(a::oCoin);
     int locked = 0;
