@@ -1,6 +1,7 @@
 // The arcade hub played by key presses, through the real start-up: a player
 // walks along its floor to each of its doors and props and uses it with up.
-// The exit door leads to the moth hut room once up is pressed afresh at it;
+// The exit door leads to the moth hut room once up is pressed afresh at it,
+// and not while the pause menu holds the game;
 // the hint shop leaves for the map in moth-hut mode behind a wipe zooming out
 // from its door, where a hint bought for
 // the first stage sends the moth, the players and the camera to the comet

@@ -7,7 +7,9 @@
 // kind of pad plugged in takes over, closes the pause menu and plays on,
 // with the button style following it. Two-player mode switched on in the
 // options menu by the pad lets a second pad join as the second player, who
-// drives the second character once it has joined the party.
+// drives the second character once it has joined the party. Stage 2
+// entered with the pad in hand sets its prompts beside the player for the
+// pad's buttons.
 #include <gtest/gtest.h>
 
 #include <cmath>
