@@ -1024,4 +1024,15 @@ protected:
     int m_errors = 0;
 };
 
+// A game of the case's own with the first player steered: its values and
+// the keys.
+class OwnStagePlay : public OwnGamePlay {
+protected:
+    kwl::Val P() { return First(game::assets::kPlayerOne); }
+    double Of(const kwl::VarAt& name) { return V(P(), name); }
+    bool OnGround() { return IsTrue(F().Of(P())[onGround]); }
+    void Down(int key) { IO_OnKeyDown(key, 0, false); }
+    void Up(int key) { IO_OnKeyUp(key, 0); }
+};
+
 }  // namespace gametest

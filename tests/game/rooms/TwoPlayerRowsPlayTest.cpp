@@ -266,16 +266,8 @@ TEST_F(TwoPlayerRows, StruckRoamingFreeTwoPlayersSwitchedOffKeepTheStruckAsTheyW
 }
 
 // Both characters played by two players roaming free, the first steered by
-// the keys.
-class TwoPlayersBase : public gametest::OwnGamePlay {
-protected:
-    Val P() { return First(a::kPlayerOne); }
-    double Of(const kwl::VarAt& name) { return V(P(), name); }
-    bool OnGround() { return IsTrue(F().Of(P())[onGround]); }
-    void Down(int key) { IO_OnKeyDown(key, 0, false); }
-    void Up(int key) { IO_OnKeyUp(key, 0); }
-};
-using TwoPlayerBonus = gametest::BonusWarpJumps<TwoPlayersBase>;
+// the keys into a bonus warp.
+using TwoPlayerBonus = gametest::BonusWarpJumps<gametest::OwnStagePlay>;
 // The bonus countdown's outcome once the moon coin is taken.
 constexpr double kBonusSucceeding = 2;
 
