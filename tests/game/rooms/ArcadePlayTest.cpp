@@ -1,6 +1,7 @@
 // The arcade hub played by key presses, through the real start-up: a player
 // walks along its floor to each of its doors and props and uses it with up.
-// The exit door leads to the moth hut room once up is pressed afresh at it;
+// The exit door leads to the moth hut room once up is pressed afresh at it,
+// and not while the pause menu holds the game;
 // the hint shop leaves for the map in moth-hut mode behind a wipe zooming out
 // from its door, where a hint bought for
 // the first stage sends the moth, the players and the camera to the comet
@@ -238,6 +239,43 @@ TEST_F(ArcadePlay, TheExitDoorTakesThePlayersToTheMothHutRoomOnceUpIsPressedAfre
     G().Frames(kSettleFrames);
     IO_OnKeyUp(kRight, 0);
     EXPECT_GT(V(Player(), x), landedX + 20) << "the player is held after the door" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Up pressed at the exit door while the pause menu holds the game opens
+// nothing: the door stays idle and no player takes the door state. Once the
+// menu is closed, up pressed afresh takes the players through.
+TEST_F(ArcadePlay, UpAtTheExitDoorWhileTheGameIsPausedOpensNothing) {
+    Start();
+    if (HasFatalFailure()) return;
+    IntoTheHub();
+    if (HasFatalFailure()) return;
+    const Val door = First(a::oScenery_Arcade_Door);
+    ASSERT_TRUE(WalkOnto(door)) << "the door stands where no walk meets it" << Where();
+    G().Frames(kSettleFrames);
+    ASSERT_EQ(V(door, holdLock), 0) << "standing at the door did not arm it";
+    IO_OnKeyDown(kEscape, 0, false);
+    ASSERT_TRUE(Until([&] { return IsTrue(F().global[g::pause_All]); }, kSettleFrames)) << "Escape did not pause"
+                                                                                        << Where();
+    IO_OnKeyUp(kEscape, 0);
+    IO_OnKeyDown(kUp, 0, false);
+    for (int n = 0; n < kSettleFrames; ++n) {
+        G().Frames(1);
+        ASSERT_TRUE(IsTrue(F().global[g::pause_All])) << "the pause ended, frame " << n << Where();
+        EXPECT_EQ(V(door, isActive), 0) << "the paused door opened, frame " << n;
+        EXPECT_EQ(V(door, transition), -4) << "frame " << n;
+        EXPECT_NE(V(Player(), state), kDoorState) << "frame " << n;
+    }
+    IO_OnKeyUp(kUp, 0);
+    for (int tries = 0; tries < 4 && Exists(a::oMenu); ++tries) {
+        Press(kEscape);
+        G().Frames(kSettleFrames);
+    }
+    ASSERT_FALSE(Exists(a::oMenu)) << "Escape did not close the menu" << Where();
+    ASSERT_EQ(G().Room(), a::m0);
+    G().Frames(kSettleFrames);
+    Press(kUp);
+    EXPECT_TRUE(InRoom(a::m1, kDoorFrames)) << "the door did not lead on once the game ran again" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -34,7 +34,7 @@ class BonusConditionPlay : public gametest::BonusWarpPlay {
 protected:
     void TearDown() override {
         Up(kEnter);
-        BonusWarpPlay::TearDown();
+        gametest::BonusWarpPlay::TearDown();
     }
     bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
     Val Countdown() { return First(a::oGUI_Bonus_Countdown); }

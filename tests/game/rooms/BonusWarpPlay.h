@@ -11,13 +11,33 @@
 
 namespace gametest {
 
-class BonusWarpPlay : public StagePlay {
+// Over a base that gives the player to steer, P(), its values, Of(), whether
+// it stands, OnGround(), and the keys, Down() and Up().
+template <class Base>
+class BonusWarpJumps : public Base {
 protected:
+    using Base::Down;
+    using Base::F;
+    using Base::G;
+    using Base::Of;
+    using Base::OnGround;
+    using Base::P;
+    using Base::Up;
+    using Base::Exists;
+    using Base::Find;
+    using Base::First;
+    using Base::MidX;
+    using Base::Obj;
+    using Base::PlayAt;
+    using Base::Rm;
+    using Base::Until;
+    using Base::V;
+    using Base::m_errors;
     static constexpr int kLeftKey = 37, kRightKey = 39, kJumpKey = 32;
 
     void TearDown() override {
         for (int k : {kLeftKey, kRightKey, kJumpKey}) Up(k);
-        StagePlay::TearDown();
+        Base::TearDown();
     }
     std::string Where() { return " player at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + PlayAt(m_errors); }
     bool Is(const kwl::Val& value, int32_t object) { return Eq(value, Obj(object)); }
@@ -70,5 +90,7 @@ protected:
         return cover;
     }
 };
+
+using BonusWarpPlay = BonusWarpJumps<StagePlay>;
 
 }  // namespace gametest

@@ -7,9 +7,10 @@
 // whole grace after a hit. In stage 52's secret exit a checkpoint is made
 // ahead of the start and the player then dies on the big saw behind it: the
 // secret room starts again at its own start, under the checkpoint's
-// lock-out. A checkpoint made in stage 37's secret exit sends the player,
-// from the pause menu, to stage 37, dropped onto its floor at the
-// checkpoint's x.
+// lock-out, which keeps the coin at the start untaken while it holds; a
+// player dying on the heal by the saw is bounced by it, not healed. A
+// checkpoint made in stage 37's secret exit sends the player, from the pause
+// menu, to stage 37, dropped onto its floor at the checkpoint's x.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,6 +57,27 @@ protected:
             d = ToReal(F().Call(fn::distance_to_object, Obj(a::kEnemy)));
         }
         return d;
+    }
+    // In stage 52's secret exit, from its start at startX: a walk ahead, a
+    // checkpoint made and taken there, and the walk back into the big saw
+    // behind the start, which kills; the room starts again under the
+    // checkpoint's lock-out.
+    void DiesBehindACheckpointAhead(double startX) {
+        IO_OnKeyDown(kRightKey, 0, false);
+        const bool ahead = Until([&] { return Of(x) > startX + kWalkAhead; }, kWalkFrames);
+        IO_OnKeyUp(kRightKey, 0);
+        ASSERT_TRUE(ahead) << "the walk never came ahead of the start" << Where();
+        ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, 60)) << Where();
+        CheckpointHere(a::s52x);
+        if (HasFatalFailure()) return;
+        const double atX = ToReal(F().global[g::player_Checkpoint_X]);
+        ASSERT_GT(atX, startX + kWalkAhead / 2) << "the checkpoint is by the start";
+        IO_OnKeyDown(kLeftKey, 0, false);
+        const bool died = Until([&] { return IsTrue(F().Of(P())[isDead]); }, kWalkFrames);
+        IO_OnKeyUp(kLeftKey, 0);
+        ASSERT_TRUE(died) << "the saw never killed the player" << Where();
+        ASSERT_TRUE(Until([&] { return Exists(a::kPlayerOne) && IsTrue(F().Of(P())[checkpointLockout]); }, kRestartFrames))
+            << "the room did not start again under the checkpoint's lock-out" << Where();
     }
 };
 
@@ -122,24 +144,73 @@ TEST_F(CheckpointEnemy, ADeathInASecretRoomWithACheckpointStartsItAgainAtItsOwnS
     if (HasFatalFailure()) return;
     ASSERT_TRUE(Exists(a::oHazard_BigSaw)) << "no saw in the secret room";
     const double startX = Of(x);
-    IO_OnKeyDown(kRightKey, 0, false);
-    const bool ahead = Until([&] { return Of(x) > startX + kWalkAhead; }, kWalkFrames);
-    IO_OnKeyUp(kRightKey, 0);
-    ASSERT_TRUE(ahead) << "the walk never came ahead of the start" << Where();
-    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, 60)) << Where();
-    CheckpointHere(a::s52x);
+    DiesBehindACheckpointAhead(startX);
     if (HasFatalFailure()) return;
-    const double atX = ToReal(F().global[g::player_Checkpoint_X]);
-    ASSERT_GT(atX, startX + kWalkAhead / 2) << "the checkpoint is by the start";
-    IO_OnKeyDown(kLeftKey, 0, false);
-    const bool died = Until([&] { return IsTrue(F().Of(P())[isDead]); }, kWalkFrames);
-    IO_OnKeyUp(kLeftKey, 0);
-    ASSERT_TRUE(died) << "the saw never killed the player" << Where();
-    ASSERT_TRUE(Until([&] { return Exists(a::kPlayerOne) && IsTrue(F().Of(P())[checkpointLockout]); }, kRestartFrames))
-        << "the room did not start again under the checkpoint's lock-out" << Where();
     EXPECT_EQ(G().Room(), a::s52x) << "the death left the secret room";
     EXPECT_EQ(Of(x), startX) << "the player did not come back at the room's start" << Where();
     EXPECT_EQ(ToReal(F().global[g::player_PauseFrames][0]), 1) << "not a frame's pause";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 52's secret exit again, with the coin at its start: the player
+// appearing there takes it at once. After the death behind a checkpoint made
+// ahead, the room starts again with the coin back at the start, and the
+// player comes back on it under the checkpoint's lock-out: the coin is not
+// taken while the lock-out holds, and is taken once it has ended.
+TEST_F(CheckpointEnemy, TheCoinAtTheSecretRoomsStartWaitsOutTheCheckpointsLockOut) {
+    AloneInto(a::s52x);
+    if (HasFatalFailure()) return;
+    const double startX = Of(x);
+    EXPECT_FALSE(Exists(a::oCoin)) << "the player appearing on the coin did not take it" << Where();
+    DiesBehindACheckpointAhead(startX);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oCoin)) << "the restart did not bring the coin back" << Where();
+    const Val coin = First(a::oCoin);
+    int locked = 0;
+    while (IsTrue(F().Of(P())[checkpointLockout]) && locked < kRestartFrames) {
+        ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, coin))) << "the coin was taken under the lock-out, frame "
+                                                                  << locked << Where();
+        G().Frames(1);
+        ++locked;
+    }
+    EXPECT_TRUE(Until([&] { return !IsTrue(F().Call(fn::instance_exists, coin)); }, 10))
+        << "the coin was not taken once the lock-out ended" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 52's secret exit, its heal on the floor at the big saw behind the
+// start: the walk left over the heal into the saw kills the player with the
+// heal under it. The dying player is bounced by the heal instead of taking
+// it: it turns to face the other way, its fall set by where it stands
+// against the heal, it takes the deflected state with the deflect's sound,
+// and later touches turn it no more. The heal stays unused, and the death
+// still starts the room again.
+TEST_F(CheckpointEnemy, ThePlayerDyingOnTheSecretRoomsHealIsBouncedByItInsteadOfHealed) {
+    constexpr double kDeflected = 16;
+    AloneInto(a::s52x);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oHeal)) << "no heal by the saw" << Where();
+    const Val heal = First(a::oHeal);
+    ASSERT_TRUE(Until([&] { return TakesInput() && IsTrue(F().Of(P())[onGround]); }, 120)) << Where();
+    IO_OnKeyDown(kLeftKey, 0, false);
+    const bool dying = Until([&] { return IsTrue(F().Of(P())[isDying]); }, kWalkFrames);
+    IO_OnKeyUp(kLeftKey, 0);
+    ASSERT_TRUE(dying) << "the saw never killed the player" << Where();
+    ASSERT_TRUE(Overlaps(P(), heal)) << "the player died off the heal" << Where();
+    const double facing = Of(object_Direction);
+    const bool bounced = Until([&] { return Of(baseState) == kDeflected; }, 60);
+    ASSERT_TRUE(bounced) << "the heal never bounced the dying player" << Where();
+    EXPECT_EQ(Of(object_Direction), -facing) << "the bounce did not turn the player";
+    EXPECT_EQ(Of(speed_V), 1) << "the player standing below the heal's y was not sent down";
+    EXPECT_GT(Of(state_DEFLECT_REMAINING), 9000);
+    EXPECT_TRUE(gametest::Sounding(a::kSoundDeflect)) << "the bounce made no sound";
+    for (int n = 0; n < 10 && Overlaps(P(), heal); ++n) {
+        G().Frames(1);
+        EXPECT_EQ(Of(object_Direction), -facing) << "a later touch turned the player again, frame " << n;
+    }
+    EXPECT_EQ(V(heal, isActive), 0) << "the dying player took the heal";
+    ASSERT_TRUE(Until([&] { return G().Room() != a::s52x; }, kRestartFrames)) << "the death never led out" << Where();
+    EXPECT_TRUE(InRoom(a::s52x, kRestartFrames)) << "the room did not start again" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -7,10 +7,15 @@
 // kind of pad plugged in takes over, closes the pause menu and plays on,
 // with the button style following it. Two-player mode switched on in the
 // options menu by the pad lets a second pad join as the second player, who
-// drives the second character once it has joined the party.
+// drives the second character once it has joined the party. Stage 2
+// entered with the pad in hand sets its prompts beside the player for the
+// pad's buttons.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
@@ -314,6 +319,69 @@ TEST_F(GamepadPlay, ASecondPadJoinsAsTheSecondPlayerInTwoPlayerMode) {
                                                            << Where();
     EXPECT_NEAR(V(First(kFirstPlayer), x), firstFrom, 2) << "the second pad moved the first character";
     EXPECT_LT(StickWalk(first, kFirstPlayer, -1, 40), -32) << "the first pad no longer walks the first character";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 2 entered by a player whose pad took the first player: the room
+// reads the pad as the last device at its start, so both its prompts stand
+// beside the pad's button, the jump's nine pixels right of the player and
+// the down's nine left, at the jump's height. Each shows over the player
+// standing in its trigger, with the pad's binding.
+TEST_F(GamepadPlay, StageTwosPromptsForAPadPlayerStandBesideThePlayer) {
+    Pad& pad = m_pads[0] = PlugPad(XboxPad());
+    ASSERT_TRUE(pad) << "SDL took no virtual pad";
+    Start();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(PadsSeen(1, kPadFrames)) << "the game never saw the pad" << Where();
+    ASSERT_TRUE(G().Enter(a::s1)) << Where();
+    ASSERT_TRUE(Until([&] { return Standing(); }, kRestFrames)) << Where();
+    PadPress(pad, kPadA);
+    ASSERT_EQ(ToReal(F().global[g::controls_LastDevice]), 1) << "the pad's press was not the player's" << Where();
+    ASSERT_TRUE(Until([&] { return Standing(); }, kRestFrames)) << Where();
+    ASSERT_TRUE(G().Enter(a::s2)) << Where();
+    ASSERT_TRUE(Until([&] { return Standing(); }, kRestFrames)) << Where();
+    ASSERT_TRUE(Exists(a::oGUI_ButtonPrompt)) << "stage 2 has no prompt object";
+    const Val prompts = First(a::oGUI_ButtonPrompt);
+    const Val player = First(kFirstPlayer);
+    const auto of = [&](const kwl::VarAt& name) { return V(player, name); };
+    const auto inside = [&](const Val& area) {
+        return of(bbox_right) > V(area, bbox_left) && of(bbox_left) < V(area, bbox_right) &&
+               of(bbox_bottom) > V(area, bbox_top) && of(bbox_top) < V(area, bbox_bottom);
+    };
+    std::vector<Val> triggers = All(a::oButtonPrompt);
+    ASSERT_EQ(triggers.size(), 2u) << "stage 2 lacks its two prompts";
+    if (V(triggers[0], x) > V(triggers[1], x)) std::swap(triggers[0], triggers[1]);
+    struct Expected {
+        double prompt, offsetX;
+        kwl::Global* binding;
+    };
+    const Expected expected[] = {{157, 9, &g::binding_Jump}, {154, -9, &g::binding_Down}};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k == 0 ? "the jump prompt" : "the down prompt");
+        const Val trigger = triggers[k];
+        ASSERT_EQ(V(trigger, buttonPrompt), expected[k].prompt);
+        EXPECT_EQ(V(trigger, offset_X), expected[k].offsetX);
+        EXPECT_EQ(V(trigger, offset_Y), -30) << "the prompt was raised as for a keyboard";
+        // The stick walks the player well into the trigger; the player stops.
+        PadStick(pad, 1, 0);
+        const bool in = Until([&] { return inside(trigger) && of(bbox_left) > V(trigger, bbox_left) + 24; }, 600);
+        PadStick(pad, 0, 0);
+        ASSERT_TRUE(in) << "the player never came into the trigger, at x " << of(x) << Where();
+        double lastX = -1;
+        ASSERT_TRUE(Until([&] {
+            const bool still = of(x) == lastX;
+            lastX = of(x);
+            return IsTrue(F().Of(player)[onGround]) && still;
+        }, 60)) << Where();
+        ASSERT_TRUE(inside(trigger)) << "the player stopped outside the trigger";
+        ASSERT_TRUE(Until([&] {
+            return IsTrue(F().Of(prompts)[visible]) && V(prompts, aLength) >= 1 && V(trigger, isActive) == 1;
+        }, 90)) << "no prompt showed over the standing player" << Where();
+        const auto slot0 = [&](int entry) { return ToReal(F().Of(prompts)[drawButtons][0][entry]); };
+        EXPECT_EQ(slot0(0), std::floor(of(x) + expected[k].offsetX));
+        EXPECT_EQ(slot0(1), std::floor(of(y) - 30));
+        EXPECT_EQ(slot0(2), ToReal(F().global[*expected[k].binding][2])) << "the prompt shows no pad binding";
+    }
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

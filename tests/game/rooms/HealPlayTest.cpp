@@ -6,7 +6,8 @@
 // heal draws the body into it. The checkpoint assist, switched on and bound
 // the same way, makes a checkpoint over a player on the floor and refuses
 // one in the air. A player on its own riding Ziv through stage 47 takes the
-// heal on its floor with the tongue; on a file played in solo mode 1 or 2
+// heal on its floor with the tongue, and leaves it unused where the
+// settings remove the heals; on a file played in solo mode 1 or 2
 // that heal is gone; its bubble shows the face of the player alone, the
 // turtle's turning to face it. Both characters entering stage 9,
 // which is played soul-linked, see the soul link's animation over the
@@ -67,6 +68,67 @@ protected:
         const bool knocked = Until([&] { return !BothAlive(); }, 900);
         IO_OnKeyUp(kRightKey, 0);
         ASSERT_TRUE(knocked) << "nothing knocked a player out" << Where();
+    }
+    // A player on its own, on a file with the heals opened and the given
+    // settings, rides Ziv into stage 47, breaks the crate on its floor with
+    // the tongue and, stopped short of the heal past it, sends the tongue
+    // out at the heal for 40 frames. Whether the heal took on its used look;
+    // the heal, the rider's nearest reach and the heal's left edge.
+    bool TongueAtStage47sHeal(const std::string& settings, Val& heal, double& nearest, double& healLeft) {
+        constexpr int kAttackKey = 90;
+        const std::string alone = ProgressSave({61}, "0|-1", 1, 61);
+        EXPECT_FALSE(alone.empty());
+        EXPECT_EQ(OnTheFirstMap(WithEntries(alone, "game_Events", {{0, "2"}}), settings), "") << Where();
+        if (!m_game || G().Room() != a::w1) return false;
+        EXPECT_TRUE(G().Enter(a::s47));
+        G().Frames(60);
+        const Val rider = Controlled();
+        if (!IsTrue(F().Call(fn::instance_exists, rider))) {
+            ADD_FAILURE() << "no player under control" << Where();
+            return false;
+        }
+        EXPECT_EQ(V(rider, state_MOUNT_ID), a::kZiv) << "the stage is not ridden on Ziv";
+        if (!Exists(a::oHeal) || !Exists(a::pCrate)) {
+            ADD_FAILURE() << "no crate and heal on stage 47's floor";
+            return false;
+        }
+        heal = First(a::oHeal);
+        const Val crate = First(a::pCrate);
+        const auto alive = [&](const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); };
+        EXPECT_EQ(IsTrue(F().Of(heal)[visible]), settings.empty()) << "the heal shows as the settings do not say";
+        const auto walkTo = [&](double at) {
+            IO_OnKeyDown(kRightKey, 0, false);
+            const bool there = Until([&] { return V(rider, bbox_right) >= at; }, 600);
+            IO_OnKeyUp(kRightKey, 0);
+            return there && Until([&] { return V(rider, speed_H) == 0; }, 120);
+        };
+        if (!walkTo(V(crate, bbox_left) - 40)) {
+            ADD_FAILURE() << "the ride never came up to the crate" << Where();
+            return false;
+        }
+        IO_OnKeyDown(kAttackKey, 0, false);
+        const bool broken = Until([&] { return !alive(crate); }, 60);
+        IO_OnKeyUp(kAttackKey, 0);
+        if (!broken) {
+            ADD_FAILURE() << "the tongue did not break the crate" << Where();
+            return false;
+        }
+        G().Frames(20);
+
+        healLeft = V(heal, bbox_left);
+        if (!walkTo(healLeft - 40)) {
+            ADD_FAILURE() << "the ride never came up to the heal" << Where();
+            return false;
+        }
+        EXPECT_LT(V(rider, bbox_right), healLeft) << "the walk went up to the heal";
+        nearest = V(rider, bbox_right);
+        IO_OnKeyDown(kAttackKey, 0, false);
+        const bool used = Until([&] {
+            nearest = std::max(nearest, V(rider, bbox_right));
+            return Eq(F().Of(heal)[sprite_index], kwl::Frame::AssetRef(REF_SPRITE, a::kSpriteHealUsed));
+        }, 40);
+        IO_OnKeyUp(kAttackKey, 0);
+        return used;
     }
 };
 
@@ -157,45 +219,32 @@ TEST_F(HealPlay, AHealMadeBesideTheKnockedOutBodyDrawsTheBodyIntoIt) {
 // its used look and, its animation over, goes, though the rider never
 // touched it.
 TEST_F(HealPlay, ZivsTongueTakesAHealOutOfTheRidersReach) {
-    constexpr int kAttackKey = 90;
-    const std::string alone = ProgressSave({61}, "0|-1", 1, 61);
-    ASSERT_FALSE(alone.empty());
-    ASSERT_EQ(OnTheFirstMap(WithEntries(alone, "game_Events", {{0, "2"}})), "") << Where();
-    ASSERT_TRUE(G().Enter(a::s47));
-    G().Frames(60);
-    const Val rider = Controlled();
-    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, rider))) << "no player under control" << Where();
-    ASSERT_EQ(V(rider, state_MOUNT_ID), a::kZiv) << "the stage is not ridden on Ziv";
-    ASSERT_TRUE(Exists(a::oHeal) && Exists(a::pCrate)) << "no crate and heal on stage 47's floor";
-    const Val heal = First(a::oHeal), crate = First(a::pCrate);
-    const auto alive = [&](const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); };
-    EXPECT_TRUE(IsTrue(F().Of(heal)[visible])) << "the opened story does not show the heal";
-    const auto walkTo = [&](double at) {
-        IO_OnKeyDown(kRightKey, 0, false);
-        const bool there = Until([&] { return V(rider, bbox_right) >= at; }, 600);
-        IO_OnKeyUp(kRightKey, 0);
-        return there && Until([&] { return V(rider, speed_H) == 0; }, 120);
-    };
-    ASSERT_TRUE(walkTo(V(crate, bbox_left) - 40)) << "the ride never came up to the crate" << Where();
-    IO_OnKeyDown(kAttackKey, 0, false);
-    const bool broken = Until([&] { return !alive(crate); }, 60);
-    IO_OnKeyUp(kAttackKey, 0);
-    ASSERT_TRUE(broken) << "the tongue did not break the crate" << Where();
-    G().Frames(20);
-
-    const double healLeft = V(heal, bbox_left);
-    ASSERT_TRUE(walkTo(healLeft - 40)) << "the ride never came up to the heal" << Where();
-    ASSERT_LT(V(rider, bbox_right), healLeft) << "the walk went up to the heal";
-    double nearest = V(rider, bbox_right);
-    IO_OnKeyDown(kAttackKey, 0, false);
-    const bool used = Until([&] {
-        nearest = std::max(nearest, V(rider, bbox_right));
-        return Eq(F().Of(heal)[sprite_index], kwl::Frame::AssetRef(REF_SPRITE, a::kSpriteHealUsed));
-    }, 40);
-    IO_OnKeyUp(kAttackKey, 0);
+    Val heal;
+    double nearest = 0, healLeft = 0;
+    const bool used = TongueAtStage47sHeal("", heal, nearest, healLeft);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(used) << "the tongue did not take the heal" << Where();
     EXPECT_LT(nearest, healLeft) << "the rider reached the heal itself";
-    EXPECT_TRUE(Until([&] { return !alive(heal); }, 120)) << "the used heal stayed" << Where();
+    EXPECT_TRUE(Until([&] { return !IsTrue(F().Call(fn::instance_exists, heal)); }, 120)) << "the used heal stayed"
+                                                                                          << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The same ride on a file whose settings have the heals' removal assist
+// on: stage 47's heal is hidden, and the tongue's touch leaves it unused
+// where it lies, for the stage is not soul-linked.
+TEST_F(HealPlay, WithTheHealsRemovedTheTonguesTouchLeavesTheHiddenHealUnused) {
+    Val heal;
+    double nearest = 0, healLeft = 0;
+    const bool used = TongueAtStage47sHeal(R"([{"assist_Heal_Remove":1}])", heal, nearest, healLeft);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(ToReal(F().global[g::option_Assist_Heal_Remove]), 1) << "the settings did not remove the heals";
+    EXPECT_EQ(ToReal(F().global[g::isSoulLinked]), 0);
+    EXPECT_FALSE(used) << "the removed heal was used" << Where();
+    EXPECT_FALSE(IsTrue(F().Of(heal)[visible])) << "the removed heal shows";
+    EXPECT_EQ(V(heal, isActive), 0);
+    G().Frames(60);
+    EXPECT_TRUE(IsTrue(F().Call(fn::instance_exists, heal))) << "the unused heal went" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -914,9 +914,11 @@ protected:
     // Starts a game on a save area holding save as file 0, and resumes it by
     // the first card on the first map, the token at rest. Empty when it came
     // there, else the step that did not come.
-    std::string OnTheFirstMap(const std::string& save) {
+    // With settings, they are the settings file beside the save.
+    std::string OnTheFirstMap(const std::string& save, const std::string& settings = "") {
         if (save.empty()) return "no save to start on";
-        Start({{"Save1.save", save}});
+        if (settings.empty()) Start({{"Save1.save", save}});
+        else Start({{"Save1.save", save}, {"Settings.config", settings}});
         if (!m_game || !G().ok()) return "the game did not start";
         const std::string card = IntoTheFirstCard();
         if (!card.empty()) return card;
@@ -1043,6 +1045,17 @@ protected:
     // The copy of a save area a restart started on, removed with the test.
     std::string m_kept;
     int m_errors = 0;
+};
+
+// A game of the case's own with the first player steered: its values and
+// the keys.
+class OwnStagePlay : public OwnGamePlay {
+protected:
+    kwl::Val P() { return First(game::assets::kPlayerOne); }
+    double Of(const kwl::VarAt& name) { return V(P(), name); }
+    bool OnGround() { return IsTrue(F().Of(P())[onGround]); }
+    void Down(int key) { IO_OnKeyDown(key, 0, false); }
+    void Up(int key) { IO_OnKeyUp(key, 0); }
 };
 
 }  // namespace gametest

@@ -10,12 +10,14 @@
 // the helper statues on the floor: stage 16's first Hue statue, bumped on the
 // run, clears its twin, rises over two figure cycles and lets its creature
 // out, spent after; stage 21's, jumped onto, hops the player up and lets its
-// creature out after one cycle.
+// creature out after one cycle; stage 41's dandelions shed seeds that drift
+// into the stage's wind and fade out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -377,6 +379,109 @@ TEST_F(SceneryPlay, AStatueJumpedOntoHopsThePlayerUpAndLetsItsCreatureOutAfterOn
     ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, creature))) << "no creature came out" << PlayAt(m_errors);
     EXPECT_EQ(strengths, (std::vector<double>{1.5})) << "a drop took more than one cycle";
     ExpectSpent(statue, creature);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 41's dandelions stand on the floor on the run from the start. The
+// stem has made its shedder ten depth units in front of itself; the shedder
+// sinks a pixel a frame and sheds three seeds a frame. Each seed drifts by a
+// wind share of the stage's wind at its making, starts rising, sinks ever
+// faster and, once falling faster than a pixel a frame, shrinks and fades
+// to nothing and goes. The flower goes at the end of its animation; the
+// stem stays.
+TEST_F(SceneryPlay, TheDandelionsShedSeedsThatDriftIntoTheStagesWindAndFadeOut) {
+    EnterStage(a::s41);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oDandelion_Stem)) << "stage 41 holds no dandelion stem";
+    ASSERT_TRUE(Exists(a::oDandelion)) << "stage 41 holds no dandelion flower";
+    ASSERT_TRUE(Exists(a::kFluffEmitter)) << "the stem made no shedder";
+    const Val stem = First(a::oDandelion_Stem), flower = First(a::oDandelion), shedder = First(a::kFluffEmitter);
+    EXPECT_EQ(V(shedder, x), V(stem, x));
+    EXPECT_EQ(V(shedder, depth), V(stem, depth) - 10);
+    ASSERT_EQ(ToReal(F().global[g::modifier_Chaos_WIND]), 0) << "a chaos wind in a plain game";
+    const double flowerX = V(flower, x);
+    const double flowerFrames = ToReal(F().Call(fn::sprite_get_number, F().Of(flower)[sprite_index]));
+    ASSERT_GT(flowerFrames, 1) << "the flower has no animation";
+    // The shedder starts once the room's first frames are over; the flower
+    // may play out in them.
+    double flowerLast = 0;
+    bool flowerGone = false;
+    auto watchFlower = [&] {
+        if (flowerGone) return;
+        if (!IsTrue(F().Call(fn::instance_exists, flower))) flowerGone = true;
+        else flowerLast = V(flower, image_index);
+    };
+    ASSERT_TRUE(Until([&] {
+        watchFlower();
+        return !IsTrue(F().global[g::room_JustStarted]);
+    }, 60));
+
+    // Positions and speeds are kept in single precision.
+    constexpr double kNear = 1e-3;
+    struct Seed {
+        double x, y, speed, windDir;
+    };
+    std::map<double, Seed> seeds;
+    int made = 0, faded = 0, earlyGone = 0;
+    double strongestWind = 0, lastShedderY = V(shedder, y);
+    IO_OnKeyDown(kRightKey, 0, false);
+    bool running = true;
+    for (int n = 0; n < 480 && (faded < 20 || running); ++n) {
+        G().Frames(1);
+        if (running && V(Controlled(), bbox_left) > flowerX + 48) {
+            IO_OnKeyUp(kRightKey, 0);
+            running = false;
+        }
+        watchFlower();
+        EXPECT_EQ(V(shedder, y), lastShedderY + 1) << "the shedder did not sink a pixel, frame " << n;
+        lastShedderY = V(shedder, y);
+        const double wind = ToReal(F().global[g::weather_Wind]);
+        std::map<double, Seed> now;
+        for (const Val& seed : All(a::oDandelion_Fluff)) {
+            const double key = V(seed, id);
+            const Seed at{V(seed, x), V(seed, y), V(seed, speed_V), V(seed, windDir)};
+            const auto was = seeds.find(key);
+            if (was == seeds.end()) {
+                ++made;
+                strongestWind = std::max(strongestWind, std::abs(wind));
+                EXPECT_GE(at.windDir, (wind - 5) * 0.025 - kNear) << "wind " << wind << ", frame " << n;
+                EXPECT_LE(at.windDir, (wind + 5) * 0.025 + kNear) << "wind " << wind << ", frame " << n;
+                EXPECT_LT(at.speed, 0) << "a seed did not start rising, frame " << n;
+                EXPECT_GE(at.speed, -0.5 - kNear);
+            } else {
+                const Seed& before = was->second;
+                EXPECT_NEAR(at.windDir, before.windDir, kNear);
+                EXPECT_NEAR(at.x - before.x, before.windDir, kNear) << "frame " << n;
+                EXPECT_NEAR(at.y - before.y, before.speed, kNear) << "frame " << n;
+                EXPECT_NEAR(at.speed, before.speed + 0.01, kNear) << "frame " << n;
+                const double alpha = V(seed, image_alpha);
+                if (at.speed > 1 + kNear) {
+                    EXPECT_LT(alpha, 1) << "a seed falling fast did not fade, frame " << n;
+                    EXPECT_NEAR(V(seed, image_xscale), alpha * 2, kNear);
+                    EXPECT_NEAR(V(seed, image_yscale), alpha * 2, kNear);
+                } else if (at.speed < 1 - kNear) {
+                    EXPECT_EQ(alpha, 1) << "a seed faded before it fell fast, frame " << n;
+                }
+            }
+            now[key] = at;
+        }
+        // A seed gone since the last frame had faded out after it fell fast.
+        for (const auto& [key, before] : seeds) {
+            if (now.count(key) != 0) continue;
+            if (before.speed > 1) ++faded;
+            else ++earlyGone;
+        }
+        seeds = std::move(now);
+    }
+    IO_OnKeyUp(kRightKey, 0);
+    EXPECT_FALSE(running) << "the player never ran past the dandelions" << PlayAt(m_errors);
+    EXPECT_GE(made, 3 * 100) << "the shedder shed too few seeds";
+    EXPECT_GE(faded, 20) << "too few seeds faded out";
+    EXPECT_EQ(earlyGone, 0) << "seeds went before they had faded";
+    EXPECT_GT(strongestWind, 5) << "no wind to drift the seeds into";
+    EXPECT_TRUE(flowerGone) << "the flower never went";
+    EXPECT_GE(flowerLast, flowerFrames - 1) << "the flower went before its last frame";
+    EXPECT_TRUE(IsTrue(F().Call(fn::instance_exists, stem))) << "the stem went";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

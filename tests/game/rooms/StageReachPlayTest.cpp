@@ -27,13 +27,8 @@ const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 constexpr int kRight = 39, kLeft = 37, kJumpKey = 32, kAttack = 90;
 constexpr int kWalkFrames = 600, kSettleFrames = 30, kSceneFrames = 400, kRoomFrames = 300;
 
-class StageReachPlay : public gametest::OwnGamePlay {
+class StageReachPlay : public gametest::OwnStagePlay {
 protected:
-    Val P() { return First(a::kPlayerOne); }
-    double Of(const kwl::VarAt& name) { return V(P(), name); }
-    bool OnGround() { return IsTrue(F().Of(P())[onGround]); }
-    void Down(int key) { IO_OnKeyDown(key, 0, false); }
-    void Up(int key) { IO_OnKeyUp(key, 0); }
     std::string Where() {
         if (!Exists(a::kPlayerOne)) return PlayAt(m_errors);
         return PlayAt(m_errors) + ", player at " + std::to_string(Of(x)) + "," + std::to_string(Of(y));

@@ -10,6 +10,8 @@
 //   free get no hold: the pause pressed as the storm strikes opens the menu
 //   with the first character standing on the ledge, and two players
 //   switched off there leave both struck characters as they were.
+// Two players roaming free take stage 2's coins room together: the moon coin
+// taken by one makes the other its companion.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,6 +19,7 @@
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
+#include "tests/game/rooms/BonusWarpPlay.h"
 #include "tests/game/rooms/KeyPlay.h"
 
 namespace {
@@ -259,6 +262,40 @@ TEST_F(TwoPlayerRows, StruckRoamingFreeTwoPlayersSwitchedOffKeepTheStruckAsTheyW
     }
     EXPECT_TRUE(Until([&] { return !Exists(a::oMenu) && !IsTrue(F().global[g::pause_All]); }, kBackInPlayFrames))
         << "the play did not come back" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Both characters played by two players roaming free, the first steered by
+// the keys into a bonus warp.
+using TwoPlayerBonus = gametest::BonusWarpJumps<gametest::OwnStagePlay>;
+// The bonus countdown's outcome once the moon coin is taken.
+constexpr double kBonusSucceeding = 2;
+
+// Two players roaming free jump through stage 2's warp into its coins room
+// together. The first takes every bonus coin and then the moon coin, which
+// ends the bonus: the partner, a player of its own till then, is called to
+// the first and becomes its companion, the first keeping the play.
+TEST_F(TwoPlayerBonus, TheMoonCoinTakenByOneOfTwoPlayersMakesThePartnerItsCompanion) {
+    ASSERT_EQ(BothRoamIn(a::s2), "") << Where();
+    const Val warp = WarpInto(a::s2b3);
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, warp))) << "stage 2 has no warp into its coins room";
+    ASSERT_TRUE(IntoTheWarp(warp, a::s2b3).in) << "the jumps never took the players through the warp" << Where();
+    ASSERT_TRUE(Until([&] { return Exists(a::oGUI_Bonus_Countdown) && TakesInput(); }, 300))
+        << "the room's countdown never started" << Where();
+    ASSERT_TRUE(IsTrue(F().global[g::isBonus]) && IsTrue(F().global[g::gameplay_Player_Multi])) << Where();
+    const Val one = First(a::kPlayerOne), two = First(a::kPlayerTwo);
+    ASSERT_TRUE(IsTrue(F().Of(one)[isPlayer]) && IsTrue(F().Of(two)[isPlayer])) << "both do not play" << Where();
+    const Val countdown = First(a::oGUI_Bonus_Countdown);
+    Down(kRightKey);
+    const bool all = Until([&] { return ToReal(F().global[g::Bonus_Collectibles]) == 0; }, 900);
+    const bool taken = all && Until([&] { return V(countdown, bonus_Outcome) >= kBonusSucceeding; }, 600);
+    Up(kRightKey);
+    ASSERT_TRUE(all) << "the walk did not take the bonus coins" << Where();
+    ASSERT_TRUE(taken) << "the walk to the moon coin never took it" << Where();
+    EXPECT_TRUE(IsTrue(F().Of(one)[isPlayer])) << "the taker lost the play";
+    EXPECT_FALSE(IsTrue(F().Of(two)[isPlayer])) << "the partner still plays on its own";
+    EXPECT_TRUE(IsTrue(F().Of(two)[isCompanion])) << "the partner did not become the taker's companion";
+    EXPECT_TRUE(Until([&] { return G().Room() == a::s2; }, 600)) << "the bonus never led back" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
