@@ -72,9 +72,9 @@ void RestoreOpen(kwl::Frame& f) {
     for (auto each : f.With(Obj(kDeactivatedOnWarp))) f.self[isUnlocked] = 1;
     for (auto each : f.With(Obj(kBonusWarp))) f.self[isActive] = 2;
     for (auto door : f.With(Obj(pScenery_MothHut_Door))) f.self[isActive] = 2;
-    for (auto warp : f.With(Obj(kHutWarp))) {
+    for (auto warp : f.With(Obj(oScenery_LampMechanism))) {
         f.self[isActive] = 2;
-        f.self[sprite_index] = Spr(kSpriteHutWarpOpen);
+        f.self[sprite_index] = Spr(kSpriteLampMechanismDone);
     }
     f.self[hutDelay] = -1;
     f.self[warpDelay] = -1;
@@ -141,7 +141,7 @@ void Opening(kwl::Frame& f) {
 void Open(kwl::Frame& f) {
     if (Eq(f.self[warpDelay], 0)) {
         f.self[warpDelay] -= 1;
-        for (auto warp : f.With(Obj(kHutWarp))) f.self[isActive] = 1;
+        for (auto warp : f.With(Obj(oScenery_LampMechanism))) f.self[isActive] = 1;
         f.Call(sfx_Play, Snd(kSoundHutWarpActive), 80, 0, 0.6);
     } else if (Ne(f.self[warpDelay], -1)) {
         f.self[warpDelay] -= 1;

@@ -497,7 +497,7 @@ TEST_F(Huts, AFilledHutOpensOnItsCountdowns) {
     global[g::array_MothHut][1][0] = 10;
     Val hut = Hut(a::kMothHut2, 600, 100);
     Val door = Create(700, 100, a::pScenery_MothHut_Door);
-    Val warp = Create(800, 100, a::kHutWarp);
+    Val warp = Create(800, 100, a::oScenery_LampMechanism);
     Of(warp)[isActive] = 0;
     Val coin = Create(600, 300, a::oMothHut_Coin);
     Event(hut, 3, 0);
@@ -552,13 +552,13 @@ TEST_F(Huts, AHutFullAtRoomStartIsRestoredOpen) {
         global[g::frameCount_Room] = 1;
         Val hut = Hut(c.hut, 600, 100);
         Val door = Create(700, 100, a::pScenery_MothHut_Door);
-        Val warp = Create(800, 100, a::kHutWarp);
+        Val warp = Create(800, 100, a::oScenery_LampMechanism);
         Val p = Standing(500, 60);
         Event(hut, 3, 0);
         EXPECT_EQ(V(hut, isActive), 2) << c.name;
         EXPECT_EQ(V(door, isActive), 2) << c.name;
         EXPECT_EQ(V(warp, isActive), 2) << c.name;
-        EXPECT_EQ(Real(Of(warp)[sprite_index]), a::kSpriteHutWarpOpen) << c.name;
+        EXPECT_EQ(Real(Of(warp)[sprite_index]), a::kSpriteLampMechanismDone) << c.name;
         EXPECT_EQ(V(p, x), c.px) << c.name;
         if (c.byDoor) EXPECT_EQ(V(p, y), c.py) << c.name;
         else EXPECT_NEAR(V(p, y), c.py, 8) << c.name;  // then respawned there

@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -636,12 +637,12 @@ TEST_F(ArcadePlay, TheEntryUnderTheFirstCabinetOffersItsMinigameOnThePanel) {
 TEST_F(ArcadePlay, CoinsPaidAtTheFirstHutOpenItAndItsDoorWhichLeadsToTheHubAndBack) {
     IntoTheHutRoom({61}, "3");
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(Exists(a::pScenery_MothHut) && Exists(a::pScenery_MothHut_Door) && Exists(a::kHutWarp) &&
+    ASSERT_TRUE(Exists(a::pScenery_MothHut) && Exists(a::pScenery_MothHut_Door) && Exists(a::oScenery_LampMechanism) &&
                 Exists(a::oVaduv))
         << "the moth hut room holds no hut, door, warp or lamp";
     const Val hut = First(a::pScenery_MothHut);
     const Val door = First(a::pScenery_MothHut_Door);
-    const Val warp = First(a::kHutWarp);
+    const Val warp = First(a::oScenery_LampMechanism);
     const Val lamp = First(a::oVaduv);
     ASSERT_EQ(V(hut, coins), 3);
     ASSERT_EQ(V(hut, threshold), 5);
@@ -713,9 +714,58 @@ TEST_F(ArcadePlay, CoinsPaidAtTheFirstHutOpenItAndItsDoorWhichLeadsToTheHubAndBa
     EXPECT_EQ(V(First(a::pScenery_MothHut), isActive), 2);
     EXPECT_EQ(V(First(a::pScenery_MothHut), sprite_index), a::kSpriteMothHut1Open);
     EXPECT_EQ(V(First(a::pScenery_MothHut_Door), isActive), 2);
-    EXPECT_EQ(V(First(a::kHutWarp), isActive), 2);
-    EXPECT_EQ(V(First(a::kHutWarp), sprite_index), a::kSpriteHutWarpOpen);
+    EXPECT_EQ(V(First(a::oScenery_LampMechanism), isActive), 2);
+    EXPECT_EQ(V(First(a::oScenery_LampMechanism), sprite_index), a::kSpriteLampMechanismDone);
     EXPECT_EQ(V(Player(), x), kHutArrivalX) << "the open hut moved the players off the exit's spot" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The hut scene's warp is the lamp mechanism: held on its first frame while
+// the hut is shut, started once the hut has opened, it plays its run once
+// and finishes, switching the room's bonus gate on and taking its finished
+// look, in the same visit, with no second entry to the room. The gate, open
+// from the room's start, plays its opening once more.
+TEST_F(ArcadePlay, TheOpenedHutStartsTheLampMechanismWhichPlaysOnceAndSwitchesTheGateOn) {
+    IntoTheHutRoom({61}, "4");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::pScenery_MothHut) && Exists(a::oScenery_LampMechanism) && Exists(a::kBonusWarp))
+        << "the moth hut room holds no hut, lamp mechanism or bonus gate";
+    const Val hut = First(a::pScenery_MothHut);
+    const Val mechanism = First(a::oScenery_LampMechanism);
+    const Val gate = First(a::kBonusWarp);
+    EXPECT_EQ(V(mechanism, image_index), 0) << "the waiting mechanism left its first frame";
+    EXPECT_EQ(V(gate, isActive), 2) << "the gate does not stand open as a room's bonus gate starts";
+    ASSERT_TRUE(WalkOnto(First(a::pScenery_MothHut_Door))) << Where();
+    Press(kUp);
+    ASSERT_EQ(V(hut, coins), 5) << Where();
+
+    // Followed frame by frame from the coin that fills the hut: the frames
+    // the mechanism runs, the frames it shows, and when it finishes.
+    int frame = 0, startedAt = -1, finishedAt = -1, gateAt = -1;
+    std::set<int> shown;
+    ASSERT_TRUE(Until([&] {
+        ++frame;
+        const bool stated = IsTrue(F().Call(fn::variable_instance_exists, mechanism, "isActive"_s));
+        if (stated && V(mechanism, isActive) == 1) {
+            if (startedAt < 0) startedAt = frame;
+            shown.insert(int(V(mechanism, image_index)));
+        }
+        if (finishedAt < 0 && stated && V(mechanism, isActive) == 2) finishedAt = frame;
+        // Switched on, the gate plays its opening again from its start.
+        if (gateAt < 0 && V(gate, isActive) == 1 && V(gate, sprite_index) == a::kBonusGateSprite &&
+            V(gate, image_index) <= 1) {
+            gateAt = frame;
+        }
+        return !IsTrue(F().global[g::cutscene_Cinematic]);
+    }, 2 * kDoorFrames)) << "the unlock scene never ended" << Where();
+    EXPECT_EQ(V(hut, isActive), 2);
+    ASSERT_GE(startedAt, 0) << "the opened hut never started the mechanism";
+    EXPECT_GE(shown.size(), 3u) << "the started mechanism did not play its run";
+    ASSERT_GT(finishedAt, startedAt) << "the started mechanism never finished";
+    EXPECT_EQ(V(mechanism, sprite_index), a::kSpriteLampMechanismDone);
+    EXPECT_EQ(gateAt, finishedAt) << "the gate was not switched on as the mechanism finished";
+    EXPECT_EQ(V(mechanism, isActive), 2) << "the finished mechanism ran again";
+    EXPECT_EQ(G().Room(), a::m1);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
