@@ -377,8 +377,8 @@ void EnemyControl::Specials() {
     Val base = self[baseObject];
     Val facing = self[object_Direction];
     if (Eq(base, Obj(a::kRegionEnemyA))) {
-        // sprite 1631 is the blowing pose.
-        bool blowing = Eq(self[sprite_index], Spr(a::kSpriteBehindWaterActorFirst)) &&
+        // Bubbles come out while it shows its blowing pose.
+        bool blowing = Eq(self[sprite_index], Spr(a::kSpriteRegionEnemyABlowing)) &&
                        IsTrue(Call(isEven, Call(fn::round, self[image_index] * 20)));
         if (blowing) {
             Val offsetX = IRandomRange(-5, 5) * facing;
