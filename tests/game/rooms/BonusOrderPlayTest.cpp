@@ -2,8 +2,9 @@
 // warp's condition, once the room's first frames have run, is the one the
 // bonus order table pairs with the room the warp leads into (the default
 // where the table holds no such room). Then two warps jumped into by key
-// presses: stage 15's first, into a room that asks for its puzzle, whose
-// cover shows the puzzle card; and the second of stages 3 and 1, each into a
+// presses: stage 15's first, into a room that asks for its puzzle, and stage
+// 1's first, into a room that keeps the default, whose covers show the
+// puzzle and the goal card; and the second of stages 3 and 1, each into a
 // room that asks for its bonus coins, whose moon coin stays held back until
 // the one bonus coin is taken. And stage 1's room warp jumped into, which
 // takes the player into the stage's secret room.
@@ -141,13 +142,24 @@ TEST_F(BonusOrderPlay, EveryStagesBonusWarpsTakeTheirRoomsConditions) {
     EXPECT_EQ(conditions, 69) << "of " << warps << " warps";
 }
 
-// The puzzle room's cover: the warp holds the puzzle condition and the
-// transition's pieces show the puzzle card. The room's puzzle is always met:
-// its countdown marks the condition met at once.
-TEST_F(BonusOrderPlay, ThePuzzleRoomsCoverShowsThePuzzleCard) {
-    Into(a::s15, a::s15b1, a::kBonusCondition_Puzzle, a::kSpriteBonusCardPuzzle);
-    if (HasFatalFailure()) return;
-    EXPECT_EQ(G().Room(), a::s15b1);
+// The covers of a room that asks for its puzzle and of one that keeps the
+// default (its goal): the warp holds the room's condition and the
+// transition's pieces show that condition's card. The puzzle room's puzzle
+// is always met: its countdown marks the condition met at once.
+TEST_F(BonusOrderPlay, ThePuzzleAndTheDefaultRoomsCoversShowTheirCards) {
+    struct CoverCase {
+        const char* name;
+        int32_t stage, bonus, kind, card;
+    };
+    for (const CoverCase& c : {CoverCase{"the puzzle room", a::s15, a::s15b1, a::kBonusCondition_Puzzle,
+                                         a::kSpriteBonusCardPuzzle},
+                               CoverCase{"the default room", a::s1, a::s1b1, a::kBonusCondition_Default,
+                                         a::kSpriteBonusCardGoal}}) {
+        SCOPED_TRACE(c.name);
+        Into(c.stage, c.bonus, c.kind, c.card);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(G().Room(), c.bonus);
+    }
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
