@@ -421,6 +421,42 @@ TEST_F(MountRide, TheVoridosDashTurnsIntoALungeOnAnAttackPressAndStopsWhenSteere
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// s46's Vorido: the attack button held down since the charge is latched by
+// the dash and does not end it; only a fresh press would. The tag-team
+// press that ends a dash, held on, charges nothing until it is let go.
+TEST_F(MountRide, TheVoridosDashIgnoresAHeldAttackAndATagTeamHeldOnAfterItChargesNothing) {
+    F().Call(player_Checkpoint_Clear, 1);
+    ASSERT_TRUE(G().EnterAfresh(a::s46));
+    ASSERT_TRUE(Until([&] { return Of(state_MOUNT_ID) == a::oVorido && Of(baseState) == 34 && TakesInput(); }, 90))
+        << "not swimming on the Vorido" << Where();
+    Down(kTagTeam);
+    G().Frames(5);
+    Down(kAttack);
+    ASSERT_TRUE(Until([&] { return Of(object_Sprite) == 2; }, 60)) << "the charge never filled" << Where();
+    Up(kTagTeam);
+    G().Frames(2);
+    ASSERT_EQ(Of(substate_ATTACK), 36) << "no dash" << Where();
+    for (int n = 0; n < 6; ++n) {
+        G().Frames(1);
+        ASSERT_EQ(Of(substate_ATTACK), 36) << "the held attack ended the dash" << Where();
+    }
+    Up(kAttack);
+    G().Frames(1);
+    Down(kTagTeam);
+    ASSERT_TRUE(Until([&] { return Of(substate_ATTACK) == 35; }, 10)) << "the tag-team press did not end the dash" << Where();
+    for (int n = 0; n < 40; ++n) {
+        G().Frames(1);
+        ASSERT_EQ(Of(substate_COYOTETIME), 0) << "the tag-team held on charged" << Where();
+    }
+    Up(kTagTeam);
+    G().Frames(1);
+    ASSERT_TRUE(Until([&] { return Of(wasAttacking) == 0 && Of(isTurning) == 0; }, 60)) << Where();
+    Down(kTagTeam);
+    EXPECT_TRUE(Until([&] { return Of(substate_COYOTETIME) > 0; }, 5)) << "a fresh press did not charge" << Where();
+    Up(kTagTeam);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 // s48's Rivaza runs by itself. The jump button, pressed at the start
 // (short of the bonus warp hanging over the floor further on), jumps it off
 // the floor with its sound and a puff of dust, in the rising pose and then
