@@ -68,6 +68,14 @@ protected:
         ASSERT_FALSE(IsTrue(F().Of(P())[mountTransformation]));
     }
     // A fresh press of the key, held for the frames, and a frame let go.
+    // s46 entered afresh, swimming on its Vorido in the water the room is
+    // filled with, the room taking input.
+    void SwimOnS46sVorido() {
+        F().Call(player_Checkpoint_Clear, 1);
+        ASSERT_TRUE(G().EnterAfresh(a::s46));
+        ASSERT_TRUE(Until([&] { return Of(state_MOUNT_ID) == a::oVorido && Of(baseState) == 34 && TakesInput(); }, 90))
+            << "not swimming on the Vorido" << Where();
+    }
     void Tap(int key, int frames = 1) {
         Down(key);
         G().Frames(frames);
@@ -361,10 +369,8 @@ TEST_F(MountRide, TheZivTurnsJumpsAndCurlsUpOnItsButtons) {
 // steered against stops at once; a partial charge let go is dropped. The
 // jump button pets nothing in a mount stage.
 TEST_F(MountRide, TheVoridosDashTurnsIntoALungeOnAnAttackPressAndStopsWhenSteeredAgainst) {
-    F().Call(player_Checkpoint_Clear, 1);
-    ASSERT_TRUE(G().EnterAfresh(a::s46));
-    ASSERT_TRUE(Until([&] { return Of(state_MOUNT_ID) == a::oVorido && Of(baseState) == 34 && TakesInput(); }, 90))
-        << "not swimming on the Vorido" << Where();
+    SwimOnS46sVorido();
+    if (HasFatalFailure()) return;
     // A charge let go short of full is dropped, with no dash.
     Down(kTagTeam);
     G().Frames(20);
@@ -425,10 +431,8 @@ TEST_F(MountRide, TheVoridosDashTurnsIntoALungeOnAnAttackPressAndStopsWhenSteere
 // the dash and does not end it; only a fresh press would. The tag-team
 // press that ends a dash, held on, charges nothing until it is let go.
 TEST_F(MountRide, TheVoridosDashIgnoresAHeldAttackAndATagTeamHeldOnAfterItChargesNothing) {
-    F().Call(player_Checkpoint_Clear, 1);
-    ASSERT_TRUE(G().EnterAfresh(a::s46));
-    ASSERT_TRUE(Until([&] { return Of(state_MOUNT_ID) == a::oVorido && Of(baseState) == 34 && TakesInput(); }, 90))
-        << "not swimming on the Vorido" << Where();
+    SwimOnS46sVorido();
+    if (HasFatalFailure()) return;
     Down(kTagTeam);
     G().Frames(5);
     Down(kAttack);
@@ -549,10 +553,8 @@ TEST_F(MountRide, TheRivazaBumpsOffTheWallWithAHopBackAndChargesAgain) {
 // out of the water. Held on past the charge's starting sound, the
 // charge's loop sounds on.
 TEST_F(MountRide, TheVoridosChargeBrakesItsRiseAtTheSurfaceAndLoopsItsSound) {
-    F().Call(player_Checkpoint_Clear, 1);
-    ASSERT_TRUE(G().EnterAfresh(a::s46));
-    ASSERT_TRUE(Until([&] { return Of(state_MOUNT_ID) == a::oVorido && Of(baseState) == 34 && TakesInput(); }, 90))
-        << "not swimming on the Vorido" << Where();
+    SwimOnS46sVorido();
+    if (HasFatalFailure()) return;
     const Val body = F().Of(P())[state_SWIM_ID];
     const double surface = V(body, bbox_top);
     ASSERT_GT(Of(bbox_top), surface + 60) << "not deep in the water" << Where();
