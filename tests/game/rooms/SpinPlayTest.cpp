@@ -1,5 +1,6 @@
 // The duck's charged spin, played by keys on a stage's floor: its break out by
-// letting go or by a fresh jump, and its spin on the sticky floor.
+// letting go or by a fresh jump, and its spin on the sticky floor and in the
+// air.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -136,6 +137,34 @@ TEST_F(SpinPlay, TheSpinOnTheStickyFloorLeavesNoPuffOrBurst) {
     G().Frames(1);
     EXPECT_EQ(Of(state), 1) << "letting go did not break the spin out" << Where();
     EXPECT_TRUE(Effects(a::kSplashSprite).empty()) << "the break left a burst on the sticky floor" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 37x's floor ends left of the start over a pit: an attack held on
+// the way over its edge charges in the air, and the spin there slows the
+// player less than on a floor, by 0.975 a frame.
+TEST_F(SpinPlay, TheSpinChargedOffAnEdgeSlowsLessInTheAir) {
+    DuckIn(a::s37x);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Until([&] { return TakesInput(); }, 300)) << Where();
+    const kwl::Val floor = Find(a::pSolid, [&](const kwl::Val& each) { return V(each, x) == 112; });
+    ASSERT_GE(ToReal(floor), 0) << "stage 37x has no floor ending over its pit";
+    // Walked up to the edge, then the attack held as the player goes over.
+    Down(kLeft);
+    ASSERT_TRUE(Until([&] { return Of(x) <= V(floor, bbox_left) + 18; }, 120)) << Where();
+    Up(kLeft);
+    ASSERT_TRUE(HeldIntoTheSpin()) << "the held attack never charged the spin" << Where();
+    ASSERT_FALSE(OnGround()) << "the spin started on the floor" << Where();
+    for (int n = 0; n < 5; ++n) {
+        const double before = Of(accel_Attack);
+        G().Frames(1);
+        ASSERT_EQ(Of(state), 3) << Where();
+        ASSERT_FALSE(OnGround()) << Where();
+        EXPECT_NEAR(Of(accel_Attack), before * 0.975, 1e-9) << "the spin in the air did not slow by 0.975" << Where();
+    }
+    Up(kAttack);
+    G().Frames(1);
+    EXPECT_EQ(Of(state), 1) << "letting go in the air did not break the spin out" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
