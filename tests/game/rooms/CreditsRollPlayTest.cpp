@@ -2,8 +2,9 @@
 // frame, and ten and a half while jump is held; held to its end, the closing
 // text stops at the middle of the screen between its two pictures, the hold
 // on it is cut short while jump stays held, and the roll leaves for the
-// title. Pause pressed during the roll leaves at once for the title, and
-// from then on a held jump no longer speeds the roll.
+// title; only watched, the hold and the way out take their full time. Pause
+// pressed during the roll leaves at once for the title, and from then on a
+// held jump no longer speeds the roll.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -28,6 +29,9 @@ constexpr double kScroll = 0.5, kFastScroll = 10.5;
 // step a held button cuts it to.
 constexpr double kPinY = 90, kHoldSteps = 420, kHoldSkipTo = 390;
 constexpr int kRollFrames = 3000, kLeaveFrames = 400;
+// The whole roll at its own pace, and the wait of the way out after a hold
+// on which no button was held.
+constexpr int kWatchFrames = 30000, kUnhurriedLeave = 180;
 
 class CreditsRoll : public gametest::StagePlay {
 protected:
@@ -85,6 +89,30 @@ TEST_F(CreditsRoll, HeldJumpSpeedsTheRollToItsClosingTextCutsTheHoldAndLeavesFor
     G().Frames(5);
     EXPECT_EQ(V(closing, y), kPinY) << "the closing text moved on during the hold";
     Up(kJumpKey);
+    LeavesForTheTitle();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// A player who only watches: the roll rises at its own pace to the closing
+// text, the hold on it runs its full 420 steps, and the way out waits its
+// full delay before the roll leaves for the title.
+TEST_F(CreditsRoll, WatchedToItsEndTheRollHoldsItsFullTimeAndThenLeavesForTheTitle) {
+    IntoTheCredits();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Until([&] { return Roll(finishUp) != 0; }, kWatchFrames)) << "the roll never reached its end" << Where();
+    int held = 0;
+    ASSERT_TRUE(Until([&] {
+        ++held;
+        return Roll(finishUp) > kHoldSteps;
+    }, int(kHoldSteps) + 60)) << "the hold never ended" << Where();
+    EXPECT_EQ(held, kHoldSteps) << "the hold did not run its full time";
+    EXPECT_TRUE(IsTrue(F().Of(Roll())[cancelled]));
+    int waited = 0;
+    ASSERT_TRUE(Until([&] {
+        ++waited;
+        return G().Room() != a::s62;
+    }, kLeaveFrames)) << "the roll never left" << Where();
+    EXPECT_GE(waited, kUnhurriedLeave) << "the way out did not wait its full delay";
     LeavesForTheTitle();
     EXPECT_EQ(G().Errors(m_errors), "");
 }

@@ -68,6 +68,14 @@ protected:
         ASSERT_FALSE(IsTrue(F().Of(P())[mountTransformation]));
     }
     // A fresh press of the key, held for the frames, and a frame let go.
+    // s46 entered afresh, swimming on its Vorido in the water the room is
+    // filled with, the room taking input.
+    void SwimOnS46sVorido() {
+        F().Call(player_Checkpoint_Clear, 1);
+        ASSERT_TRUE(G().EnterAfresh(a::s46));
+        ASSERT_TRUE(Until([&] { return Of(state_MOUNT_ID) == a::oVorido && Of(baseState) == 34 && TakesInput(); }, 90))
+            << "not swimming on the Vorido" << Where();
+    }
     void Tap(int key, int frames = 1) {
         Down(key);
         G().Frames(frames);
@@ -361,10 +369,8 @@ TEST_F(MountRide, TheZivTurnsJumpsAndCurlsUpOnItsButtons) {
 // steered against stops at once; a partial charge let go is dropped. The
 // jump button pets nothing in a mount stage.
 TEST_F(MountRide, TheVoridosDashTurnsIntoALungeOnAnAttackPressAndStopsWhenSteeredAgainst) {
-    F().Call(player_Checkpoint_Clear, 1);
-    ASSERT_TRUE(G().EnterAfresh(a::s46));
-    ASSERT_TRUE(Until([&] { return Of(state_MOUNT_ID) == a::oVorido && Of(baseState) == 34 && TakesInput(); }, 90))
-        << "not swimming on the Vorido" << Where();
+    SwimOnS46sVorido();
+    if (HasFatalFailure()) return;
     // A charge let go short of full is dropped, with no dash.
     Down(kTagTeam);
     G().Frames(20);
@@ -418,6 +424,40 @@ TEST_F(MountRide, TheVoridosDashTurnsIntoALungeOnAnAttackPressAndStopsWhenSteere
     Tap(kJump);
     EXPECT_EQ(Of(isPetting), 0) << "a petting in a mount stage";
     EXPECT_TRUE(IsTrue(F().Of(P())[mountTransformation]));
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// s46's Vorido: the attack button held down since the charge is latched by
+// the dash and does not end it; only a fresh press would. The tag-team
+// press that ends a dash, held on, charges nothing until it is let go.
+TEST_F(MountRide, TheVoridosDashIgnoresAHeldAttackAndATagTeamHeldOnAfterItChargesNothing) {
+    SwimOnS46sVorido();
+    if (HasFatalFailure()) return;
+    Down(kTagTeam);
+    G().Frames(5);
+    Down(kAttack);
+    ASSERT_TRUE(Until([&] { return Of(object_Sprite) == 2; }, 60)) << "the charge never filled" << Where();
+    Up(kTagTeam);
+    G().Frames(2);
+    ASSERT_EQ(Of(substate_ATTACK), 36) << "no dash" << Where();
+    for (int n = 0; n < 6; ++n) {
+        G().Frames(1);
+        ASSERT_EQ(Of(substate_ATTACK), 36) << "the held attack ended the dash" << Where();
+    }
+    Up(kAttack);
+    G().Frames(1);
+    Down(kTagTeam);
+    ASSERT_TRUE(Until([&] { return Of(substate_ATTACK) == 35; }, 10)) << "the tag-team press did not end the dash" << Where();
+    for (int n = 0; n < 40; ++n) {
+        G().Frames(1);
+        ASSERT_EQ(Of(substate_COYOTETIME), 0) << "the tag-team held on charged" << Where();
+    }
+    Up(kTagTeam);
+    G().Frames(1);
+    ASSERT_TRUE(Until([&] { return Of(wasAttacking) == 0 && Of(isTurning) == 0; }, 60)) << Where();
+    Down(kTagTeam);
+    EXPECT_TRUE(Until([&] { return Of(substate_COYOTETIME) > 0; }, 5)) << "a fresh press did not charge" << Where();
+    Up(kTagTeam);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
@@ -513,10 +553,8 @@ TEST_F(MountRide, TheRivazaBumpsOffTheWallWithAHopBackAndChargesAgain) {
 // out of the water. Held on past the charge's starting sound, the
 // charge's loop sounds on.
 TEST_F(MountRide, TheVoridosChargeBrakesItsRiseAtTheSurfaceAndLoopsItsSound) {
-    F().Call(player_Checkpoint_Clear, 1);
-    ASSERT_TRUE(G().EnterAfresh(a::s46));
-    ASSERT_TRUE(Until([&] { return Of(state_MOUNT_ID) == a::oVorido && Of(baseState) == 34 && TakesInput(); }, 90))
-        << "not swimming on the Vorido" << Where();
+    SwimOnS46sVorido();
+    if (HasFatalFailure()) return;
     const Val body = F().Of(P())[state_SWIM_ID];
     const double surface = V(body, bbox_top);
     ASSERT_GT(Of(bbox_top), surface + 60) << "not deep in the water" << Where();
