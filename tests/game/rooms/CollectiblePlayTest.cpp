@@ -11,8 +11,10 @@
 // (and on a later visit the taken coin shows taken, only ringing and
 // spinning); stage 7's wind vane, struck, turning back to the wind;
 // stage 47's coin, taken by Ziv's tongue, and its decoy, which the tongue
-// rings once and then only keeps spinning; and stage 26's comet coin, which
-// a jump cannot take before the stage's shards, and the cassette beyond it.
+// rings once and then only keeps spinning; stage 39's coin cluster, taken
+// by the tongue, whose burst is paid out to the tongue; and stage 26's comet
+// coin, which a jump cannot take before the stage's shards, and the cassette
+// beyond it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -739,6 +741,72 @@ TEST_F(Collectibles, Stage26sCometCoinStaysThroughAJumpAndTheCassetteBeyondIsTak
     EXPECT_TRUE(HudShows(a::oCassette)) << "the HUD does not show the cassette taken";
     EXPECT_FALSE(Alive(cassette)) << "the taken cassette stayed";
     EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+
+// Stage 16's Hue ridden on into stage 39, up to short of the coin cluster
+// hovering at the second bonus warp's return spot, too high for the tongue
+// shot from the floor: the rider jumps and shoots it on the way up. The
+// tongue takes the coin beside the cluster and the cluster, whose burst the
+// stage controller pays out to the tongue that took it, not to its rider:
+// the burst coins come out at the tongue and it takes them as it goes. Once
+// the tongue is back, the burst goes on to the rider. All its five coins are
+// counted, and the rider never touched the cluster.
+TEST_F(Collectibles, ZivsTongueTakesACoinClusterAndItsBurstGoesToTheTongue) {
+    EnterAfreshOnFoot(a::s16);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(RideTheStatuesHue(), "") << Where();
+    EnterAfresh(a::s39);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the ride did not come into stage 39" << Where();
+    ASSERT_TRUE(Exists(a::oCoin_Cluster) && Exists(a::oCoin)) << "no coin and cluster at stage 39's return spot";
+    const Val cluster = First(a::oCoin_Cluster), coin = First(a::oCoin);
+    const double clusterLeft = V(cluster, bbox_left);
+    ASSERT_TRUE(RideRightTo(clusterLeft - 60)) << "the ride never came up to the cluster" << Where();
+    ASSERT_LT(V(cluster, bbox_bottom), Of(y) - 6) << "the cluster hovers in the reach of a tongue shot from the floor";
+    const Val stage = First(a::oStage);
+    const Val rider = Controlled();
+    const double coins = ToReal(F().global[g::coins]);
+
+    // Up to the cluster's height, and the tongue shot at it.
+    Down(kJump);
+    const bool up = Until([&] { return Of(y) <= V(cluster, bbox_bottom) + 4; }, 40);
+    ASSERT_TRUE(up) << "the jump never rose to the cluster" << Where();
+    Down(kAttack);
+    ASSERT_TRUE(Until([&] { return Exists(a::oHueTongue); }, 10)) << "no tongue" << Where();
+    const Val tongue = First(a::oHueTongue);
+    double nearest = Of(bbox_right);
+    int paidToTongue = 0;
+    const bool taken = Until([&] {
+        nearest = std::max(nearest, Of(bbox_right));
+        return !Alive(cluster);
+    }, 20);
+    ASSERT_TRUE(taken) << "the tongue did not take the cluster" << Where();
+    EXPECT_FALSE(Alive(coin)) << "the tongue passed the coin beside the cluster by";
+    EXPECT_EQ(V(stage, coinPlayer), V(tongue, id)) << "the burst is not paid out to the tongue";
+    EXPECT_EQ(V(stage, coinSpawn), 5);
+    // The burst while the tongue is out: paid to it, the coins taken at once.
+    while (Alive(tongue) && V(stage, coinSpawn) > 0) {
+        nearest = std::max(nearest, Of(bbox_right));
+        const double before = V(stage, coinSpawn);
+        G().Frames(1);
+        if (V(stage, coinSpawn) < before && Alive(tongue)) {
+            ++paidToTongue;
+            EXPECT_EQ(V(stage, coinPlayer), V(tongue, id)) << "a burst coin went to another than the tongue";
+        }
+    }
+    Up(kAttack);
+    Up(kJump);
+    EXPECT_GE(paidToTongue, 2) << "the tongue went back before the burst paid it out";
+    // The rest of the burst goes to the rider once the tongue is gone.
+    ASSERT_TRUE(Until([&] { return V(stage, coinSpawn) == 0; }, 60)) << "the burst never ended" << Where();
+    if (!Alive(tongue)) EXPECT_TRUE(Eq(F().Of(stage)[coinPlayer], Obj(a::kPlayerOne)) || V(stage, coinPlayer) == V(rider, id));
+    EXPECT_TRUE(Until([&] { return ToReal(F().global[g::coins]) == coins + 6; }, 60))
+        << "not the coin and the burst's five counted: " << ToReal(F().global[g::coins]) - coins << Where();
+    EXPECT_LT(nearest, clusterLeft) << "the rider reached the cluster itself";
+    EXPECT_EQ(G().Errors(m_errors), "");
+    // Set down by the title, so that no later case starts on the Hue.
+    EnterAfreshOnFoot(a::s39);
 }
 
 }  // namespace
