@@ -94,6 +94,16 @@ protected:
         return gone;
     }
 
+    // Stage 16's Hue let out of its statue and ridden on into stage 39.
+    void RideStageSixteensHueIntoStageThirtyNine() {
+        EnterAfreshOnFoot(a::s16);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(RideTheStatuesHue(), "") << Where();
+        EnterAfresh(a::s39);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the ride did not come into stage 39" << Where();
+    }
+
     // The player walks right up to the instance.
     bool WalkUpTo(const Val& inst) {
         Down(kRight);
@@ -439,12 +449,8 @@ TEST_F(Collectibles, AHueLeftOverTheSecretExitsPitFallsOutOfTheRoomAndIsLost) {
 // to its own), and it lets no creature out however long the rider stays.
 // The bonus is then left as a player leaves it.
 TEST_F(Collectibles, ARiderComingIntoABonusRoomFindsItsHueStatueSpent) {
-    EnterAfreshOnFoot(a::s16);
+    RideStageSixteensHueIntoStageThirtyNine();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(RideTheStatuesHue(), "") << Where();
-    EnterAfresh(a::s39);
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the ride did not come into stage 39" << Where();
     Val warp(-4.0);
     for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::oBonus_Warp)))); k < n; ++k) {
         const Val each = F().Call(fn::instance_find, Obj(a::oBonus_Warp), k);
@@ -753,12 +759,8 @@ TEST_F(Collectibles, Stage26sCometCoinStaysThroughAJumpAndTheCassetteBeyondIsTak
 // the tongue is back, the burst goes on to the rider. All its five coins are
 // counted, and the rider never touched the cluster.
 TEST_F(Collectibles, ZivsTongueTakesACoinClusterAndItsBurstGoesToTheTongue) {
-    EnterAfreshOnFoot(a::s16);
+    RideStageSixteensHueIntoStageThirtyNine();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(RideTheStatuesHue(), "") << Where();
-    EnterAfresh(a::s39);
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the ride did not come into stage 39" << Where();
     ASSERT_TRUE(Exists(a::oCoin_Cluster) && Exists(a::oCoin)) << "no coin and cluster at stage 39's return spot";
     const Val cluster = First(a::oCoin_Cluster), coin = First(a::oCoin);
     const double clusterLeft = V(cluster, bbox_left);
