@@ -3,7 +3,9 @@
 // the minchi and walks off the edge lands on it, becomes its rider, and is
 // carried down and up with it as the tide moves it; a rider who takes the
 // partner up on the back holds the tide while the lift plays. A player who
-// walks on past it falls into the pool and swims in its water.
+// walks on past it falls into the pool and swims in its water. Stage 41's
+// locodile, which no tide locks, sinks no faster than its limit while the
+// waiting twister holds it at the room's bottom.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,6 +31,10 @@ constexpr int kRight = 39, kJump = 32, kPiggyback = 88;
 constexpr double kFloorEdge = 448, kFarBank = 552;
 // One turn of the tide in this room, in frames (2 pi / (0.011 x 10)).
 constexpr int kTideTurn = 57;
+// Where a walker into stage 41 stands, short of its projectile triggers.
+constexpr double kStandShortOfTheTriggers = 400;
+// Stage 41's height: its twister stacks its locodiles 10 px above it.
+constexpr double kStage41Height = 720;
 
 class LocodileRide : public gametest::StagePlay {
 protected:
@@ -184,6 +190,44 @@ TEST_F(LocodileRide, AnIdleLocodileBlinksAndLooksItselfAgain) {
     EXPECT_GE(wait, 240);
     EXPECT_LE(wait, 360);
     EXPECT_TRUE(Until([&] { return shows(a::kSpriteLocodile); }, 30)) << "the blink never ended" << Where(locodile);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 41's twister, while it waits for a player, keeps the stage's
+// locodile stacked at the room's bottom, out of any water. A player who
+// walks up to the projectile triggers and stands short of them has it in
+// view: unlocked (no tide here locks it), it sinks ever faster out of water,
+// but never faster than its own sinking limit, which it reaches and keeps
+// while the stack holds it there.
+TEST_F(LocodileRide, Stage41sStackedLocodileSinksNoFasterThanItsLimit) {
+    EnterAfreshOnFoot(a::s41);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(All(a::oLocodile).size(), 1u) << "the stage holds no locodile";
+    const Val locodile = First(a::oLocodile), twister = First(a::oEvent_s41_Twister);
+    const bool there = Until([&] {
+        Of(x) < kStandShortOfTheTriggers ? Down(kRight) : Up(kRight);
+        return Of(x) >= kStandShortOfTheTriggers && Of(speed_H) == 0 && OnGround();
+    }, 300);
+    Up(kRight);
+    ASSERT_TRUE(there) << "the player never stood short of the triggers" << Where(locodile);
+    const double bottom = kStage41Height - 10;
+    bool limited = false;
+    for (int k = 0; k < 200 && !limited; ++k) {
+        G().Frames(1);
+        ASSERT_EQ(V(twister, isActive), 0) << "the twister did not wait";
+        if (V(locodile, y) != bottom || !IsTrue(F().Of(locodile)[isInView])) continue;
+        ASSERT_TRUE(IsTrue(F().Of(locodile)[isUnlocked])) << "the locodile is locked" << Where(locodile);
+        ASSERT_FALSE(IsTrue(F().Call(fn::place_meeting, F().Of(locodile)[x], F().Of(locodile)[y], kwl::Frame::AssetRef(REF_OBJECT, a::oWater))));
+        ASSERT_LE(V(locodile, speed_V), V(locodile, vSpeed_Max)) << "it sank past its limit after " << k << " frames";
+        limited = V(locodile, speed_V) == V(locodile, vSpeed_Max);
+    }
+    ASSERT_TRUE(limited) << "the stacked locodile never reached its sinking limit" << Where(locodile);
+    EXPECT_GT(V(locodile, vSpeed_Max), 0);
+    EXPECT_TRUE(Eq(F().Of(locodile)[mask_index], kwl::Frame::AssetRef(REF_SPRITE, a::kSpriteLocodileUnlockedMask)))
+        << "an unlocked locodile without its mask";
+    G().Frames(30);
+    EXPECT_EQ(V(locodile, speed_V), V(locodile, vSpeed_Max)) << "the limit did not hold";
+    EXPECT_EQ(V(locodile, y), bottom) << "the stack let go";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -56,9 +56,12 @@ struct Checkpoint {
     int earliest, latest;
     double scene, hp;
     std::function<bool()> shows;
-    // Filled in by the play.
+    // A hit on the boss: the boss takes hits only while calm, and it calms
+    // down only once no bee is left, so no bee is in the room when it is hit.
+    bool hit = false;
+    // Filled in by the play; the bees counted in the frame before.
     int at = -1;
-    double sceneAt = 0, hpAt = 0;
+    double sceneAt = 0, hpAt = 0, beesBefore = -1;
     bool showed = false;
 };
 
@@ -112,6 +115,7 @@ protected:
     // shows.
     void Step() {
         g_DrawEventsEnabled = m_frame < m_drawUntil;
+        const double beesBefore = Bees();
         G().Frames(1);
         ++m_frame;
         if (G().Room() != a::s34) return;
@@ -129,6 +133,7 @@ protected:
             m_drawUntil = m_frame + kDrawnFrames;
             c.sceneAt = Exists(a::oCutscene_Boss4) ? V(D(), scene) : 0;
             c.hpAt = Boss() ? V(B(), hp) : -1;
+            c.beesBefore = beesBefore;
             c.showed = c.shows();
         }
     }
@@ -240,16 +245,17 @@ TEST_F(Boss4Encounter, ThePlayerStompsTheBVBossFourTimesAndWalksOnToTheGoal) {
         {"the fight begins, the first wave comes", [&] { return V(D(), scene) == 3 && Bees() > 0; }, 620, 900, 3, 4,
          [&] { return V(B(), isAngry) == 1 && V(B(), phasedOut) == 0 && IsTrue(F().global[g::cutscene_Skipped]); }},
         {"the first stomp", [&] { return hpIs(3); }, 1500, 3500, 3, 3,
-         [&] { return smoke(60) && V(D(), action) == 1 && V(B(), phasedOut) == 1; }},
-        {"the second stomp", [&] { return hpIs(2); }, 2800, 5500, 3, 2, [&] { return smoke(30); }},
-        {"the third stomp", [&] { return hpIs(1); }, 4000, 7500, 3, 1, [&] { return smoke(15) && MusicPlays(); }},
+         [&] { return smoke(60) && V(D(), action) == 1 && V(B(), phasedOut) == 1; }, true},
+        {"the second stomp", [&] { return hpIs(2); }, 2800, 5500, 3, 2, [&] { return smoke(30); }, true},
+        {"the third stomp", [&] { return hpIs(1); }, 4000, 7500, 3, 1, [&] { return smoke(15) && MusicPlays(); }, true},
         // The director reads the last hit as the defeat: the fight's music
         // stops and the defeat sounds.
         {"the last stomp: the music stops", [&] { return hpIs(0); }, 5000, 9500, 3, 0,
          [&] {
              return V(D(), action) == 1 && !MusicPlays() &&
                     IsTrue(F().Call(fn::audio_is_playing, kwl::Frame::AssetRef(REF_SOUND, a::kSoundLockedDefeat)));
-         }},
+         },
+         true},
         {"the defeat: the boss bursts, the lead bee stands in its place",
          [&] { return V(D(), scene) == 4 && V(D(), scene_Time) == 121; }, 5100, 9700, 4, -1,
          [&] { return !Boss() && Exists(a::kBoss4LeadBee) && IsTrue(F().global[g::cutscene]); }},
@@ -280,6 +286,7 @@ TEST_F(Boss4Encounter, ThePlayerStompsTheBVBossFourTimesAndWalksOnToTheGoal) {
         EXPECT_EQ(c.sceneAt, c.scene);
         EXPECT_EQ(c.hpAt, c.hp);
         EXPECT_TRUE(c.showed);
+        if (c.hit) EXPECT_EQ(c.beesBefore, 0) << "the boss took the hit with a bee in the room";
     }
 
     // On to the goal: over the pillar and the step, to the spring, whose
