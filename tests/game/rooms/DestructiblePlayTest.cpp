@@ -134,6 +134,25 @@ protected:
         IO_OnKeyUp(kRight, 0);
         return near;
     }
+    // Stage 33 started afresh with the duck leading: the turtle is the one
+    // thrown, so if it leads, a tag brings the other in and the stage is
+    // started again with it.
+    void EnterWithTheThrowerLeading() {
+        ASSERT_NO_FATAL_FAILURE(EnterStage());
+        if (IsTrue(F().Of(P())[isTurtle])) {
+            Press(kTagTeam);
+            ASSERT_NO_FATAL_FAILURE(EnterStage());
+        }
+        ASSERT_FALSE(IsTrue(F().Of(P())[isTurtle])) << "the tag team did not bring the thrower in" << Where();
+    }
+    // The partner taken up on the lead's back, the carry settled; whether so.
+    bool TakesTheTurtleUp() {
+        Press(kPiggyback);
+        return Until([&] {
+            return Of(baseState) == kCarrying && !IsTrue(F().Of(P())[animation_Piggyback]) &&
+                   Of(buffer_PiggybackAttack) == 0;
+        }, kMoveFrames);
+    }
     // Frames until the destructible breaks (flashes); whether it did.
     bool Breaks(const Val& d, int limit) {
         return Until([&] { return !Alive(d) || IsTrue(F().Of(d)[drawFlash]); }, limit);
@@ -596,28 +615,15 @@ TEST_F(Destructible, TheFirstMountsDashBreaksTheWallThatStopsItsSwim) {
 // the thrown turtle breaks it, rebounds the way it came, and the impact
 // pause goes to the thrower, not to the turtle.
 TEST_F(Destructible, TheThrownTurtleBreaksTheCrateAndRebounds) {
-    EnterStage();
-    if (HasFatalFailure()) return;
-    // The turtle is the one thrown: if it leads, a tag brings the other in
-    // and the stage is started again with it.
-    if (IsTrue(F().Of(P())[isTurtle])) {
-        Press(kTagTeam);
-        EnterStage();
-        if (HasFatalFailure()) return;
-    }
+    ASSERT_NO_FATAL_FAILURE(EnterWithTheThrowerLeading());
     const Val lead = P();
-    ASSERT_FALSE(IsTrue(F().Of(lead)[isTurtle])) << "the tag team did not bring the thrower in" << Where();
     const Val turtle = F().Of(lead)[otherPlayer];
     const Val crate = Only(a::pCrate);
     ASSERT_TRUE(Alive(crate));
     const double crateX = V(crate, x), crateBottom = V(crate, bbox_bottom);
 
     // Up on the back, and thrown once the carry has settled.
-    Press(kPiggyback);
-    ASSERT_TRUE(Until([&] {
-        return V(lead, baseState) == kCarrying && !IsTrue(F().Of(lead)[animation_Piggyback]) &&
-               V(lead, buffer_PiggybackAttack) == 0;
-    }, kMoveFrames)) << "the turtle was not taken up" << Where();
+    ASSERT_TRUE(TakesTheTurtleUp()) << "the turtle was not taken up" << Where();
     Press(kAttack);
     ASSERT_TRUE(Until([&] { return V(turtle, speed_H) > 0; }, 10)) << "the turtle was not thrown" << Where();
     ASSERT_TRUE(Breaks(crate, kMoveFrames)) << "the thrown turtle did not break the crate" << Where();
@@ -909,15 +915,8 @@ TEST_F(Destructible, AnAttackOutOfTheTurtlesGroundPoundHighUpIsADropDash) {
 // itself the impact pause. With the game held, the companion hands that
 // pause to its lead, whose own count then ends it for everyone.
 TEST_F(Destructible, TheTurtleThrownUpIntoTheHangingCrateHandsItsImpactPauseToTheLead) {
-    EnterStage();
-    if (HasFatalFailure()) return;
-    if (IsTrue(F().Of(P())[isTurtle])) {
-        Press(kTagTeam);
-        EnterStage();
-        if (HasFatalFailure()) return;
-    }
+    ASSERT_NO_FATAL_FAILURE(EnterWithTheThrowerLeading());
     const Val lead = P();
-    ASSERT_FALSE(IsTrue(F().Of(lead)[isTurtle])) << "the tag team did not bring the thrower in" << Where();
     const Val turtle = F().Of(lead)[otherPlayer];
     const Val crate = Only(a::oCrate_MothHut);
     ASSERT_TRUE(Alive(crate)) << "stage 33 holds no hanging crate";
@@ -927,11 +926,7 @@ TEST_F(Destructible, TheTurtleThrownUpIntoTheHangingCrateHandsItsImpactPauseToTh
     ASSERT_TRUE(Until([&] { return V(lead, bbox_right) >= V(crate, bbox_left); }, kWalkFrames)) << Where();
     IO_OnKeyUp(kRight, 0);
     ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
-    Press(kPiggyback);
-    ASSERT_TRUE(Until([&] {
-        return V(lead, baseState) == kCarrying && !IsTrue(F().Of(lead)[animation_Piggyback]) &&
-               V(lead, buffer_PiggybackAttack) == 0;
-    }, kMoveFrames)) << "the turtle was not taken up" << Where();
+    ASSERT_TRUE(TakesTheTurtleUp()) << "the turtle was not taken up" << Where();
     // The jump, and the throw a few frames into its rise.
     constexpr int kThrowIntoRise = 7;
     IO_OnKeyDown(kJump, 0, false);
