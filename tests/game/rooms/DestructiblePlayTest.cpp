@@ -26,6 +26,8 @@
 // High over stage 30's floor, an attack turns the turtle's ground pound into
 // the drop dash. A pound onto stage 29's moving platform ends on it. With
 // flashes switched off in the options, a spent drop-dash shows a steady grey.
+// The turtle thrown up from the lead's back into the hanging crate breaks it
+// with its head and hands the impact pause that gives it to its lead.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -131,6 +133,25 @@ protected:
         }, 2 * kWalkFrames);
         IO_OnKeyUp(kRight, 0);
         return near;
+    }
+    // Stage 33 started afresh with the duck leading: the turtle is the one
+    // thrown, so if it leads, a tag brings the other in and the stage is
+    // started again with it.
+    void EnterWithTheThrowerLeading() {
+        ASSERT_NO_FATAL_FAILURE(EnterStage());
+        if (IsTrue(F().Of(P())[isTurtle])) {
+            Press(kTagTeam);
+            ASSERT_NO_FATAL_FAILURE(EnterStage());
+        }
+        ASSERT_FALSE(IsTrue(F().Of(P())[isTurtle])) << "the tag team did not bring the thrower in" << Where();
+    }
+    // The partner taken up on the lead's back, the carry settled; whether so.
+    bool TakesTheTurtleUp() {
+        Press(kPiggyback);
+        return Until([&] {
+            return Of(baseState) == kCarrying && !IsTrue(F().Of(P())[animation_Piggyback]) &&
+                   Of(buffer_PiggybackAttack) == 0;
+        }, kMoveFrames);
     }
     // Frames until the destructible breaks (flashes); whether it did.
     bool Breaks(const Val& d, int limit) {
@@ -594,28 +615,15 @@ TEST_F(Destructible, TheFirstMountsDashBreaksTheWallThatStopsItsSwim) {
 // the thrown turtle breaks it, rebounds the way it came, and the impact
 // pause goes to the thrower, not to the turtle.
 TEST_F(Destructible, TheThrownTurtleBreaksTheCrateAndRebounds) {
-    EnterStage();
-    if (HasFatalFailure()) return;
-    // The turtle is the one thrown: if it leads, a tag brings the other in
-    // and the stage is started again with it.
-    if (IsTrue(F().Of(P())[isTurtle])) {
-        Press(kTagTeam);
-        EnterStage();
-        if (HasFatalFailure()) return;
-    }
+    ASSERT_NO_FATAL_FAILURE(EnterWithTheThrowerLeading());
     const Val lead = P();
-    ASSERT_FALSE(IsTrue(F().Of(lead)[isTurtle])) << "the tag team did not bring the thrower in" << Where();
     const Val turtle = F().Of(lead)[otherPlayer];
     const Val crate = Only(a::pCrate);
     ASSERT_TRUE(Alive(crate));
     const double crateX = V(crate, x), crateBottom = V(crate, bbox_bottom);
 
     // Up on the back, and thrown once the carry has settled.
-    Press(kPiggyback);
-    ASSERT_TRUE(Until([&] {
-        return V(lead, baseState) == kCarrying && !IsTrue(F().Of(lead)[animation_Piggyback]) &&
-               V(lead, buffer_PiggybackAttack) == 0;
-    }, kMoveFrames)) << "the turtle was not taken up" << Where();
+    ASSERT_TRUE(TakesTheTurtleUp()) << "the turtle was not taken up" << Where();
     Press(kAttack);
     ASSERT_TRUE(Until([&] { return V(turtle, speed_H) > 0; }, 10)) << "the turtle was not thrown" << Where();
     ASSERT_TRUE(Breaks(crate, kMoveFrames)) << "the thrown turtle did not break the crate" << Where();
@@ -901,3 +909,39 @@ TEST_F(Destructible, AnAttackOutOfTheTurtlesGroundPoundHighUpIsADropDash) {
 }
 
 }  // namespace
+// The lead stands under the hanging crate with the turtle on its back, jumps
+// and throws it on the way up: the turtle, still the companion, rises into
+// the crate's underside and breaks it with its head, which gives the turtle
+// itself the impact pause. With the game held, the companion hands that
+// pause to its lead, whose own count then ends it for everyone.
+TEST_F(Destructible, TheTurtleThrownUpIntoTheHangingCrateHandsItsImpactPauseToTheLead) {
+    ASSERT_NO_FATAL_FAILURE(EnterWithTheThrowerLeading());
+    const Val lead = P();
+    const Val turtle = F().Of(lead)[otherPlayer];
+    const Val crate = Only(a::oCrate_MothHut);
+    ASSERT_TRUE(Alive(crate)) << "stage 33 holds no hanging crate";
+    const auto held = [&] { return IsTrue(F().global[g::pause_All]); };
+    // Right until the lead's front reaches the crate's left edge, then still.
+    IO_OnKeyDown(kRight, 0, false);
+    ASSERT_TRUE(Until([&] { return V(lead, bbox_right) >= V(crate, bbox_left); }, kWalkFrames)) << Where();
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+    ASSERT_TRUE(TakesTheTurtleUp()) << "the turtle was not taken up" << Where();
+    // The jump, and the throw a few frames into its rise.
+    constexpr int kThrowIntoRise = 7;
+    IO_OnKeyDown(kJump, 0, false);
+    G().Frames(kThrowIntoRise);
+    IO_OnKeyDown(kAttack, 0, false);
+    ASSERT_TRUE(Until([&] { return V(turtle, pause_Impact) > 0; }, 30)) << "the thrown turtle took no impact pause" << Where();
+    IO_OnKeyUp(kAttack, 0);
+    IO_OnKeyUp(kJump, 0);
+    EXPECT_TRUE(IsTrue(F().Of(turtle)[isCompanion]));
+    EXPECT_TRUE(!Alive(crate) || IsTrue(F().Of(crate)[drawFlash])) << "the turtle's head did not break the crate";
+    EXPECT_TRUE(held());
+    // Held, the companion hands its pause over; the lead counts it down.
+    EXPECT_TRUE(Until([&] { return V(turtle, pause_Impact) == 0 && V(lead, pause_Impact) > 0; }, 2))
+        << "the companion kept its impact pause" << Where();
+    EXPECT_TRUE(held());
+    EXPECT_TRUE(Until([&] { return !held(); }, 10)) << "the impact pause never ended" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
