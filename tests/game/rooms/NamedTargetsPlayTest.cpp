@@ -147,9 +147,9 @@ TEST_F(NamedTargets, TheAutoRunnersZonesSendTheirBeesAwayAndBringThemBack) {
 // The auto-runner's four ekkobra zones: each holds the ekkobra's object as
 // its one target once the room has started, the list its room start makes of
 // a single object. Two send every ekkobra away and straight back; the other
-// two leave the create event's respawn flag and only send them away. None
-// releases anything over the run: the room holds no ekkobra for them, and no
-// spawner.
+// two leave the create event's respawn flag and only send them away. The
+// room holds no ekkobra for them to act on and no spawner: nothing is
+// released over the run.
 TEST_F(NamedTargets, TheAutoRunnersEkkobraZonesNameTheEkkobraTwoOfThemBringingItBack) {
     EnterAfreshOnFoot(a::s92);
     if (HasFatalFailure()) return;
@@ -166,7 +166,7 @@ TEST_F(NamedTargets, TheAutoRunnersEkkobraZonesNameTheEkkobraTwoOfThemBringingIt
     std::sort(respawns.begin(), respawns.end());
     EXPECT_EQ(respawns, (std::vector<double>{-1, -1, 1, 1})) << "the room's ekkobra zones are not its four";
     EXPECT_FALSE(Exists(a::oSpawnThings)) << "the run holds a spawner";
-    // Over the run to past the checkpoint nothing is released.
+    // The run, on to past the checkpoint.
     ASSERT_TRUE(Until([&] { return Of(x) > 800; }, 900)) << "the runner never got past the checkpoint" << Where();
     EXPECT_FALSE(Exists(a::oEkkobra)) << Where();
     EXPECT_FALSE(Exists(a::oRaybow)) << Where();
