@@ -191,11 +191,15 @@ TEST_F(StageEventsWalkPlay, Stage21sTrainSectionPlaysItsMusicFadesItsPiecesAndBu
     // back to the stage (from its checkpoint or a bonus room), whose music
     // the room starts on the second slot: a walker from the start leaves it
     // and the music as they are.
-    // The first bump comes a random while after the touch, so the view is
-    // watched from the touch on.
+    // The first bump comes a random while after the touch, which may fall
+    // in the walk on, so the view and the sounds are watched from the touch
+    // on: a clunk heard then is the bump's, which alone plays it.
     const Val toFirst = Id(kToFirst);
-    bool shaken = false;
-    const auto watch = [&] { shaken = shaken || ToReal(F().global[g::screenShake_V]) != 0; };
+    bool shaken = false, clunked = false;
+    const auto watch = [&] {
+        shaken = shaken || ToReal(F().global[g::screenShake_V]) != 0;
+        clunked = clunked || gametest::Sounding(a::kSoundTrainBump);
+    };
     ASSERT_TRUE(WalkUntil(kRight, [&] {
         watch();
         return Overlaps(toFirst);
@@ -205,7 +209,7 @@ TEST_F(StageEventsWalkPlay, Stage21sTrainSectionPlaysItsMusicFadesItsPiecesAndBu
         return V(bump, bumpCount) == 1;
     }, 60)) << "the train never bumped" << Where();
     EXPECT_TRUE(shaken || ToReal(F().global[g::screenShake_V]) != 0) << "the bump did not jolt the view";
-    EXPECT_TRUE(gametest::Sounding(a::kSoundTrainBump)) << "the bump's clunk is not heard";
+    EXPECT_TRUE(clunked || gametest::Sounding(a::kSoundTrainBump)) << "the bump's clunk is not heard";
     EXPECT_TRUE(Alive(kToFirst)) << "the first track's zone acted for a walker from the start";
 
     // The second wrap hovers over the floor just ahead: a walker passes
