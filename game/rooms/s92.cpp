@@ -2,9 +2,9 @@
 // whether it runs across or up) under minigame mode 2, which starts the room
 // again when another mode was on; then thick fog and a strong wind from the
 // right. Forced despawn zones: two act on a pair of placed instances, one
-// sending them away, the other sending them away and straight back; two more
-// send every ekkobra away and back. Two spawners release stingrays; the rest
-// are stage-type zones and a day-night start time.
+// sending them away, the other sending them away and straight back; four more
+// act on every ekkobra, two of them sending it away and back, two only
+// sending it away. The rest are stage-type zones and a day-night start time.
 #include "game/assets/Assets.h"
 #include "game/rooms/RoomCode.h"
 
@@ -21,8 +21,11 @@ void Pair(kwl::Frame& f) {
     f.self[target_Object][0] = Inst(kFirstPaired);
 }
 
-void EkkobraZone(kwl::Frame& f) {
-    f.self[target_Object] = Obj(a::oEkkobra);
+// A zone on every ekkobra; without the respawn it keeps the create event's
+// flag and only sends them away.
+void EkkobraZone(kwl::Frame& f) { f.self[target_Object] = Obj(a::oEkkobra); }
+void EkkobraRespawnZone(kwl::Frame& f) {
+    EkkobraZone(f);
     f.self[forcedRespawn] = 1;
 }
 
@@ -45,13 +48,11 @@ KWL_ROOM_CC(kwl_RoomCC_s92_3_Create) { self[type] = 5; }
 KWL_ROOM_CC(kwl_RoomCC_s92_4_Create) { self[type] = 7; }
 KWL_ROOM_CC(kwl_RoomCC_s92_5_Create) { self[type] = 5; }
 KWL_ROOM_CC(kwl_RoomCC_s92_6_Create) { self[type] = 7; }
-KWL_ROOM_CC(kwl_RoomCC_s92_7_Create) { EkkobraZone(*this); }
-// Routines 8 and 12: spawners of stingrays, one of each group, rising 200
-// to the right of them, ahead of the runner.
-KWL_ROOM_CC(kwl_RoomCC_s92_8_Create) { Spawner(*this, kGroup2, self[x] + 200); }
+KWL_ROOM_CC(kwl_RoomCC_s92_7_Create) { EkkobraRespawnZone(*this); }
+KWL_ROOM_CC(kwl_RoomCC_s92_8_Create) { EkkobraZone(*this); }
 KWL_ROOM_CC(kwl_RoomCC_s92_9_Create) { self[type] = 7; }
 KWL_ROOM_CC(kwl_RoomCC_s92_10_Create) { self[type] = 10; }
-KWL_ROOM_CC(kwl_RoomCC_s92_11_Create) { EkkobraZone(*this); }
-KWL_ROOM_CC(kwl_RoomCC_s92_12_Create) { Spawner(*this, kGroup1, self[x] + 200); }
+KWL_ROOM_CC(kwl_RoomCC_s92_11_Create) { EkkobraRespawnZone(*this); }
+KWL_ROOM_CC(kwl_RoomCC_s92_12_Create) { EkkobraZone(*this); }
 // Routine 13: the day-night cycle starts at 23/34.
 KWL_ROOM_CC(kwl_RoomCC_s92_13_Create) { self[timeOfDay] = 23.0 / 34; }

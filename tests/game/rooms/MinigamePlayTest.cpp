@@ -1,10 +1,9 @@
 // The minigame rooms played by key presses as their players play them, each
 // over the piece its run meets on the way from the start: the pool a charged
 // leap lands in (s91) and the spawners two leaps touch, the boost and the
-// sticky floor of the auto-runner (s92), the spawners of its floor and the
-// HUD's marker of its jump, the salamancer that knocks the climber back,
-// the goal at the climb's top, which wins the run, and its background fade
-// (s93), the island the swimmer must not land on
+// sticky floor of the auto-runner (s92) and the HUD's marker of its jump,
+// the salamancer that knocks the climber back, the goal at the climb's top,
+// which wins the run, and its background fade (s93), the island the swimmer must not land on
 // (s94) and the life lost there past its checkpoint, which the swimmer comes
 // back at; the clock of the timed minigame (s95) run down to its end; and the
 // grapple flower Ziv's tongue latches onto in stage 47. Each test comes in
@@ -230,29 +229,6 @@ TEST_F(MinigamePlay, TheLeapsOfTheHoppingMinigameTouchItsTwoSpawners) {
         if (HasFatalFailure()) return;
         ASSERT_TRUE(Until([&] { return OnGround() && Of(speed_H) == 0; }, kMoveFrames)) << Where();
     }
-    EXPECT_EQ(G().Errors(m_errors), "");
-}
-
-// The auto-runner (s92) runs through both spawners on its floor, each of a
-// group of its own, and each releases 200 ahead of itself; the first
-// one's series ends while the second's goes on, before the run's goal.
-TEST_F(MinigamePlay, TheAutoRunnerRunsThroughBothSpawnersOfItsFloor) {
-    FromTheHub(a::s92, 2);
-    if (HasFatalFailure()) return;
-    const std::vector<Val> spawners = Spawners();
-    ASSERT_EQ(spawners.size(), 2u);
-    const gametest::Release kinds[] = {gametest::kQuickLeftward, gametest::kSlowRightward};
-    for (size_t k = 0; k < 2; ++k) {
-        SCOPED_TRACE("spawner " + std::to_string(k + 1));
-        const double released = Count(a::oRaybow);
-        ASSERT_TRUE(Until([&] { return V(spawners[k], collisionPause) == 1; }, kMoveFrames))
-            << "the run does not touch the spawner" << Where();
-        ExpectARelease(spawners[k], released, V(spawners[k], x) + 200, kinds[k]);
-        if (HasFatalFailure()) return;
-    }
-    ASSERT_TRUE(Until([&] { return !Alive(spawners[0]); }, gametest::kSeries * int(gametest::kQuickLeftward.timeOut)))
-        << "the first series never ended" << Where();
-    EXPECT_TRUE(Alive(spawners[1])) << "the first series' end took the other group's spawner" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

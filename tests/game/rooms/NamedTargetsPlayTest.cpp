@@ -2,9 +2,10 @@
 // despawn zone holds the two attack jumpers it names while a walker stands
 // in it, and the auto-runner's zones send their pair of bees away while the
 // runner stands in the intro's zone and bring them straight back at the
-// second zone.
+// second zone, and its four zones that name the ekkobra.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,35 @@ TEST_F(NamedTargets, TheAutoRunnersZonesSendTheirBeesAwayAndBringThemBack) {
         EXPECT_GT(V(bee, waitUntilInView), 0) << "the wait did not begin afresh" << Target(bee);
     }
     EXPECT_EQ(ToReal(F().global[g::player_isDead][0.0]), 0) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The auto-runner's four ekkobra zones: each holds the ekkobra's object as
+// its one target once the room has started, the list its room start makes of
+// a single object. Two send every ekkobra away and straight back; the other
+// two leave the create event's respawn flag and only send them away. The
+// room holds no ekkobra for them to act on and no spawner: nothing is
+// released over the run.
+TEST_F(NamedTargets, TheAutoRunnersEkkobraZonesNameTheEkkobraTwoOfThemBringingItBack) {
+    EnterAfreshOnFoot(a::s92);
+    if (HasFatalFailure()) return;
+    std::vector<double> respawns;
+    for (const Val& zone : All(a::oForcedDespawn)) {
+        const Val targets = F().Of(zone)[target_Object];
+        if (!IsTrue(F().Call(fn::is_array, targets)) || !Eq(F().Of(zone)[target_Object][0], Obj(a::oEkkobra))) continue;
+        EXPECT_EQ(ToReal(F().Call(fn::array_length, targets)), 1) << "a zone holds more than the ekkobra";
+        EXPECT_EQ(V(zone, forcedDespawn), 1);
+        EXPECT_EQ(V(zone, target_Destroy), -1);
+        EXPECT_EQ(V(zone, target_Wait), -1);
+        respawns.push_back(V(zone, forcedRespawn));
+    }
+    std::sort(respawns.begin(), respawns.end());
+    EXPECT_EQ(respawns, (std::vector<double>{-1, -1, 1, 1})) << "the room's ekkobra zones are not its four";
+    EXPECT_FALSE(Exists(a::oSpawnThings)) << "the run holds a spawner";
+    // The run, on to past the checkpoint.
+    ASSERT_TRUE(Until([&] { return Of(x) > 800; }, 900)) << "the runner never got past the checkpoint" << Where();
+    EXPECT_FALSE(Exists(a::oEkkobra)) << Where();
+    EXPECT_FALSE(Exists(a::oRaybow)) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

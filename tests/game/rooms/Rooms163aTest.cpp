@@ -288,12 +288,10 @@ TEST_F(Rooms, MinigameStagesSetTheirZonesSpawnersAndLayers) {
     ExpectNumbers({{9, &type, 7}, {10, &type, 10}, {1, &forcedRespawn, 1}, {7, &forcedRespawn, 1},
                    {11, &forcedRespawn, 1}, {13, &timeOfDay, 0.6764705882352942}});
     // The zones without a respawn keep their create event's.
-    EXPECT_EQ(V(Placed(0), forcedRespawn), -1);
+    for (int n : {0, 8, 12}) EXPECT_EQ(V(Placed(n), forcedRespawn), -1) << n;
     for (int n : {0, 1}) ExpectPair(Of(Placed(n))[target_Object], 115411, 115408);
-    // The spawners hold the object; the zones' room start makes theirs a
-    // list of one.
-    ExpectRefs({{8, &target_Object, REF_OBJECT, a::oRaybow}, {12, &target_Object, REF_OBJECT, a::oRaybow}});
-    for (int n : {7, 11}) EXPECT_TRUE(IsRef(Of(Placed(n))[target_Object][0], REF_OBJECT, a::oEkkobra)) << n;
+    // The zones' room start makes each object a list of one.
+    for (int n : {7, 8, 11, 12}) EXPECT_TRUE(IsRef(Of(Placed(n))[target_Object][0], REF_OBJECT, a::oEkkobra)) << n;
     RunsCleanlyWithAPlayer();
     if (HasFatalFailure()) return;
 

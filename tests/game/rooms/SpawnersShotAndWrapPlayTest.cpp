@@ -1,7 +1,8 @@
 // Stage pieces a player meets on the run from a room's start, played by key
 // presses alone: the timed spawners of stages 31, 4 and 14's third bonus
 // room, which release stingrays from the kill plane once touched and leave
-// at their series' end; stage 14's despawn zone, which has every stingray
+// at their series' end; stage 14's two floor spawners, whose groups end
+// apart; stage 14's despawn zone, which has every stingray
 // go at its next landing; stage 41's three projectile triggers, each
 // holding its shot in the air until a walker touches it and then letting it
 // fly, heard; and stage 42, whose sides wrap around, so that a walker
@@ -95,6 +96,45 @@ TEST_F(SpawnersPlay, TheStagesSpawnersOnTheRunReleaseStingraysOnceTouched) {
         G().Frames((gametest::kSeries - 1) * int(c.kind.timeOut) - 2);
         EXPECT_TRUE(Alive(spawner)) << "the series ended early" << Where();
         ASSERT_TRUE(Until([&] { return !Alive(spawner); }, 4)) << "the series never ended" << Where();
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 14 walked from the start through the two spawners on its floor, each
+// of a group of its own: the first releases where it stands, the second
+// 200 ahead of itself. The first one's series ends while the second's goes
+// on; the second one's end takes with it the untouched spawners of its
+// group, high over the run, and itself.
+TEST_F(SpawnersPlay, Stage14sTwoFloorSpawnersEndTheirOwnGroupsSeriesApart) {
+    EnterAfresh(a::s14);
+    if (HasFatalFailure()) return;
+    const std::vector<Val> spawners = Spawners();
+    ASSERT_EQ(spawners.size(), 4u);
+    struct Touch {
+        double spawnAhead;
+        gametest::Release kind;
+    };
+    const Touch touches[] = {{0, gametest::kQuickLeftward}, {200, gametest::kSlowRightward}};
+    for (size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE("spawner " + std::to_string(k + 1));
+        const double released = Count(a::oRaybow);
+        ASSERT_TRUE(WalkUntil(kRight, [&] { return V(spawners[k], collisionPause) == 1; }))
+            << "the walk does not touch the spawner" << Where();
+        ExpectARelease(spawners[k], released, V(spawners[k], x) + touches[k].spawnAhead, touches[k].kind);
+        if (HasFatalFailure()) return;
+    }
+    const Val first = spawners[0], second = spawners[1];
+    ASSERT_TRUE(Until([&] { return !Alive(first); }, gametest::kSeries * int(gametest::kQuickLeftward.timeOut)))
+        << "the first series never ended" << Where();
+    EXPECT_TRUE(Alive(second)) << "the first series' end took the other group's spawner" << Where();
+    for (size_t k = 2; k < spawners.size(); ++k) {
+        ASSERT_EQ(V(spawners[k], spawn_LinkID), V(second, spawn_LinkID)) << "a high spawner is of another group";
+        EXPECT_TRUE(Alive(spawners[k])) << "the first series' end took the other group's spawner" << Where();
+    }
+    ASSERT_TRUE(Until([&] { return !Alive(second); }, gametest::kSeries * int(gametest::kSlowRightward.timeOut)))
+        << "the second series never ended" << Where();
+    for (size_t k = 2; k < spawners.size(); ++k) {
+        EXPECT_FALSE(Alive(spawners[k])) << "the group's end left one of its spawners" << Where();
     }
     EXPECT_EQ(G().Errors(m_errors), "");
 }
