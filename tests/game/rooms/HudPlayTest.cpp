@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/assets/Assets.h"
@@ -271,7 +273,11 @@ TEST_F(HudPlay, StageTwentyThreesFiveCometShardsTakenInARunAssembleIntoTheWholeC
     // sound plays, by its share played, and meet there; the whole comet
     // then takes their place, 5 px right of the centre. The share follows
     // the sound as it is mixed, in real time, so the case waits for it by
-    // as many frames as the sound takes.
+    // as many frames as the sound takes; and until the sound is first heard
+    // played, the frames come at the game's own pace, as a player's do: the
+    // HUD gives up on a sound still unplayed after half a second of frames
+    // (no audio device), which a machine stepping frames faster than that
+    // would reach before the mixer has played the sound's first samples.
     const auto shardsX = [&] {
         std::vector<double> at;
         for (int i = 0; i < 5; ++i) at.push_back(ToReal(F().Of(stage)[guiComet_X][double(i)]));
@@ -285,6 +291,7 @@ TEST_F(HudPlay, StageTwentyThreesFiveCometShardsTakenInARunAssembleIntoTheWholeC
     ASSERT_TRUE(Until([&] {
         if (V(stage, guiCollectible_Timer) == 120) return true;
         played = played || V(stage, guiCollectible_End) == 1;
+        if (!played) std::this_thread::sleep_for(std::chrono::microseconds(16667));
         const std::vector<double> now = shardsX();
         for (size_t i = 0; i < now.size(); ++i) inward = inward && std::abs(now[i] - 160) <= std::abs(closing[i] - 160);
         closing = now;
