@@ -1,7 +1,8 @@
 // The minigame rooms played by key presses as their players play them, each
 // over the piece its run meets on the way from the start: the pool a charged
 // leap lands in (s91) and the spawners two leaps touch, the boost and the
-// sticky floor of the auto-runner (s92) and the HUD's marker of its jump,
+// sticky floor of the auto-runner (s92), the HUD's marker of its jump and
+// its turn at the room's end when it never jumps,
 // the salamancer that knocks the climber back, the goal at the climb's top,
 // which wins the run, and its background fade (s93), the island the swimmer must not land on
 // (s94) and the life lost there past its checkpoint, which the swimmer comes
@@ -200,6 +201,30 @@ TEST_F(MinigamePlay, TheHudsProgressMarkerShowsTheRunnersJumpAndFollowsTheRun) {
     G().Frames(1);
     EXPECT_EQ(frame(), 0);
     EXPECT_GT(V(manager, minigame_Progress), start) << "the marker's progress did not follow the run";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// s92 run to its end without a jump: the runner passes under the goal,
+// meets the room's right wall, and turns round with a short stop (the turn
+// plays out standing), then walks back the other way.
+TEST_F(MinigamePlay, TheRunnerThatNeverJumpsTurnsRoundAtTheRoomsEnd) {
+    FromTheHub(a::s92, 2);
+    ASSERT_TRUE(Until([&] { return std::abs(Of(speed_H) - kWalk) < 1e-9; }, 60)) << "the runner does not walk"
+                                                                                 << Where();
+    ASSERT_EQ(Of(object_Direction), 1) << Where();
+    ASSERT_TRUE(Until([&] { return Of(isTurning) > 0 || G().Room() != a::s92; }, 3000))
+        << "the runner never turned" << Where();
+    ASSERT_EQ(G().Room(), a::s92) << Where();
+    // The wall sent it back against its facing: that starts the turn, and
+    // it stands while the turn plays out.
+    EXPECT_LT(Of(speed_H), 0) << Where();
+    EXPECT_EQ(Of(object_Direction), 1) << Where();
+    G().Frames(1);
+    EXPECT_EQ(Of(speed_H), 0) << "the runner turns on the move" << Where();
+    ASSERT_TRUE(Until([&] { return Of(isTurning) == 0; }, 30)) << "the turn never played out" << Where();
+    ASSERT_TRUE(Until([&] { return Of(speed_H) < 0; }, 10)) << Where();
+    EXPECT_EQ(Of(object_Direction), -1) << "the runner walks back facing the other way" << Where();
+    EXPECT_NEAR(Of(speed_H), -kWalk, 1e-9) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
