@@ -48,13 +48,8 @@ protected:
         ASSERT_TRUE(Is(F().Of(warp)[condition], kind)) << "the warp did not take its marker's condition";
         EXPECT_EQ(V(warp, nonBonus), -1);
         EXPECT_FALSE(Exists(kind)) << "the condition marker stayed after it acted";
-        const Cover cover = IntoTheWarp(warp, bonus);
-        ASSERT_TRUE(cover.in) << "the jumps never took the player through the warp" << Where();
-        EXPECT_TRUE(Is(F().global[g::Bonus_Condition], kind));
-        EXPECT_TRUE(Is(cover.bonusType, kind)) << "the cover shows another condition";
-        EXPECT_TRUE(Eq(cover.card, kwl::Frame::AssetRef(REF_SPRITE, card))) << "the cover shows another card";
-        ASSERT_TRUE(Until([&] { return Exists(a::oGUI_Bonus_Countdown) && TakesInput(); }, 300))
-            << "the room's countdown never started" << Where();
+        IntoTheRoomUnderItsCard(warp, bonus, kind, card);
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(Exists(a::oMoonCoin)) << "the room holds no moon coin";
     }
     // The moon coin held back: not out, no mark shown; one not taken before

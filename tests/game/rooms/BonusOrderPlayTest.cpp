@@ -85,13 +85,8 @@ protected:
         }
         ASSERT_FALSE(Eq(warp, -4)) << "no warp into room " << bonus;
         ASSERT_TRUE(Is(F().Of(warp)[condition], kind)) << "the warp did not take its room's condition";
-        const Cover cover = IntoTheWarp(warp, bonus);
-        ASSERT_TRUE(cover.in) << "the jumps never took the player through the warp" << Where();
-        EXPECT_TRUE(Is(F().global[g::Bonus_Condition], kind));
-        EXPECT_TRUE(Is(cover.bonusType, kind)) << "the cover shows another condition";
-        EXPECT_TRUE(Eq(cover.card, kwl::Frame::AssetRef(REF_SPRITE, card))) << "the cover shows another card";
-        ASSERT_TRUE(Until([&] { return Exists(a::oGUI_Bonus_Countdown) && TakesInput(); }, 300))
-            << "the room's countdown never started" << Where();
+        IntoTheRoomUnderItsCard(warp, bonus, kind, card);
+        if (HasFatalFailure()) return;
     }
 };
 

@@ -89,6 +89,18 @@ protected:
         }, 900);
         return cover;
     }
+    // Into the bonus room by the warp, which holds the condition: the game
+    // takes that condition, the cover shows it with its card, and the room's
+    // countdown starts with the players taking input.
+    void IntoTheRoomUnderItsCard(const kwl::Val& warp, int32_t bonus, int32_t kind, int32_t card) {
+        const Cover cover = IntoTheWarp(warp, bonus);
+        ASSERT_TRUE(cover.in) << "the jumps never took the player through the warp" << Where();
+        EXPECT_TRUE(Is(F().global[g::Bonus_Condition], kind));
+        EXPECT_TRUE(Is(cover.bonusType, kind)) << "the cover shows another condition";
+        EXPECT_TRUE(Eq(cover.card, kwl::Frame::AssetRef(REF_SPRITE, card))) << "the cover shows another card";
+        ASSERT_TRUE(Until([&] { return Exists(game::assets::oGUI_Bonus_Countdown) && this->TakesInput(); }, 300))
+            << "the room's countdown never started" << Where();
+    }
 };
 
 using BonusWarpPlay = BonusWarpJumps<StagePlay>;
