@@ -2,7 +2,8 @@
 // stage 16's statue, the rider, fired over the salamancers by the cannon at
 // the start, hops off, throws the turtle back and gets on again, still
 // marked as the thrower; its tongue shot at the turtle lying thrown on the
-// floor sends the turtle off, away from the rider. In stage 38b2 the turtle
+// floor sends the turtle off, away from the rider, and so does a tongue
+// that meets the turtle only at its full reach. In stage 38b2 the turtle
 // thrown into the pool slows and rises in the water.
 #include <gtest/gtest.h>
 
@@ -114,5 +115,54 @@ TEST_F(ThrownPartner, AShellThrownIntoThePoolSlowsAndRisesInTheWater) {
     G().Frames(10);
     EXPECT_LT(V(turtle, y), y0) << "the shell does not rise in the water";
     EXPECT_GT(Of(substate_THROW_PLAYER), 0) << "the throw ended in the water";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The turtle lies just beyond the tongue's full reach; the rider creeps
+// towards it by taps of the arrow, a fraction of a pixel each, and shoots
+// the tongue after each. The first shot that meets the turtle meets it with
+// the tongue held out at full reach (its reach count at 0, so the knock has
+// only the rider's facing to go by): it still sends the turtle off, away
+// from the rider, at the knock's speed.
+TEST_F(ThrownPartner, TheTongueHeldAtFullReachSendsTheThrownTurtleOffByTheRidersFacing) {
+    ASSERT_EQ(RideOnAsTheThrower(760, kLeft), "") << Where();
+    const Val turtle = Partner();
+    Down(kLeft);
+    const bool near = Until([&] { return Off(turtle) < 150; }, kWalkFrames);
+    Up(kLeft);
+    ASSERT_TRUE(near) << "the ride never came back towards the turtle" << Where();
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << "the Ziv never stopped" << Where();
+    ASSERT_EQ(Of(object_Direction), -1) << "the rider does not face the turtle";
+    int shots = 0;
+    double reachAtTouch = -99, sentAt = 0;
+    for (; shots < 200 && IsTrue(F().Of(turtle)[isExposed]); ++shots) {
+        ASSERT_EQ(V(turtle, state), kThrown) << "the turtle no longer lies thrown" << Where();
+        Down(kAttack);
+        for (int n = 0; n < 30; ++n) {
+            G().Frames(1);
+            if (n == 2) Up(kAttack);
+            if (!IsTrue(F().Of(turtle)[isExposed])) {
+                reachAtTouch = V(First(a::oHueTongue), tongueDirection);
+                sentAt = V(turtle, speed_H);
+                break;
+            }
+        }
+        Up(kAttack);
+        if (!IsTrue(F().Of(turtle)[isExposed])) break;
+        ASSERT_FALSE(Exists(a::oHueTongue)) << "the tongue did not come back" << Where();
+        G().Frames(10);
+        Down(kLeft);
+        G().Frames(1);
+        Up(kLeft);
+        ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+    }
+    ASSERT_FALSE(IsTrue(F().Of(turtle)[isExposed])) << "no shot met the turtle" << Where();
+    EXPECT_GT(shots, 0) << "the first shot already met the turtle, inside the tongue's full reach";
+    EXPECT_EQ(reachAtTouch, 0) << "the tongue met the turtle short of its full reach";
+    EXPECT_LT(sentAt, -4) << "the tongue at full reach did not send the turtle off";
+    EXPECT_GE(sentAt, -4.35);
+    G().Frames(2);
+    EXPECT_LT(V(turtle, speed_H), -4) << "the turtle did not keep moving off";
+    EXPECT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the rider left the Ziv";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
