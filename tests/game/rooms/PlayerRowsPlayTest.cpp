@@ -3,7 +3,9 @@
 // standing on it down through it, and its pound right over the moving
 // platform lands on it at once. Stage 20's Rivaza ridden on a file whose
 // settings bind the restart: the restart key kills the rider off its mount,
-// and the stage starts again with the player on foot. Ziv's tongue caught by
+// and the stage starts again with the player on foot; in the stages that
+// turn the player into a mount it kills the transformed player, whose body
+// falls at its capped speed. Ziv's tongue caught by
 // stage 47's flower on its way out draws back at once.
 #include <gtest/gtest.h>
 
@@ -220,6 +222,59 @@ TEST_F(PlayerRows, TheRestartKeyPressedWhileRidingStartsTheStageAgainOnFoot) {
     EXPECT_EQ(V(player(), state_MOUNT_ID), -4) << "the player came back riding" << Where();
     ASSERT_TRUE(Exists(a::kRivaza)) << "the Rivaza is not back";
     EXPECT_EQ(V(First(a::kRivaza), x), rivazaX) << "the Rivaza is not back in its place";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The stages that turn the player into a mount, played alone on a file whose
+// settings bind the restart to R: the restart key kills the transformed
+// player where it stands. The body keeps its mount's shape and falls
+// straight through whatever is under it, at a speed held to 4, and to 1 in
+// the water of stage 46's Vorido.
+TEST_F(PlayerRows, TheRestartKeyKillsATransformedPlayerWhoseBodyFallsAtItsCap) {
+    const std::string alone = ProgressSave({61}, "0|-1", 1, 61);
+    ASSERT_FALSE(alone.empty());
+    Start({{"Save1.save", WithEntries(alone, "game_Events", {{0, "2"}})}, {"Settings.config", kRestartSettings}});
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
+    ASSERT_TRUE(InRoom(a::w1, 400)) << "file 0 did not resume on the first map" << Where();
+    ASSERT_TRUE(Until([&] { return Resting(); }, 240)) << "the token never came to rest" << Where();
+    const struct {
+        int32_t stage, mount;
+        double cap;
+    } cases[] = {{a::s45, a::kZader, 4}, {a::s46, a::oVorido, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("stage " + std::to_string(c.stage));
+        ASSERT_TRUE(G().Enter(c.stage)) << Where();
+        const auto player = [&] { return One(); };
+        ASSERT_TRUE(Until([&] {
+            return Exists(a::kPlayerOne) && V(player(), state_MOUNT_ID) == c.mount && TakesInput();
+        }, 2 * kMoveFrames)) << "the player was not turned into the mount" << Where();
+        G().Frames(30);
+        const Val body = player();
+        ASSERT_TRUE(IsTrue(F().Of(body)[mountTransformation])) << "the stage's mount is no transformation";
+        const bool inWater = V(body, baseState) == 34;
+        ASSERT_EQ(inWater, c.cap == 1) << "the mount is not where the case expects it" << Where();
+        IO_OnKeyDown(kRestartKey, 0, false);
+        const bool died = Until([&] { return IsTrue(F().Of(body)[isDead]); }, 10);
+        IO_OnKeyUp(kRestartKey, 0);
+        ASSERT_TRUE(died) << "the restart key did not kill the transformed player" << Where();
+        // The body followed while it falls, until it has gone out of the room.
+        double fastest = 0;
+        int falling = 0;
+        for (int n = 0; n < 400 && Exists(a::kPlayerOne) && IsTrue(F().Of(body)[isDead]); ++n) {
+            const double before = V(body, y);
+            G().Frames(1);
+            if (!IsTrue(F().Call(fn::instance_exists, body)) || !IsTrue(F().Of(body)[isDead])) break;
+            if (V(body, y) <= before) continue;
+            ++falling;
+            fastest = std::max(fastest, V(body, speed_V));
+            EXPECT_EQ(V(body, object_Sprite), 14) << "the falling body lost its mount's pose" << Where();
+        }
+        ASSERT_GT(falling, 30) << "the body did not fall long enough to reach its cap" << Where();
+        EXPECT_EQ(fastest, c.cap) << "the body's fall is not held at its cap" << Where();
+        ASSERT_TRUE(Until([&] { return Exists(a::kPlayerOne) && !IsTrue(F().Of(player())[isDead]) && TakesInput(); },
+                          kWalkFrames)) << "the player never came back" << Where();
+    }
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
