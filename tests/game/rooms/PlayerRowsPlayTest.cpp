@@ -45,6 +45,17 @@ protected:
         for (int key : {kLeft, kRight, kJump, kAttack, kRestartKey, kSecondLeft, kSecondRight, kSecondDown, kSecondJump}) IO_OnKeyUp(key, 0);
         PairWalk::TearDown();
     }
+    // A file played alone whose settings bind the restart to R, resumed on
+    // the first map with its token at rest.
+    void AloneOnTheFirstMapWithTheRestartKey() {
+        const std::string alone = ProgressSave({61}, "0|-1", 1, 61);
+        ASSERT_FALSE(alone.empty());
+        Start({{"Save1.save", WithEntries(alone, "game_Events", {{0, "2"}})}, {"Settings.config", kRestartSettings}});
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(IntoTheFirstCard(), "") << Where();
+        ASSERT_TRUE(InRoom(a::w1, 400)) << "file 0 did not resume on the first map" << Where();
+        ASSERT_TRUE(Until([&] { return Resting(); }, 240)) << "the token never came to rest" << Where();
+    }
 };
 
 }  // namespace
@@ -56,13 +67,8 @@ protected:
 // partner standing on it is taken down with the pound at its speed: both
 // fall through it to the floor under it.
 TEST_F(PlayerRows, TheTurtlesPoundOntoTheTrapdoorInFreeRoamTakesThePartnerOnItThrough) {
-    IntoStageOneWithTheTurtle();
+    BothRoamingIn(a::s29);
     if (HasFatalFailure()) return;
-    ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
-    ASSERT_TRUE(Settled()) << Where();
-    ASSERT_TRUE(G().Enter(a::s29)) << Where();
-    G().Frames(60);
-    ASSERT_TRUE(Settled()) << Where();
     const Val walker = One(), turtle = Two();
     ASSERT_TRUE(IsTrue(F().Of(turtle)[isTurtle])) << "the second player is not the turtle";
     ASSERT_TRUE(IsTrue(F().Of(turtle)[isMultiplayer_FreeRoam])) << "the players do not roam free" << Where();
@@ -125,13 +131,8 @@ TEST_F(PlayerRows, TheTurtlesPoundOntoTheTrapdoorInFreeRoamTakesThePartnerOnItTh
 // platform. The pound does not hold its freeze at the top: it
 // lands on the platform there and then, and the turtle stands on it again.
 TEST_F(PlayerRows, TheTurtlesPoundRightOverTheMovingPlatformLandsOnItAtOnce) {
-    IntoStageOneWithTheTurtle();
+    BothRoamingIn(a::s29);
     if (HasFatalFailure()) return;
-    ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
-    ASSERT_TRUE(Settled()) << Where();
-    ASSERT_TRUE(G().Enter(a::s29)) << Where();
-    G().Frames(60);
-    ASSERT_TRUE(Settled()) << Where();
     const Val turtle = Two();
     ASSERT_TRUE(IsTrue(F().Of(turtle)[isTurtle])) << "the second player is not the turtle";
     ASSERT_TRUE(Exists(a::oPlatform_Move)) << "the stage holds no moving platform";
@@ -182,13 +183,8 @@ TEST_F(PlayerRows, TheTurtlesPoundRightOverTheMovingPlatformLandsOnItAtOnce) {
 // starts again with the player on foot at its start and the Rivaza back in
 // its place.
 TEST_F(PlayerRows, TheRestartKeyPressedWhileRidingStartsTheStageAgainOnFoot) {
-    const std::string alone = ProgressSave({61}, "0|-1", 1, 61);
-    ASSERT_FALSE(alone.empty());
-    Start({{"Save1.save", WithEntries(alone, "game_Events", {{0, "2"}})}, {"Settings.config", kRestartSettings}});
+    AloneOnTheFirstMapWithTheRestartKey();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
-    ASSERT_TRUE(InRoom(a::w1, 400)) << "file 0 did not resume on the first map" << Where();
-    ASSERT_TRUE(Until([&] { return Resting(); }, 240)) << "the token never came to rest" << Where();
     ASSERT_EQ(ToReal(F().global[g::binding_Restart][0.0]), kRestartKey) << "the settings bound no restart key";
     ASSERT_TRUE(G().Enter(a::s20));
     const auto player = [&] { return One(); };
@@ -231,13 +227,8 @@ TEST_F(PlayerRows, TheRestartKeyPressedWhileRidingStartsTheStageAgainOnFoot) {
 // straight through whatever is under it, at a speed held to 4, and to 1 in
 // the water of stage 46's Vorido.
 TEST_F(PlayerRows, TheRestartKeyKillsATransformedPlayerWhoseBodyFallsAtItsCap) {
-    const std::string alone = ProgressSave({61}, "0|-1", 1, 61);
-    ASSERT_FALSE(alone.empty());
-    Start({{"Save1.save", WithEntries(alone, "game_Events", {{0, "2"}})}, {"Settings.config", kRestartSettings}});
+    AloneOnTheFirstMapWithTheRestartKey();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
-    ASSERT_TRUE(InRoom(a::w1, 400)) << "file 0 did not resume on the first map" << Where();
-    ASSERT_TRUE(Until([&] { return Resting(); }, 240)) << "the token never came to rest" << Where();
     const struct {
         int32_t stage, mount;
         double cap;
