@@ -461,6 +461,37 @@ TEST_F(MountRide, TheVoridosDashIgnoresAHeldAttackAndATagTeamHeldOnAfterItCharge
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// s46's Vorido: an attack press lunges once; the button held on after the
+// lunge has ended starts no other, and only a fresh press lunges again.
+TEST_F(MountRide, TheVoridosAttackHeldOnLungesOnceAndAFreshPressLungesAgain) {
+    SwimOnS46sVorido();
+    if (HasFatalFailure()) return;
+    int lunges = 0;
+    double was = Of(substate_ATTACK);
+    auto Follow = [&](int frames) {
+        for (int n = 0; n < frames; ++n) {
+            G().Frames(1);
+            const double now = Of(substate_ATTACK);
+            if (now == 35 && was != 35) ++lunges;
+            was = now;
+        }
+    };
+    Down(kAttack);
+    Follow(1);
+    ASSERT_EQ(lunges, 1) << "the attack press did not lunge" << Where();
+    ASSERT_TRUE(Until([&] { return Of(substate_ATTACK) == 0; }, 200)) << "the lunge never ended" << Where();
+    was = 0;
+    Follow(120);
+    EXPECT_EQ(lunges, 1) << "the attack held on lunged again" << Where();
+    Up(kAttack);
+    Follow(1);
+    Down(kAttack);
+    Follow(2);
+    EXPECT_EQ(lunges, 2) << "a fresh press after it did not lunge" << Where();
+    Up(kAttack);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 // s48's Rivaza runs by itself. The jump button, pressed at the start
 // (short of the bonus warp hanging over the floor further on), jumps it off
 // the floor with its sound and a puff of dust, in the rising pose and then

@@ -1,8 +1,11 @@
 // The player's rarer rows met by key presses alone. Two players roaming free
 // in stage 29: the turtle's ground pound onto the trapdoor takes the partner
-// standing on it down through it. Stage 20's Rivaza ridden on a file whose
+// standing on it down through it, and its pound right over the moving
+// platform lands on it at once. Stage 20's Rivaza ridden on a file whose
 // settings bind the restart: the restart key kills the rider off its mount,
-// and the stage starts again with the player on foot. Ziv's tongue caught by
+// and the stage starts again with the player on foot; in the stages that
+// turn the player into a mount it kills the transformed player, whose body
+// falls at its capped speed. Ziv's tongue caught by
 // stage 47's flower on its way out draws back at once.
 #include <gtest/gtest.h>
 
@@ -42,6 +45,17 @@ protected:
         for (int key : {kLeft, kRight, kJump, kAttack, kRestartKey, kSecondLeft, kSecondRight, kSecondDown, kSecondJump}) IO_OnKeyUp(key, 0);
         PairWalk::TearDown();
     }
+    // A file played alone whose settings bind the restart to R, resumed on
+    // the first map with its token at rest.
+    void AloneOnTheFirstMapWithTheRestartKey() {
+        const std::string alone = ProgressSave({61}, "0|-1", 1, 61);
+        ASSERT_FALSE(alone.empty());
+        Start({{"Save1.save", WithEntries(alone, "game_Events", {{0, "2"}})}, {"Settings.config", kRestartSettings}});
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(IntoTheFirstCard(), "") << Where();
+        ASSERT_TRUE(InRoom(a::w1, 400)) << "file 0 did not resume on the first map" << Where();
+        ASSERT_TRUE(Until([&] { return Resting(); }, 240)) << "the token never came to rest" << Where();
+    }
 };
 
 }  // namespace
@@ -53,13 +67,8 @@ protected:
 // partner standing on it is taken down with the pound at its speed: both
 // fall through it to the floor under it.
 TEST_F(PlayerRows, TheTurtlesPoundOntoTheTrapdoorInFreeRoamTakesThePartnerOnItThrough) {
-    IntoStageOneWithTheTurtle();
+    BothRoamingIn(a::s29);
     if (HasFatalFailure()) return;
-    ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
-    ASSERT_TRUE(Settled()) << Where();
-    ASSERT_TRUE(G().Enter(a::s29)) << Where();
-    G().Frames(60);
-    ASSERT_TRUE(Settled()) << Where();
     const Val walker = One(), turtle = Two();
     ASSERT_TRUE(IsTrue(F().Of(turtle)[isTurtle])) << "the second player is not the turtle";
     ASSERT_TRUE(IsTrue(F().Of(turtle)[isMultiplayer_FreeRoam])) << "the players do not roam free" << Where();
@@ -116,19 +125,66 @@ TEST_F(PlayerRows, TheTurtlesPoundOntoTheTrapdoorInFreeRoamTakesThePartnerOnItTh
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// Two players roaming free in stage 29: the turtle, the second, jumps up
+// onto the moving platform as it comes in to rest at its left end, hops off
+// it and ground-pounds coming back down, within half its height over the
+// platform. The pound does not hold its freeze at the top: it
+// lands on the platform there and then, and the turtle stands on it again.
+TEST_F(PlayerRows, TheTurtlesPoundRightOverTheMovingPlatformLandsOnItAtOnce) {
+    BothRoamingIn(a::s29);
+    if (HasFatalFailure()) return;
+    const Val turtle = Two();
+    ASSERT_TRUE(IsTrue(F().Of(turtle)[isTurtle])) << "the second player is not the turtle";
+    ASSERT_TRUE(Exists(a::oPlatform_Move)) << "the stage holds no moving platform";
+    const Val platform = First(a::oPlatform_Move);
+    // The platform rests at its left end 40 px left of where it starts.
+    const double low = V(platform, origin_X) - 40;
+    auto OnThePlatform = [&] {
+        return OnGround(turtle) && std::abs(V(turtle, bbox_bottom) - V(platform, bbox_top)) < 1;
+    };
+    ASSERT_TRUE(WalkOnTo(turtle, kSecondRight, kSecondJump, low - 8, 2 * kWalkFrames)) << At(turtle);
+    ASSERT_TRUE(Until([&] { return V(platform, speed_H) < 0 && V(platform, x) <= low + 20; }, 300))
+        << "the platform never came back to its left end at " << V(platform, x);
+    IO_OnKeyDown(kSecondJump, 0, false);
+    G().Frames(20);
+    IO_OnKeyUp(kSecondJump, 0);
+    ASSERT_TRUE(Until(OnThePlatform, kMoveFrames)) << "the jump did not land on the platform " << At(turtle);
+    G().Frames(5);
+    // A short hop: the jump let go as soon as the turtle is off the platform.
+    IO_OnKeyDown(kSecondJump, 0, false);
+    const bool hopped = Until([&] { return !OnGround(turtle); }, 5);
+    IO_OnKeyUp(kSecondJump, 0);
+    ASSERT_TRUE(hopped) << "the hop never left the platform " << At(turtle);
+    // Coming back down, the pound pressed once the turtle is within half its
+    // height over the platform.
+    const bool near = Until([&] {
+        return V(turtle, speed_V) > 0 && V(platform, bbox_top) - V(turtle, bbox_bottom) < V(turtle, object_Height) * 0.5 - 2;
+    }, 40);
+    ASSERT_TRUE(near && !OnGround(turtle)) << "the hop did not come back down over the platform " << At(turtle);
+    IO_OnKeyDown(kSecondDown, 0, false);
+    const bool pounded = Until([&] { return V(turtle, baseState) == 21; }, 2);
+    ASSERT_TRUE(pounded) << "no ground pound off the hop " << At(turtle);
+    ASSERT_LT(V(platform, bbox_top) - V(turtle, bbox_bottom), V(turtle, object_Height) * 0.5)
+        << "the pound started too high " << At(turtle);
+    // A pound's freeze holds 20 frames; over the platform it is let go at
+    // once into the landing.
+    const bool landed = Until([&] { return V(turtle, baseState) != 21; }, 2);
+    IO_OnKeyUp(kSecondDown, 0);
+    ASSERT_TRUE(landed) << "the pound held its freeze over the platform " << At(turtle);
+    EXPECT_EQ(V(turtle, substate_GROUNDPOUND_LANDING), 5) << "the pound did not land " << At(turtle);
+    EXPECT_EQ(V(turtle, wasGroundPounding), 10) << At(turtle);
+    EXPECT_TRUE(Until(OnThePlatform, 10)) << "the turtle is not back on the platform " << At(turtle);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 // Stage 20 played alone on a file whose settings bind the restart to R: the
 // player jumps and walks onto the Rivaza from the start and rides it on.
 // The restart key kills the rider where it stands, off the mount; the stage
 // starts again with the player on foot at its start and the Rivaza back in
 // its place.
 TEST_F(PlayerRows, TheRestartKeyPressedWhileRidingStartsTheStageAgainOnFoot) {
-    const std::string alone = ProgressSave({61}, "0|-1", 1, 61);
-    ASSERT_FALSE(alone.empty());
-    Start({{"Save1.save", WithEntries(alone, "game_Events", {{0, "2"}})}, {"Settings.config", kRestartSettings}});
+    AloneOnTheFirstMapWithTheRestartKey();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
-    ASSERT_TRUE(InRoom(a::w1, 400)) << "file 0 did not resume on the first map" << Where();
-    ASSERT_TRUE(Until([&] { return Resting(); }, 240)) << "the token never came to rest" << Where();
     ASSERT_EQ(ToReal(F().global[g::binding_Restart][0.0]), kRestartKey) << "the settings bound no restart key";
     ASSERT_TRUE(G().Enter(a::s20));
     const auto player = [&] { return One(); };
@@ -162,6 +218,54 @@ TEST_F(PlayerRows, TheRestartKeyPressedWhileRidingStartsTheStageAgainOnFoot) {
     EXPECT_EQ(V(player(), state_MOUNT_ID), -4) << "the player came back riding" << Where();
     ASSERT_TRUE(Exists(a::kRivaza)) << "the Rivaza is not back";
     EXPECT_EQ(V(First(a::kRivaza), x), rivazaX) << "the Rivaza is not back in its place";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The stages that turn the player into a mount, played alone on a file whose
+// settings bind the restart to R: the restart key kills the transformed
+// player where it stands. The body keeps its mount's shape and falls
+// straight through whatever is under it, at a speed held to 4, and to 1 in
+// the water of stage 46's Vorido.
+TEST_F(PlayerRows, TheRestartKeyKillsATransformedPlayerWhoseBodyFallsAtItsCap) {
+    AloneOnTheFirstMapWithTheRestartKey();
+    if (HasFatalFailure()) return;
+    const struct {
+        int32_t stage, mount;
+        double cap;
+    } cases[] = {{a::s45, a::kZader, 4}, {a::s46, a::oVorido, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("stage " + std::to_string(c.stage));
+        ASSERT_TRUE(G().Enter(c.stage)) << Where();
+        const auto player = [&] { return One(); };
+        ASSERT_TRUE(Until([&] {
+            return Exists(a::kPlayerOne) && V(player(), state_MOUNT_ID) == c.mount && TakesInput();
+        }, 2 * kMoveFrames)) << "the player was not turned into the mount" << Where();
+        G().Frames(30);
+        const Val body = player();
+        ASSERT_TRUE(IsTrue(F().Of(body)[mountTransformation])) << "the stage's mount is no transformation";
+        const bool inWater = V(body, baseState) == 34;
+        ASSERT_EQ(inWater, c.cap == 1) << "the mount is not where the case expects it" << Where();
+        IO_OnKeyDown(kRestartKey, 0, false);
+        const bool died = Until([&] { return IsTrue(F().Of(body)[isDead]); }, 10);
+        IO_OnKeyUp(kRestartKey, 0);
+        ASSERT_TRUE(died) << "the restart key did not kill the transformed player" << Where();
+        // The body followed while it falls, until it has gone out of the room.
+        double fastest = 0;
+        int falling = 0;
+        for (int n = 0; n < 400 && Exists(a::kPlayerOne) && IsTrue(F().Of(body)[isDead]); ++n) {
+            const double before = V(body, y);
+            G().Frames(1);
+            if (!IsTrue(F().Call(fn::instance_exists, body)) || !IsTrue(F().Of(body)[isDead])) break;
+            if (V(body, y) <= before) continue;
+            ++falling;
+            fastest = std::max(fastest, V(body, speed_V));
+            EXPECT_EQ(V(body, object_Sprite), 14) << "the falling body lost its mount's pose" << Where();
+        }
+        ASSERT_GT(falling, 30) << "the body did not fall long enough to reach its cap" << Where();
+        EXPECT_EQ(fastest, c.cap) << "the body's fall is not held at its cap" << Where();
+        ASSERT_TRUE(Until([&] { return Exists(a::kPlayerOne) && !IsTrue(F().Of(player())[isDead]) && TakesInput(); },
+                          kWalkFrames)) << "the player never came back" << Where();
+    }
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -168,4 +168,29 @@ TEST_F(SpinPlay, TheSpinChargedOffAnEdgeSlowsLessInTheAir) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// The jump held down since before the spin, the jump landed and the attack
+// then held into the spin: the held jump is no fresh press, so the spin
+// holds on through it; only letting it go and pressing again breaks out.
+TEST_F(SpinPlay, AJumpHeldSinceBeforeTheSpinDoesNotBreakIt) {
+    DuckIn(a::s20);
+    if (HasFatalFailure()) return;
+    Press(kLeft);
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0 && Of(object_Direction) == -1; }, 60)) << Where();
+    Down(kJump);
+    ASSERT_TRUE(Until([&] { return !OnGround(); }, 10)) << "the jump never left the floor" << Where();
+    ASSERT_TRUE(Until([&] { return OnGround() && Of(speed_V) == 0; }, 120)) << "the jump never landed" << Where();
+    ASSERT_TRUE(HeldIntoTheSpin()) << "the held attack never charged the spin" << Where();
+    for (int n = 0; n < 20; ++n) {
+        G().Frames(1);
+        ASSERT_EQ(Of(state), 3) << "the jump held since before the spin broke it" << Where();
+    }
+    Up(kJump);
+    G().Frames(2);
+    ASSERT_EQ(Of(state), 3) << "letting the jump go broke the spin" << Where();
+    Down(kJump);
+    G().Frames(1);
+    EXPECT_NE(Of(state), 3) << "a fresh jump after it did not break the spin" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 }  // namespace
