@@ -3,6 +3,8 @@
 // by the keys or by a pad's d-pad and A, the change seen where the game
 // shows it (the row's value, the sound manager's gain, the window's size,
 // the second player) and kept by the settings file for the next start; the
+// value rows at their edges (the sensitivity's floor, the font, the screen
+// shake's preview, the refused player order), shaking and sounding; the
 // stage skipped by the assist to the map, counted cleared; the quit to the
 // title from the pause menu, the title's pictures dressed by the file it
 // comes back from, the title's reload and its quit;
@@ -10,6 +12,8 @@
 // right-to-left drawing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -311,6 +315,31 @@ protected:
         return count;
     }
 
+    // One press of an arrow on the selected row, watched frame by frame: the
+    // row's value of kind after it, the largest shake the row and the screen
+    // show while it is taken, and the menu sounds heard.
+    struct Stepped {
+        double value = -1, rowShake = 0, screenShake = 0;
+        std::set<int32_t> heard;
+    };
+    Stepped StepWatched(int key, const kwl::Var& kind) {
+        Stepped seen;
+        IO_OnKeyDown(key, 0, false);
+        for (int n = 0; n < 14; ++n) {
+            G().Frames(1);
+            if (n == 3) IO_OnKeyUp(key, 0);
+            seen.rowShake = std::max(seen.rowShake, std::abs(V(Menu(), selectionShakeX)));
+            seen.screenShake = std::max(seen.screenShake, std::abs(ToReal(F().global[g::screenShake_H])));
+            for (int32_t sound : {a::kSoundRefusal, a::kSoundMenuLeft, a::kSoundMenuRight}) {
+                if (gametest::Sounding(sound)) seen.heard.insert(sound);
+            }
+        }
+        IO_OnKeyUp(key, 0);
+        Settle();
+        seen.value = Shown(kind);
+        return seen;
+    }
+
     Pad m_pad;
 };
 
@@ -352,6 +381,88 @@ TEST_F(MenuPlay, EveryOptionsRowChangedByAPadIsShownAndKeptForTheNextStart) {
     EXPECT_EQ(G().Errors(m_errors), "");
     UnplugPad(m_pad);
     KeptOverARestart(set);
+}
+
+// The value rows at their edges, by the keys. The stick sensitivity stepped
+// down to one tenth stays there: a further left neither shakes the row nor
+// sounds. The controller font steps right and back, shaking the row each
+// way. The screen-shake row stepped right shakes the row by half the usual
+// and previews the shake on the screen. With two players, the order row
+// refuses a left from the first order with the refusal's sound alone.
+TEST_F(MenuPlay, TheValueRowsStopAtTheirEdgesShakeAndRefuseAsShown) {
+    constexpr int kControlsPage = 132, kFontRow = 135, kSensitivityRow = 140;
+    constexpr int kGameplayPage = 190, kScreenShakeRow = 199;
+    constexpr int kTwoPlayerPage = 210, kTwoPlayersRow = 211, kOrderRow = 212;
+    Start();
+    if (HasFatalFailure()) return;
+    IntoTheStage();
+    if (HasFatalFailure()) return;
+    const Hands keys = Keys();
+    const auto intoPage = [&](int page) {
+        Back(keys, 6);
+        EXPECT_TRUE(Until([&] { return TakesInput(); }, kMenuFrames)) << "the menu did not close" << Where();
+        Press(kEscape);
+        return Settle() && IntoPage(page, keys);
+    };
+
+    ASSERT_TRUE(intoPage(kControlsPage)) << Where();
+    ASSERT_TRUE(StepTo(kSensitivityRow, keys)) << Where();
+    for (int n = 0; n < 10 && Shown(percent) > 2; ++n) {
+        Press(kLeft);
+        Settle();
+    }
+    ASSERT_EQ(Shown(percent), 2) << Where();
+    const Stepped down = StepWatched(kLeft, percent);
+    EXPECT_EQ(down.value, 1);
+    EXPECT_GT(down.rowShake, 0) << "a step down did not shake the row";
+    EXPECT_EQ(down.heard, std::set<int32_t>{a::kSoundMenuLeft});
+    const Stepped floor = StepWatched(kLeft, percent);
+    EXPECT_EQ(floor.value, 1) << "the sensitivity went below one tenth";
+    EXPECT_EQ(Setting(g::option_Controls_ControllerStickSensitivity), 1);
+    EXPECT_EQ(floor.rowShake, 0) << "the row shook at its floor";
+    EXPECT_TRUE(floor.heard.empty()) << "the floor sounded";
+
+    ASSERT_TRUE(StepTo(kFontRow, keys)) << "the controls page shows no controller font" << Where();
+    ASSERT_EQ(Shown(controllerFont), 0);
+    const Stepped fontUp = StepWatched(kRight, controllerFont);
+    EXPECT_EQ(fontUp.value, 1);
+    EXPECT_EQ(Setting(g::option_Controls_ControllerFont), 1);
+    // A shake of 4 shows as 3 once the end step has settled it.
+    EXPECT_EQ(fontUp.rowShake, 3) << "the row did not shake";
+    EXPECT_EQ(fontUp.heard, std::set<int32_t>{a::kSoundMenuRight});
+    const Stepped fontDown = StepWatched(kLeft, controllerFont);
+    EXPECT_EQ(fontDown.value, 0);
+    EXPECT_EQ(Setting(g::option_Controls_ControllerFont), 0);
+    EXPECT_EQ(fontDown.rowShake, 3) << "the row did not shake";
+    EXPECT_EQ(fontDown.heard, std::set<int32_t>{a::kSoundMenuLeft});
+
+    ASSERT_TRUE(intoPage(kGameplayPage)) << Where();
+    ASSERT_TRUE(StepTo(kScreenShakeRow, keys)) << Where();
+    const double shakeBefore = Shown(percent);
+    ASSERT_LT(shakeBefore, 10);
+    const Stepped shakeUp = StepWatched(kRight, percent);
+    EXPECT_EQ(shakeUp.value, shakeBefore + 1);
+    EXPECT_EQ(Setting(g::option_Gameplay_Screenshake), shakeBefore + 1);
+    // The row's shake of 2 shows as 1 once the end step has settled it; the
+    // screen's is twice the row's in the setting's tenths, less the half
+    // pixel the camera settles it by in the same frame.
+    EXPECT_EQ(shakeUp.rowShake, 1) << "the row did not shake by half";
+    EXPECT_DOUBLE_EQ(shakeUp.screenShake, 2 * 2 * (shakeBefore + 1) / 10 - 0.5) << "the screen's preview";
+    EXPECT_EQ(shakeUp.heard, std::set<int32_t>{a::kSoundMenuRight});
+
+    ASSERT_TRUE(intoPage(kTwoPlayerPage)) << Where();
+    ASSERT_TRUE(StepTo(kTwoPlayersRow, keys)) << Where();
+    keys.confirm();
+    Settle();
+    G().Frames(2);
+    ASSERT_TRUE(StepTo(kOrderRow, keys)) << "no order row for two players" << Where();
+    ASSERT_EQ(Shown(playerOrder), 0);
+    const Stepped refused = StepWatched(kLeft, playerOrder);
+    EXPECT_EQ(refused.value, 0) << "the order moved left from the first";
+    EXPECT_EQ(Setting(g::option_Controls_Multiplayer_Order), 0);
+    EXPECT_EQ(refused.heard, std::set<int32_t>{a::kSoundRefusal}) << "not the refusal alone";
+    Back(keys, 6);
+    EXPECT_EQ(G().Errors(m_errors), "");
 }
 
 // The pause menu's quit to the title, answered yes: the run's lists are

@@ -19,7 +19,9 @@
 //   turtle up;
 // - the partner buttons at play: one player setting the carried partner
 //   down, trading with it on the back in the air and calling it back once
-//   thrown (the call's flight landing it beside the caller), and two players
+//   thrown (the call's flight landing it beside the caller), but not while
+//   the thrown partner still slides fast nor from the air off a ledge's
+//   end, and two players
 //   on one keyboard carrying each other, trading the carry on the back and
 //   clashing their attacks; and the partner key held down through the
 //   tag-team trade or the pick-up it started, spent by it;
@@ -644,6 +646,76 @@ TEST_F(PairPlay, OnePlayerSetsThePartnerDownTradesOnTheBackAndCallsTheThrownPart
                       kRestFrames))
         << "the turtle never came down" << Where();
     EXPECT_LT(std::abs(V(thrown, x) - V(caller, x)), 24) << "the turtle did not come down beside the duck";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// One player in stage 43, the duck leading with the turtle behind, a short
+// way before the ledge's end over the sea, thrown the turtle back the way
+// it came. X while the turtle still slides faster than the call allows
+// calls nothing; nor does X pressed as the duck walks off the ledge's end,
+// in the frames its footing still counts, once the turtle has slowed.
+TEST_F(PairPlay, TheDuckCallsNoPartnerThatStillSlidesNorFromTheAir) {
+    constexpr double kCallSpeedMax = 1.45;
+    constexpr double kThrowFromX = 370;  // some 30 pixels short of the ledge's end
+    IntoStageOneWithTheTurtle();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(G().Enter(a::s43)) << Where();
+    ASSERT_TRUE(Settled()) << Where();
+    const Val duck = First(kFirst), turtle = First(kSecond);
+    ASSERT_TRUE(IsTrue(F().Of(duck)[isDuck]) && IsTrue(F().Of(duck)[isPlayer])) << "the duck does not lead";
+    IO_OnKeyDown(kRight, 0, false);
+    const bool near = Until([&] { return V(duck, x) >= kThrowFromX; }, kWalkBackFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(near) << "the walk never came near the ledge's end" << Where();
+    ASSERT_TRUE(Settled()) << Where();
+    IO_OnKeyDown(kLeft, 0, false);
+    G().Frames(2);
+    IO_OnKeyUp(kLeft, 0);
+    ASSERT_TRUE(Settled()) << Where();
+    Press(kX);
+    ASSERT_TRUE(Until([&] { return Carrying(duck); }, kRestFrames)) << "X did not take the turtle up" << Where();
+    IO_OnKeyDown(kZ, 0, false);
+    const bool thrown = Until([&] {
+        return IsTrue(F().Of(duck)[substate_THROW_PLAYER]) && V(turtle, speed_H) < -kCallSpeedMax * 2;
+    }, kRestFrames);
+    IO_OnKeyUp(kZ, 0);
+    ASSERT_TRUE(thrown) << "Z did not throw the turtle back" << Where();
+
+    // X while it slides.
+    bool called = false, flew = false, fast = true, heard = false;
+    const auto watch = [&] {
+        called = called || V(duck, state) == kCallingState;
+        flew = flew || V(turtle, state) == kWarpingState;
+        heard = heard || gametest::Sounding(a::kSoundWarpToPartner);
+    };
+    ASSERT_TRUE(OnGround(kFirst)) << Where();
+    HoldWatching(kX, 8, [&] {
+        watch();
+        fast = fast && std::abs(V(turtle, speed_H)) > kCallSpeedMax;
+    });
+    EXPECT_FALSE(called || flew || heard) << "the duck called a partner still sliding" << Where();
+    ASSERT_TRUE(fast) << "the turtle slowed while X was down";
+
+    // X in the air, off the ledge's end.
+    ASSERT_TRUE(Until([&] { return std::abs(V(turtle, speed_H)) <= kCallSpeedMax; }, kRestFrames))
+        << "the turtle never slowed" << Where();
+    ASSERT_TRUE(IsTrue(F().Of(duck)[substate_THROW_PLAYER])) << "the turtle is no longer thrown" << Where();
+    IO_OnKeyDown(kRight, 0, false);
+    const bool off = Until([&] { return !OnGround(kFirst); }, kWalkBackFrames);
+    IO_OnKeyDown(kX, 0, false);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(off) << "the walk never left the ledge" << Where();
+    ASSERT_GT(V(duck, substate_COYOTETIME), 1) << "the duck's footing no longer counts" << Where();
+    bool footing = false;
+    for (int n = 0; n < 8; ++n) {
+        G().Frames(1);
+        if (n == 3) IO_OnKeyUp(kX, 0);
+        footing = footing || (!OnGround(kFirst) && V(duck, substate_COYOTETIME) > 0);
+        watch();
+    }
+    IO_OnKeyUp(kX, 0);
+    EXPECT_TRUE(footing) << "X was not down while the duck's footing counted in the air";
+    EXPECT_FALSE(called || flew || heard) << "the duck called its partner from the air" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
