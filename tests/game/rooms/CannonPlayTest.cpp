@@ -1,7 +1,9 @@
 // Stage 38's cannons met in play by key presses alone. A player walks from
 // the start into the manual cannon, is held in its seat and fires it with
 // jump: the shot carries the player up and to the right along its aim for
-// its marker's range and over the salamancers' ground. Walking on, the
+// its marker's range and over the salamancers' ground; a jump that carries
+// the player in, kept held, fires it only once let go and pressed again.
+// Walking on, the
 // player meets the two self-firing cannons: one that spins round while it
 // runs along its track and fires right as its aim comes round (a jump
 // hurries it), and one that rests until it is loaded, then rises with its
@@ -164,6 +166,41 @@ TEST_F(Cannons, TheManualCannonHoldsThePlayerUntilJumpThenShootsAlongItsAimForIt
     EXPECT_GT(Of(x), 520) << "the shot did not carry the player over the salamancers' ground";
     EXPECT_EQ(Of(cannon_Inertia_H), 0);
     EXPECT_EQ(Of(cannon_TrailTimer), 0);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The jump that carries a player into the manual cannon, still held down
+// once the player sits in the seat, does not fire it, however long it is
+// held: it must be let go first. A fresh press then fires it.
+TEST_F(Cannons, AJumpHeldIntoTheManualCannonDoesNotFireItUntilLetGo) {
+    EnterStage(a::s38);
+    const Val cannon = CannonNear(a::pCannon, 140);
+    ASSERT_EQ(V(cannon, x), 140) << "stage 38 has no manual cannon by the start";
+    // Jump pressed just short of the seat, and kept down: the jump's rise
+    // meets the cannon.
+    ASSERT_TRUE(Until([&] { return OnGround(); }, kWalkFrames)) << Where();
+    Down(kRight);
+    ASSERT_TRUE(Until([&] { return Of(x) >= V(cannon, x) - 20; }, kWalkFrames)) << Where();
+    Down(kJump);
+    bool jumped = false;
+    const bool seated = Until([&] {
+        jumped = jumped || !OnGround();
+        return Held() == V(cannon, id);
+    }, 20);
+    Up(kRight);
+    ASSERT_TRUE(seated) << "the jump did not carry the player into the cannon" << Where();
+    ASSERT_TRUE(jumped) << "the player walked in without a jump";
+    // Held well past the seat's first moments, when a fresh press fires.
+    for (int n = 0; n < 40 && !HasFailure(); ++n) {
+        G().Frames(1);
+        EXPECT_EQ(Of(baseState), kHeld) << "the held jump fired the cannon, frame " << n << Where();
+    }
+    Up(kJump);
+    G().Frames(2);
+    EXPECT_EQ(Of(baseState), kHeld) << "letting go fired the cannon" << Where();
+    Down(kJump);
+    EXPECT_TRUE(Until([&] { return Of(baseState) == kLaunched; }, 10)) << "a fresh press did not fire it" << Where();
+    Up(kJump);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
