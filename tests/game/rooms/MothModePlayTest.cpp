@@ -312,19 +312,7 @@ TEST_F(MothMode, AStageOfferOnAMarkerTheTokenIsPutBackOnTakesKeysAndSendsTheMoth
 
     for (int tries = 0; tries < 5 && V(panel, mothMenu) != 1; ++tries) Press(kJump);
     ASSERT_EQ(V(panel, mothMenu), 1) << "the confirm did not open the offer again" << Where();
-    G().Frames(10);
-    Val rows = F().Of(panel)[mothSlot];
-    int wanted = -1;
-    for (int k = 0, n = int(ToReal(F().Call(fn::array_length, rows))); k < n; ++k) {
-        if (Eq(rows[k][0], Obj(a::oCometShard)) && ToReal(rows[k][1]) == kShardInBonus) wanted = k;
-    }
-    ASSERT_GE(wanted, 0) << "the offer holds no row for the bonus room's shard";
-    for (int k = 0; k < wanted; ++k) Press(kRight);
-    ASSERT_EQ(V(panel, mothSlotValue), wanted) << "the right arrow did not move the choice";
-    Press(kJump);
-    Press(kJump);
-    ASSERT_TRUE(Eq(F().global[g::mothMode][2], Obj(a::oCometShard))) << "the shard's hint was not bought";
-    ASSERT_EQ(ToReal(F().global[g::mothMode][3]), kShardInBonus) << "the shard's hint was not bought";
+    ASSERT_EQ(BuyHint(a::oCometShard, kShardInBonus), "") << Where();
     ASSERT_TRUE(InRoom(a::s14, kRoomChangeFrames)) << "the hint did not lead into the stage" << Where();
     ASSERT_TRUE(Until([&] { return Exists(a::oVaduv); }, 60)) << "no moth came" << Where();
     for (const Val& shard : All(a::oCometShard)) ASSERT_NE(V(shard, coinNumber), kShardInBonus) << "the stage holds the shard itself";
@@ -361,18 +349,7 @@ TEST_F(MothMode, StageThirtyEightsCannonBesideAHuntedShardTakesNoOneIn) {
     const Val panel = First(a::oGUI_Overworld);
     for (int tries = 0; tries < 5 && V(panel, mothMenu) != 1; ++tries) Press(kJump);
     ASSERT_EQ(V(panel, mothMenu), 1) << "the confirm opened no hint offer" << Where();
-    G().Frames(10);
-    Val rows = F().Of(panel)[mothSlot];
-    int wanted = -1;
-    for (int k = 0, n = int(ToReal(F().Call(fn::array_length, rows))); k < n && wanted < 0; ++k) {
-        if (Eq(rows[k][0], Obj(a::oCometShard)) && ToReal(rows[k][1]) == kShard) wanted = k;
-    }
-    ASSERT_GE(wanted, 0) << "the offer holds no row for the shard";
-    for (int k = 0; k < wanted; ++k) Press(kRight);
-    ASSERT_EQ(V(panel, mothSlotValue), wanted) << "the right arrow did not move the choice";
-    Press(kJump);
-    Press(kJump);
-    ASSERT_EQ(ToReal(F().global[g::mothMode][3]), kShard) << "the shard's hint was not bought";
+    ASSERT_EQ(BuyHint(a::oCometShard, kShard), "") << Where();
     ASSERT_TRUE(InRoom(a::s38, kRoomChangeFrames)) << "the hint did not lead into the stage" << Where();
     ASSERT_TRUE(Until([&] { return Exists(a::oVaduv); }, 60)) << "no moth came" << Where();
 
