@@ -85,7 +85,7 @@ kw_add_test(game_two_player_mount_tests GL SOURCES rooms/TwoPlayerMountPlayTest.
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_two_player_mount_tests game_data)
 # The mounts that leave their rider open, ridden into harm with a partner
-# to fall back on.
+# to fall back on; a body knocked out in a pool hopping up in the water.
 kw_add_test(game_mount_harm_play_tests GL SOURCES rooms/MountHarmPlayTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_mount_harm_play_tests game_data)

@@ -41,6 +41,28 @@ protected:
         ASSERT_TRUE(InRoom(map, mapkeys::kRoomChangeFrames)) << Where();
         ASSERT_TRUE(Until([&] { return On(MarkerTo(room)); }, restFrames)) << Where();
     }
+    // With a marker's hint offer open: the row for the coin (for a comet
+    // shard, the one of that number) chosen by the right arrow and bought.
+    // Empty when the hint was bought, else the step that did not come.
+    std::string BuyHint(int32_t coin, double number) {
+        namespace a = game::assets;
+        const bool shard = coin == a::oCometShard;
+        const kwl::Val panel = First(a::oGUI_Overworld);
+        G().Frames(10);
+        kwl::Val rows = F().Of(panel)[mothSlot];
+        int wanted = -1;
+        for (int k = 0, n = int(ToReal(F().Call(fn::array_length, rows))); k < n && wanted < 0; ++k) {
+            if (Eq(rows[k][0], Obj(coin)) && (!shard || ToReal(rows[k][1]) == number)) wanted = k;
+        }
+        if (wanted < 0) return "the offer holds no row for the coin";
+        for (int k = 0; k < wanted; ++k) Press(mapkeys::kRight);
+        if (V(panel, mothSlotValue) != wanted) return "the right arrow did not move the choice";
+        Press(mapkeys::kJump);
+        Press(mapkeys::kJump);
+        if (!Eq(F().global[g::mothMode][2], Obj(coin))) return "the coin's hint was not bought";
+        if (shard && ToReal(F().global[g::mothMode][3]) != number) return "the shard's hint was not bought";
+        return "";
+    }
     kwl::Val SwitchTo(int32_t room) {
         return Find(game::assets::oOverworldSwitch,
                     [&](const kwl::Val& s) { return Eq(F().Of(s)[target_Room], Rm(room)); });

@@ -1,18 +1,23 @@
 // Stage 38's cannons met in play by key presses alone. A player walks from
 // the start into the manual cannon, is held in its seat and fires it with
 // jump: the shot carries the player up and to the right along its aim for
-// its marker's range and over the salamancers' ground. Walking on, the
-// player meets the two self-firing cannons: one that spins round while it
-// runs along its track and fires right as its aim comes round (a jump
-// hurries it), and one that rests until it is loaded, then rises with its
-// rider, sweeps its aim up to its finish and fires there by itself, the
-// launched player kept from steering until landing.
+// its marker's range and over the salamancers' ground; a jump that carries
+// the player in, kept held, fires it only once let go and pressed again.
+// Walking on, the player meets the two self-firing cannons: one that spins
+// round while it runs along its track and fires right as its aim comes
+// round (a jump hurries it), and one that rests until it is loaded, then
+// rises with its rider, sweeps its aim up to its finish and fires there by
+// itself, the launched player kept from steering until landing. In stage 24's first
+// bonus room two manual cannons swing their aim once loaded: one back and
+// forth, which takes a jump only while its aim is on a whole degree, the
+// other once along its sweep, which fires only at an end of it.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
@@ -28,7 +33,7 @@ using kwl::Val;
 const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 
 // The default controls: the right arrow walks, Space jumps.
-constexpr int kRight = 39, kJump = 32;
+constexpr int kLeft = 37, kRight = 39, kJump = 32;
 // Frames a walk to the next cannon, or one flight, may take.
 constexpr int kWalkFrames = 300;
 // The player states of a cannon ride: held, launched.
@@ -90,6 +95,30 @@ protected:
         ASSERT_TRUE(Until([&] { return Held() == V(cannon, id); }, kWalkFrames))
             << "the walk never came into the cannon at " << V(cannon, x) << Where();
         Up(kRight);
+    }
+    // Jump pressed once the seated player's cannon turns its aim to the
+    // given one, and kept down: the press finds the cannon there and is
+    // refused (no countdown starts, the player stays in the seat); the
+    // cannon fires later, by the held jump, at the first aim it allows. The
+    // aims seen while jump was down, up to the one fired at.
+    std::vector<double> HeldFromAim(const Val& cannon, double refused) {
+        std::vector<double> aims;
+        EXPECT_TRUE(Until([&] { return V(cannon, angle_Current) == refused; }, kWalkFrames))
+            << "the aim never came to " << refused << Where();
+        if (V(cannon, lock_Cannon) != 0) ADD_FAILURE() << "the cannon still waits for jump to be let go";
+        Down(kJump);
+        G().Frames(1);
+        EXPECT_EQ(V(cannon, angle_Current), refused) << "the aim moved on before the press was taken";
+        EXPECT_EQ(V(cannon, fire_Countdown), 0) << "the press at " << refused << " set the cannon firing";
+        EXPECT_EQ(Of(baseState), kHeld) << Where();
+        aims.push_back(V(cannon, angle_Current));
+        EXPECT_TRUE(Until([&] {
+            if (Of(baseState) == kLaunched) return true;
+            if (aims.back() != V(cannon, angle_Current)) aims.push_back(V(cannon, angle_Current));
+            return false;
+        }, 60)) << "the held jump never fired the cannon" << Where();
+        Up(kJump);
+        return aims;
     }
     // From the start through the manual cannon's shot to its landing.
     void RideTheFirstCannon(const Val& cannon) {
@@ -164,6 +193,93 @@ TEST_F(Cannons, TheManualCannonHoldsThePlayerUntilJumpThenShootsAlongItsAimForIt
     EXPECT_GT(Of(x), 520) << "the shot did not carry the player over the salamancers' ground";
     EXPECT_EQ(Of(cannon_Inertia_H), 0);
     EXPECT_EQ(Of(cannon_TrailTimer), 0);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The jump that carries a player into the manual cannon, still held down
+// once the player sits in the seat, does not fire it, however long it is
+// held: it must be let go first. A fresh press then fires it.
+TEST_F(Cannons, AJumpHeldIntoTheManualCannonDoesNotFireItUntilLetGo) {
+    EnterStage(a::s38);
+    const Val cannon = CannonNear(a::pCannon, 140);
+    ASSERT_EQ(V(cannon, x), 140) << "stage 38 has no manual cannon by the start";
+    // Jump pressed just short of the seat, and kept down: the jump's rise
+    // meets the cannon.
+    ASSERT_TRUE(Until([&] { return OnGround(); }, kWalkFrames)) << Where();
+    Down(kRight);
+    ASSERT_TRUE(Until([&] { return Of(x) >= V(cannon, x) - 20; }, kWalkFrames)) << Where();
+    Down(kJump);
+    bool jumped = false;
+    const bool seated = Until([&] {
+        jumped = jumped || !OnGround();
+        return Held() == V(cannon, id);
+    }, 20);
+    Up(kRight);
+    ASSERT_TRUE(seated) << "the jump did not carry the player into the cannon" << Where();
+    ASSERT_TRUE(jumped) << "the player walked in without a jump";
+    // Held well past the seat's first moments, when a fresh press fires.
+    for (int n = 0; n < 40 && !HasFailure(); ++n) {
+        G().Frames(1);
+        EXPECT_EQ(Of(baseState), kHeld) << "the held jump fired the cannon, frame " << n << Where();
+    }
+    Up(kJump);
+    G().Frames(2);
+    EXPECT_EQ(Of(baseState), kHeld) << "letting go fired the cannon" << Where();
+    Down(kJump);
+    EXPECT_TRUE(Until([&] { return Of(baseState) == kLaunched; }, 10)) << "a fresh press did not fire it" << Where();
+    Up(kJump);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 24's first bonus room, behind its start: a manual cannon whose aim
+// swings between up and to the right and straight up. Jump pressed while
+// the aim is on the half step between them is refused; kept down, it fires
+// the cannon as soon as the aim comes onto a whole degree.
+TEST_F(Cannons, ASwingingManualCannonRefusesAJumpWhileItsAimIsBetweenWholeDegrees) {
+    EnterStage(a::s24b1);
+    const Val cannon = CannonNear(a::pCannon, 32);
+    ASSERT_EQ(V(cannon, x), 32) << "the bonus room has no cannon behind the start";
+    ASSERT_EQ(V(cannon, angle_Alternates), 1) << "the invert marker did not reach the cannon";
+    ASSERT_EQ(V(cannon, angle_Start), 315) << "the start-angle marker did not reach the cannon";
+    ASSERT_EQ(V(cannon, angle_Finish), 360);
+    Down(kLeft);
+    const bool seated = Until([&] { return Held() == V(cannon, id); }, kWalkFrames);
+    Up(kLeft);
+    ASSERT_TRUE(seated) << "the walk never came into the cannon" << Where();
+    const std::vector<double> aims = HeldFromAim(cannon, 337.5);
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(aims, (std::vector<double>{337.5, aims.back()}));
+    EXPECT_TRUE(aims.back() == 315 || aims.back() == 360) << "it fired at " << aims.back();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Further on in that room, past its first cannon, a manual cannon that
+// sweeps its aim once, from down and to the right up to straight up. It
+// fires only at the ends of its sweep: jump pressed while the aim passes up
+// and to the right, a whole degree, is refused, and held down it fires the
+// cannon once the aim has come up to straight up.
+TEST_F(Cannons, ASweepingManualCannonFiresOnlyAtAnEndOfItsSweep) {
+    EnterStage(a::s24b1);
+    const Val first = CannonNear(a::pCannon, 240), cannon = CannonNear(a::pCannon, 560);
+    ASSERT_EQ(V(cannon, x), 560) << "the bonus room has no cannon past its first";
+    ASSERT_EQ(V(cannon, angle_Start), 225) << "the start-angle marker did not reach the cannon";
+    ASSERT_EQ(V(cannon, angle_Finish), 360);
+    ASSERT_EQ(V(cannon, angle_Alternates) + V(cannon, angle_Continuous), 0);
+    // Over the first cannon with a jump, then on into the second.
+    Down(kRight);
+    ASSERT_TRUE(Until([&] { return Of(x) >= V(first, x) - 40; }, kWalkFrames)) << Where();
+    Down(kJump);
+    ASSERT_TRUE(Until([&] { return Of(x) >= V(first, x) + 40 || Held() >= 0; }, kWalkFrames)) << Where();
+    Up(kJump);
+    ASSERT_LT(Held(), 0) << "the jump did not clear the first cannon" << Where();
+    const bool seated = Until([&] { return Held() == V(cannon, id); }, kWalkFrames);
+    Up(kRight);
+    ASSERT_TRUE(seated) << "the walk never came into the cannon" << Where();
+    const std::vector<double> aims = HeldFromAim(cannon, 315);
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(aims, (std::vector<double>{315, 337.5, 360})) << "not fired at the sweep's end";
+    EXPECT_EQ(Of(fire_Direction_H), 0);
+    EXPECT_EQ(Of(fire_Direction_V), -1) << "the shot did not go straight up";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
@@ -245,5 +361,6 @@ TEST_F(Cannons, TheSelfFiringCannonsSpinOrSweepWithTheirRiderAndFireAtTheirAim) 
     EXPECT_GT(Of(x), V(sweeping, x) + 60) << "the shot did not carry the player on";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
+
 
 }  // namespace

@@ -3,7 +3,8 @@
 // heals, is knocked out of a partner by the jumper on stage 23's floor ahead
 // of its start, presses the heal key, and the heal made takes the partner
 // back; made while the knocked-out body still hops beside the player, the
-// heal draws the body into it. The checkpoint assist, switched on and bound
+// heal draws the body into it; made once the body has slid out of its
+// reach, it leaves the body sliding on. The checkpoint assist, switched on and bound
 // the same way, makes a checkpoint over a player on the floor and refuses
 // one in the air. A player on its own riding Ziv through stage 47 takes the
 // heal on its floor with the tongue, and leaves it unused where the
@@ -212,6 +213,50 @@ TEST_F(HealPlay, AHealMadeBesideTheKnockedOutBodyDrawsTheBodyIntoIt) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// The heal key pressed only once the knocked-out body, sliding on along the
+// floor, is more than the heal's reach away from the player left: the heal
+// is made at the player, out of the body's reach, so the body does not fly
+// to it. It slides on, opaque, away from the heal, and is gone once it has
+// left the view, the heal still lying unused.
+TEST_F(HealPlay, AHealMadeOutOfTheBodysReachLeavesTheBodySlidingOn) {
+    KnockedOutInStage23();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oPlayer_Damage)) << "the knock-out left no body" << Where();
+    const Val body = First(a::oPlayer_Damage);
+    const auto there = [&](const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); };
+    ASSERT_TRUE(Until([&] { return TakesInput(); }, 120)) << "the player left never took input" << Where();
+    const Val player = Controlled();
+    constexpr double kReach = 150;
+    // Left held from here on: the player left turns away from the body.
+    IO_OnKeyDown(kLeftKey, 0, false);
+    const bool out = Until([&] { return !there(body) || std::abs(V(body, x) - V(player, x)) > kReach + 10; }, 60);
+    ASSERT_TRUE(out && there(body)) << "the body was gone before it slid out of reach" << Where();
+    IO_OnKeyDown(kHealKey, 0, false);
+    const bool made = Until([&] { return Exists(a::oHeal); }, 10);
+    IO_OnKeyUp(kHealKey, 0);
+    ASSERT_TRUE(made) << "the heal key made no heal" << Where();
+    ASSERT_TRUE(there(body)) << "the heal was taken at once" << Where();
+    const Val heal = First(a::oHeal);
+    ASSERT_GT(std::hypot(V(body, x) - V(heal, x), V(body, y) - V(heal, y)), kReach) << "the heal was made in reach";
+    const double away = V(body, x) > V(heal, x) ? 1 : -1;
+    double last = V(body, x);
+    int seen = 0;
+    const bool gone = Until([&] {
+        if (!there(body)) return true;
+        ++seen;
+        EXPECT_GT((V(body, x) - last) * away, 0) << "the body turned back toward the heal" << Where();
+        EXPECT_EQ(V(body, image_alpha), 1) << "the body faded out of the heal's reach" << Where();
+        last = V(body, x);
+        return HasFailure();
+    }, 120);
+    IO_OnKeyUp(kLeftKey, 0);
+    ASSERT_TRUE(gone && !HasFailure()) << "the body never went" << Where();
+    EXPECT_GT(seen, 0) << "the body was gone before it saw the heal";
+    EXPECT_TRUE(there(heal)) << "the heal went with the body";
+    EXPECT_FALSE(BothAlive()) << "the heal out of reach took the partner back";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 // Stage 47 is ridden on Ziv. Past its crate and its coin a heal lies on the
 // floor. A player on its own, on a file whose story has opened the heals,
 // breaks the crate with the tongue, walks on up to within the tongue's
@@ -403,5 +448,6 @@ TEST_F(HealPlay, TheCheckpointKeyMakesACheckpointOverAPlayerOnTheFloorAndNoneInT
     EXPECT_EQ(count(), before + 1) << "the key in the air made a checkpoint";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
+
 
 }  // namespace

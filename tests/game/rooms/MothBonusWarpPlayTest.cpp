@@ -25,7 +25,7 @@ const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 namespace a = game::assets;
 using kwl::Val;
 
-constexpr int kJump = 32, kRight = 39, kUp = 38;
+constexpr int kJump = 32, kUp = 38;
 constexpr int kRoomChangeFrames = 600, kRestFrames = 240;
 constexpr int kIntroStage = 61;
 // The third map, and its stage with the third boss's arena.
@@ -70,19 +70,7 @@ TEST_F(MothBonusWarp, AHintForAShardBehindAnArenaWarpSendsTheMothToTheWarpAtTheB
     const Val panel = First(a::oGUI_Overworld);
     for (int tries = 0; tries < 5 && V(panel, mothMenu) != 1; ++tries) Press(kJump);
     ASSERT_EQ(V(panel, mothMenu), 1) << "the confirm opened no hint offer" << Where();
-    G().Frames(10);
-    Val rows = F().Of(panel)[mothSlot];
-    int wanted = -1;
-    for (int k = 0, n = int(ToReal(F().Call(fn::array_length, rows))); k < n && wanted < 0; ++k) {
-        if (Eq(rows[k][0], Obj(a::oCometShard)) && ToReal(rows[k][1]) == kShard) wanted = k;
-    }
-    ASSERT_GE(wanted, 0) << "the offer holds no row for the shard";
-    for (int k = 0; k < wanted; ++k) Press(kRight);
-    ASSERT_EQ(V(panel, mothSlotValue), wanted) << "the right arrow did not move the choice";
-    Press(kJump);
-    Press(kJump);
-    ASSERT_TRUE(Eq(F().global[g::mothMode][2], Obj(a::oCometShard))) << "the shard's hint was not bought";
-    ASSERT_EQ(ToReal(F().global[g::mothMode][3]), kShard) << "the shard's hint was not bought";
+    ASSERT_EQ(BuyHint(a::oCometShard, kShard), "") << Where();
     ASSERT_TRUE(InRoom(a::s25, kRoomChangeFrames)) << "the hint did not lead into the stage" << Where();
     ASSERT_TRUE(Until([&] { return Exists(a::oVaduv); }, 60)) << "no moth came" << Where();
 

@@ -14,7 +14,9 @@
 // where the map starts the token comes back from the hint shop with the
 // token put on that marker: its offer opens with the stage shown, takes
 // the cancel key and frees the token, and a hint for a coin of a bonus
-// room sends the moth to the stage's warp into it.
+// room sends the moth to the stage's warp into it. The moth sent to a comet
+// shard of stage 38 carries the hidden player through the cannon hung
+// beside it, which takes no one in.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -310,19 +312,7 @@ TEST_F(MothMode, AStageOfferOnAMarkerTheTokenIsPutBackOnTakesKeysAndSendsTheMoth
 
     for (int tries = 0; tries < 5 && V(panel, mothMenu) != 1; ++tries) Press(kJump);
     ASSERT_EQ(V(panel, mothMenu), 1) << "the confirm did not open the offer again" << Where();
-    G().Frames(10);
-    Val rows = F().Of(panel)[mothSlot];
-    int wanted = -1;
-    for (int k = 0, n = int(ToReal(F().Call(fn::array_length, rows))); k < n; ++k) {
-        if (Eq(rows[k][0], Obj(a::oCometShard)) && ToReal(rows[k][1]) == kShardInBonus) wanted = k;
-    }
-    ASSERT_GE(wanted, 0) << "the offer holds no row for the bonus room's shard";
-    for (int k = 0; k < wanted; ++k) Press(kRight);
-    ASSERT_EQ(V(panel, mothSlotValue), wanted) << "the right arrow did not move the choice";
-    Press(kJump);
-    Press(kJump);
-    ASSERT_TRUE(Eq(F().global[g::mothMode][2], Obj(a::oCometShard))) << "the shard's hint was not bought";
-    ASSERT_EQ(ToReal(F().global[g::mothMode][3]), kShardInBonus) << "the shard's hint was not bought";
+    ASSERT_EQ(BuyHint(a::oCometShard, kShardInBonus), "") << Where();
     ASSERT_TRUE(InRoom(a::s14, kRoomChangeFrames)) << "the hint did not lead into the stage" << Where();
     ASSERT_TRUE(Until([&] { return Exists(a::oVaduv); }, 60)) << "no moth came" << Where();
     for (const Val& shard : All(a::oCometShard)) ASSERT_NE(V(shard, coinNumber), kShardInBonus) << "the stage holds the shard itself";
@@ -333,6 +323,54 @@ TEST_F(MothMode, AStageOfferOnAMarkerTheTokenIsPutBackOnTakesKeysAndSendsTheMoth
     const Val moth = First(a::oVaduv);
     EXPECT_EQ(V(moth, flyPointX_Start), V(warp, x) + kHomeFromSpotX) << "the moth was not sent to the warp";
     EXPECT_EQ(V(moth, flyPointY_Start), V(warp, y) + kHomeFromSpotY) << "the moth was not sent to the warp";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Moth-hut mode in stage 38, on the fifth map: a file resumed on its marker
+// goes to the hint shop and back and buys the hint for the stage's fourth
+// comet shard, high over the floor, beside which a manual cannon hangs. In
+// the stage the moth flies to the shard and circles it, the hidden player
+// carried along with it through the cannon: the cannon takes no one in and
+// stays unloaded, and the hunt goes on.
+TEST_F(MothMode, StageThirtyEightsCannonBesideAHuntedShardTakesNoOneIn) {
+    constexpr int kStage = 38;
+    constexpr double kShard = 4;
+    std::vector<int> cleared = {kIntroStage};
+    for (int stage = 1; stage <= kStage; ++stage) cleared.push_back(stage);
+    const std::string save = ProgressSave(cleared, "0|-1", 5, kStage);
+    ASSERT_FALSE(save.empty()) << "no save to start on";
+    Start({{"Save1.save", With(save, "coins_Star", "500")}});
+    ASSERT_TRUE(m_game && G().ok());
+    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
+    ASSERT_TRUE(InRoom(a::w5, kRoomChangeFrames)) << "the file did not resume on the fifth map" << Where();
+    ASSERT_TRUE(Until([&] { return Resting(); }, 2 * kRestFrames)) << Where();
+    ASSERT_NO_FATAL_FAILURE(FromTheHintShopBackTo(a::w5));
+    ASSERT_TRUE(OnMarkerTo(a::s38)) << "the token is not on the stage's marker" << Where();
+    const Val panel = First(a::oGUI_Overworld);
+    for (int tries = 0; tries < 5 && V(panel, mothMenu) != 1; ++tries) Press(kJump);
+    ASSERT_EQ(V(panel, mothMenu), 1) << "the confirm opened no hint offer" << Where();
+    ASSERT_EQ(BuyHint(a::oCometShard, kShard), "") << Where();
+    ASSERT_TRUE(InRoom(a::s38, kRoomChangeFrames)) << "the hint did not lead into the stage" << Where();
+    ASSERT_TRUE(Until([&] { return Exists(a::oVaduv); }, 60)) << "no moth came" << Where();
+
+    // The cannon hung beside the shard, high over the floor.
+    const Val cannon = Find(a::pCannon, [&](const Val& c) { return V(c, y) < 200; });
+    ASSERT_GE(ToReal(cannon), 0) << "no cannon hangs high in the stage";
+    const auto overlaps = [&](const Val& who) {
+        return V(who, bbox_right) >= V(cannon, bbox_left) && V(who, bbox_left) <= V(cannon, bbox_right) &&
+               V(who, bbox_bottom) >= V(cannon, bbox_top) && V(who, bbox_top) <= V(cannon, bbox_bottom);
+    };
+    int through = 0;
+    for (int n = 0; n < 600 && !HasFailure(); ++n) {
+        G().Frames(1);
+        for (const Val& player : All(a::kPlayerOne)) {
+            if (overlaps(player)) ++through;
+            EXPECT_NE(V(player, baseState), 7) << "the cannon took the player in, frame " << n << Where();
+        }
+        EXPECT_EQ(V(cannon, isActive), 0) << "the cannon was loaded, frame " << n << Where();
+    }
+    EXPECT_GT(through, 0) << "the moth never carried the player through the cannon";
+    EXPECT_TRUE(IsTrue(F().global[g::mothMode][0])) << "moth-hut mode ended";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -26,7 +26,7 @@ const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 namespace a = game::assets;
 using kwl::Val;
 
-constexpr int kJump = 32, kRight = 39, kUp = 38;
+constexpr int kJump = 32, kUp = 38;
 constexpr int kRoomChangeFrames = 600, kRestFrames = 240;
 constexpr int kIntroStage = 61;
 // The eighth map's gates: their story events, both happened.
@@ -94,19 +94,7 @@ TEST_F(MothStatue, AHintForTheCoinAStatueGivesSendsTheMothToTheStatue) {
         const Val panel = First(a::oGUI_Overworld);
         for (int tries = 0; tries < 5 && V(panel, mothMenu) != 1; ++tries) Press(kJump);
         ASSERT_EQ(V(panel, mothMenu), 1) << "the confirm opened no hint offer" << Where();
-        G().Frames(10);
-        Val rows = F().Of(panel)[mothSlot];
-        int wanted = -1;
-        for (int k = 0, n = int(ToReal(F().Call(fn::array_length, rows))); k < n && wanted < 0; ++k) {
-            if (Eq(rows[k][0], Obj(c.coin)) && (!shard || ToReal(rows[k][1]) == c.number)) wanted = k;
-        }
-        ASSERT_GE(wanted, 0) << "the offer holds no row for the statue's coin";
-        for (int k = 0; k < wanted; ++k) Press(kRight);
-        ASSERT_EQ(V(panel, mothSlotValue), wanted) << "the right arrow did not move the choice";
-        Press(kJump);
-        Press(kJump);
-        ASSERT_TRUE(Eq(F().global[g::mothMode][2], Obj(c.coin))) << "the statue coin's hint was not bought";
-        if (shard) ASSERT_EQ(ToReal(F().global[g::mothMode][3]), c.number) << "the shard's hint was not bought";
+        ASSERT_EQ(BuyHint(c.coin, c.number), "") << "the statue coin's hint" << Where();
         ASSERT_TRUE(InRoom(c.stageRoom, kRoomChangeFrames)) << "the hint did not lead into the stage" << Where();
         ASSERT_TRUE(Until([&] { return Exists(a::oVaduv); }, 60)) << "no moth came" << Where();
 

@@ -10,6 +10,8 @@
 // room the second sinks onto the first riding the pool's Vorido and shares
 // it; the rider's hop off leaves the mount to the partner. A Hue shared the
 // same way and walked into the harmful pool takes the hit: both are off it.
+// A player walked back into that pool's saw leaves a body that drifts
+// through the water and hops up once its dive count has run out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -201,6 +203,56 @@ TEST_F(MountHarm, TheZaderWalkedIntoTheHarmfulPoolKnocksItsRiderOutOntoThePartne
 // room starts again with both back. The walk is tried with the second
 // player's start a frame or two apart from the first's until the two touches
 // come on consecutive frames.
+
+// Stage 38's second bonus room, both characters playing: the first swims
+// right through the pool with strokes of jump, over the big saw on its
+// bottom at the right end, lands on the floor beyond and walks back left
+// into the saw at the pool's edge. Knocked out facing left, its body
+// drifts left through the water; once its dive count has run out with
+// nothing struck, it hops up in the water, and counts again.
+TEST_F(MountHarm, ABodyKnockedOutInThePoolHopsUpOnceItsDiveCountRunsOut) {
+    BothInto(a::s38b2);
+    if (HasFatalFailure()) return;
+    IO_OnKeyDown(kRight, 0, false);
+    bool swam = false;
+    const bool over = Until([&] {
+        const int n = int(ToReal(F().global[g::frameCount_Room]));
+        swam = swam || Of(baseState) == kSwimming;
+        if (Of(baseState) == kSwimming && n % 12 == 0) IO_OnKeyDown(kJump, 0, false);
+        if (n % 12 == 4) IO_OnKeyUp(kJump, 0);
+        return Exists(a::oPlayer_Damage) || (Of(x) > 440 && OnGround());
+    }, kRideFrames);
+    IO_OnKeyUp(kRight, 0);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(over && swam && !Exists(a::oPlayer_Damage)) << "the swim never came over the saw" << Where();
+    G().Frames(30);
+    IO_OnKeyDown(kLeft, 0, false);
+    const bool struck = Until([&] { return Exists(a::oPlayer_Damage); }, kMoveFrames);
+    IO_OnKeyUp(kLeft, 0);
+    ASSERT_TRUE(struck) << "the walk back never met the saw" << Where();
+    const Val body = First(a::oPlayer_Damage);
+    const auto there = [&] { return IsTrue(F().Call(fn::instance_exists, body)); };
+    // The body's fall: in the water, drifting left; the count starts at
+    // 36 and runs down a frame at a time.
+    int drifted = 0;
+    double hop = 0;
+    const bool hopped = Until([&] {
+        if (!there()) return true;
+        if (V(body, baseState) != kSwimming || V(body, speed_H) >= 0) return false;
+        ++drifted;
+        if (V(body, state_SWIM_DIVING) == 0 && drifted > 30) {
+            hop = V(body, speed_V);
+            return true;
+        }
+        return false;
+    }, 240);
+    ASSERT_TRUE(hopped && there()) << "the body never drifted out its count in the water" << Where();
+    EXPECT_GE(drifted, 36) << "the count ran out early";
+    // The hop's -0.7, with this frame's pull of the water on it.
+    EXPECT_NEAR(hop, -0.7 + 0.03375, 0.01) << "the body did not hop up";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 TEST_F(MountHarm, BothPlayersKnockedOutTogetherEndInADeath) {
     IntoStageOneWithTheTurtle();
     if (HasFatalFailure()) return;
