@@ -530,8 +530,9 @@ TEST_F(ArcadePlay, AFigureBoughtWithTheFilesCoinsIsUnboxedInTheCollectionAndSave
 // the running game draws it: confirmed, it stands in its poses view with the
 // first pose icon chosen; right moves the choice along the icons and a
 // confirm plays the chosen pose; the step icon, confirmed, opens the
-// step-through view, where right steps the pose on by a frame and a held
-// up or down zooms the figure in or out.
+// step-through view, where right steps the pose on by a frame, left from
+// the first frame wraps to the frame count, and a held up or down zooms the
+// figure in or out.
 TEST_F(ArcadePlay, AnUnboxedFiguresPosesPlayStepAndZoomOnTheDrawnPage) {
     constexpr int kDown = 40;
     constexpr double kCollection = 5, kPoses = 8, kStepThrough = 9, kUnboxed = 2;
@@ -586,6 +587,12 @@ TEST_F(ArcadePlay, AnUnboxedFiguresPosesPlayStepAndZoomOnTheDrawnPage) {
         EXPECT_GE(poseFrame(), 0);
         EXPECT_LE(poseFrame(), frames);
     }
+    // On round to the first frame, and left from it: the pose's last step,
+    // the frame count.
+    for (int n = 0; n <= int(frames) + 1 && poseFrame() != 0; ++n) Press(kRight);
+    ASSERT_EQ(poseFrame(), 0) << "right never came round to the first frame" << Where();
+    Press(kLeft);
+    EXPECT_EQ(poseFrame(), frames) << "left from the first frame did not wrap to the frame count" << Where();
     // A held up zooms in, a held down back out (never below the figure's
     // own size).
     const auto scale = [&] { return std::abs(V(menu, actionfiguresCharacterScaleX)); };
@@ -1154,7 +1161,8 @@ TEST_F(ArcadePlay, TheScoreboardsCursorWrapsRoundItsGrid) {
 // The jukebox's cursor wraps round its grid of songs: left from a row's
 // first song goes to the row's last and right from there back; up from the
 // top row goes to the bottom row's song in the same column and down from
-// there back.
+// there back. Inside the grid up and down move a whole row and stay in the
+// column: down twice from the first song, then up twice back to it.
 TEST_F(ArcadePlay, TheJukeboxsCursorWrapsRoundItsGrid) {
     constexpr int kDown = 40, kLeft = 37;
     std::optional<gametest::Drawing> drawing;
@@ -1171,11 +1179,17 @@ TEST_F(ArcadePlay, TheJukeboxsCursorWrapsRoundItsGrid) {
     Press(kRight);
     EXPECT_EQ(at(), 0) << "right from the row's last song did not wrap to its first";
     Press(kUp);
-    const double bottom = at();
-    EXPECT_GE(bottom, columns) << "up from the top row did not wrap to the bottom row";
-    EXPECT_EQ(std::fmod(bottom, columns), 0) << "the wrap left the column";
+    EXPECT_EQ(at(), songs - columns) << "up from the top row did not wrap to the bottom row's first song";
     Press(kDown);
     EXPECT_EQ(at(), 0) << "down from the bottom row did not wrap to the top";
+    for (const double row : {1.0, 2.0}) {
+        Press(kDown);
+        EXPECT_EQ(at(), row * columns) << "down inside the grid did not move one row";
+    }
+    for (const double row : {1.0, 0.0}) {
+        Press(kUp);
+        EXPECT_EQ(at(), row * columns) << "up inside the grid did not move one row";
+    }
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -1,6 +1,7 @@
 // The player's actions in their rarer rows, played by key presses with the
 // first stage's turtle brought into the party once per program: a jump out
-// of the turtle's drop-dash along stage 33's floor, a jump off stage 29's
+// of the turtle's drop-dash along stage 33's floor, its drop-dash on stage
+// 27's low one-way slope, a jump off stage 29's
 // moving platform as it carries the rider, a jump out of a hook's hold, the
 // action buttons pressed or held through the partner's take-up onto the
 // leader's back, a rider on its own mount seated in a cannon, jumps off a
@@ -148,6 +149,42 @@ TEST_F(ActionRows, AJumpOutOfTheDropDashAlongTheFloorKeepsTheDashsPushAsAStyledJ
     EXPECT_EQ(Of(flag_Style), 1) << "the jump out of the dash is not styled" << Where();
     G().Frames(8);
     IO_OnKeyUp(kJump, 0);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 27's low one-way slope, left of the start, stands a few pixels over
+// the floor. The turtle walked onto it and pounding back down onto it lands
+// on the slope, and the attack straight after drop-dashes along the ground
+// there, as on the floor, and leaves the turtle its colour: the slope under
+// the player is taken for ground though the floor lies too far below.
+TEST_F(ActionRows, AnAttackAfterAPoundOntoTheLowOneWaySlopeDropDashesAlongTheGround) {
+    EnterStage(a::s27);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Leads(true), "") << Where();
+    // The low slope: the one-way slope nearest left of the start.
+    const Val slope = F().Call(fn::instance_nearest, Of(x) - 40, Of(y), Obj(a::oOneWay_T_Slope));
+    ASSERT_LT(V(slope, bbox_right), Of(x)) << "no one-way slope left of the start" << Where();
+    // The walk let go of as the turtle steps onto the slope: it slows to a
+    // stop over it.
+    IO_OnKeyDown(kLeft, 0, false);
+    const bool over = Until([&] { return Of(bbox_left) <= V(slope, bbox_right) - 4; }, kWalkFrames);
+    IO_OnKeyUp(kLeft, 0);
+    ASSERT_TRUE(over) << "the walk never came onto the slope" << Where();
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0 && Grounded(); }, kMoveFrames)) << Where();
+    ASSERT_NEAR(Of(bbox_bottom), V(slope, bbox_top), 1) << "the turtle does not stand on the slope" << Where();
+    ASSERT_EQ(PoundDown(), "") << Where();
+    ASSERT_NEAR(Of(bbox_bottom), V(slope, bbox_top), 1) << "the pound did not land on the slope" << Where();
+    G().Frames(2);
+    IO_OnKeyDown(kAttack, 0, false);
+    const bool dash = Until([&] { return Of(state) == kDropDash; }, 4);
+    IO_OnKeyUp(kAttack, 0);
+    ASSERT_TRUE(dash) << "the attack after the landing did not drop-dash" << Where();
+    // A dash begun off the ground spends the turtle's drop-dash, which greys
+    // it; along the ground it keeps its colour.
+    EXPECT_EQ(Of(flag_DropDash), 0) << "the dash on the slope was taken for one in the air" << Where();
+    G().Frames(2);
+    EXPECT_EQ(uint32_t(Of(image_blend)), 0xFFFFFFu) << "the turtle is greyed as after a dash in the air" << Where();
+    G().Frames(30);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
