@@ -24,16 +24,21 @@ constexpr uint32_t kToneRate = 22050;
 constexpr uint32_t kToneSamples = kToneRate / 25;
 // The sounds whose played share or position the game times its own play by
 // are as long as the game takes them to be: the comet sound, whose share
-// moves the five HUD shards together (1.93 s), and the arcade's music (both
-// of its layers, six seconds), whose position passes the first beat the moth
-// lamp waiting at a hut poses to, 3.8 to 4.9 s in.
+// moves the five HUD shards together (1.93 s); the arcade's music (both of
+// its layers, six seconds), whose position passes the first beat the moth
+// lamp waiting at a hut poses to, 3.8 to 4.9 s in; and the bonus music's
+// intro (ten seconds), whose end hands the music over to its loop: it
+// outlasts the cover a warp into a bonus room plays it under (some 470
+// frames, under eight seconds at the game's speed), so that the loop comes
+// in the bonus room.
 struct LongTone {
     int32_t index;
     uint32_t samples;
 };
 constexpr LongTone kLongTones[] = {{assets::kCometSound, kToneRate * 193 / 100},
                                    {assets::kMusicArcade, kToneRate * 6},
-                                   {assets::kMusicArcadeAlt, kToneRate * 6}};
+                                   {assets::kMusicArcadeAlt, kToneRate * 6},
+                                   {assets::kMusicBonusIntro, kToneRate * 10}};
 
 uint32_t ToneSamples(int32_t index) {
     for (const LongTone& tone : kLongTones) {

@@ -2,8 +2,8 @@
 // room entry settles from the room, with no countdown. The instance routines
 // number its comet shards, point three bonus warps at their rooms and return
 // points and a room warp at a spot in the next room, set stage-type zones,
-// water bodies, the targets of two despawn zones (six placed instances, and
-// a shooter kind) and of a spawner, the day-night start time and the depth
+// water bodies, the targets of three despawn zones (six placed instances, a
+// shooter kind, and every bee), the day-night start time and the depth
 // of two background layers, and aim the cannon its grabby hand lifts.
 #include "game/assets/Assets.h"
 #include "game/rooms/RoomCode.h"
@@ -49,8 +49,8 @@ KWL_ROOM_CC(kwl_RoomCC_s31_13_Create) { self[coinNumber] = 5; }
 KWL_ROOM_CC(kwl_RoomCC_s31_14_Create) { Warp(*this, a::s31b2, kBackFromBonus2); }
 KWL_ROOM_CC(kwl_RoomCC_s31_15_Create) { self[type] = 5; }
 KWL_ROOM_CC(kwl_RoomCC_s31_16_Create) { self[type] = 10; }
-// Routine 17: a spawner of stingrays that rise 200 to the right of it.
-KWL_ROOM_CC(kwl_RoomCC_s31_17_Create) { Spawner(*this, kGroup1, self[x] + 200); }
+// Routine 17: a despawn zone on every bee.
+KWL_ROOM_CC(kwl_RoomCC_s31_17_Create) { self[target_Object] = Obj(a::oBeevy); }
 
 // Routine 18: the day-night cycle starts at 9/17 of the day.
 KWL_ROOM_CC(kwl_RoomCC_s31_18_Create) { self[timeOfDay] = 9.0 / 17; }

@@ -2,7 +2,7 @@
 // runs across or up). The instance routines number its comet shards, make two
 // bonus warps (the first drawn as faint as the randomizer mode says), a
 // forced despawn zone that holds two placed instances until they come into
-// view, a stingray spawner, stage-type zones, a coin-giving statue, a warp back
+// view, a despawn zone on the first flyer kind, stage-type zones, a coin-giving statue, a warp back
 // that turns the player, two colour-changing weather zones, lit background
 // layers, a day-night start time and three button prompts shown while a
 // vorido is about.
@@ -56,8 +56,8 @@ KWL_ROOM_CC(kwl_RoomCC_s4_6_Create) {
     self[target_Object][0] = Inst(kFirstHeld);
     self[target_Wait] = kWait;
 }
-// Routine 7: a spawner of stingrays that rise where it stands.
-KWL_ROOM_CC(kwl_RoomCC_s4_7_Create) { Spawner(*this, kGroup2, self[x]); }
+// Routine 7: a despawn zone on every flyer of the first kind.
+KWL_ROOM_CC(kwl_RoomCC_s4_7_Create) { self[target_Object] = Obj(a::kFlyerA); }
 
 // Routines 8 to 25: the stage-type zones.
 KWL_ROOM_CC(kwl_RoomCC_s4_8_Create) { self[type] = 7; }

@@ -1,8 +1,9 @@
 // Minigame 1's stage, s91: entered as an ordinary stage (its layout decides
 // whether it runs across or up) under minigame mode 1, which starts the room
 // again when another mode was on; then light fog and a light wind from the
-// right. The instance routines make stage-type zones, two spawners, a
-// day-night start time and a background layer with its own sprite.
+// right. The instance routines make stage-type zones, two despawn zones (one
+// on the shooters' shots, one on the second ice walker), a day-night start
+// time and a background layer with its own sprite.
 #include "game/assets/Assets.h"
 #include "game/rooms/RoomCode.h"
 
@@ -16,10 +17,11 @@ KWL_ROOM(kwl_Room_s91_Create) {
 }
 
 KWL_ROOM_CC(kwl_RoomCC_s91_0_Create) { self[type] = 7; }
-// Routines 1 and 2: spawners of stingrays, one of each group, rising where
-// they stand.
-KWL_ROOM_CC(kwl_RoomCC_s91_1_Create) { Spawner(*this, kGroup1, self[x]); }
-KWL_ROOM_CC(kwl_RoomCC_s91_2_Create) { Spawner(*this, kGroup2, self[x]); }
+// Routines 1 and 2: despawn zones naming a whole object each, the shooters'
+// shot and the second ice walker; the zone's room start makes each a list
+// of one.
+KWL_ROOM_CC(kwl_RoomCC_s91_1_Create) { self[target_Object] = Obj(a::kNoBonusC); }
+KWL_ROOM_CC(kwl_RoomCC_s91_2_Create) { self[target_Object] = Obj(a::kIceWalkerB); }
 // Routine 3: the day-night cycle starts at 10/17.
 KWL_ROOM_CC(kwl_RoomCC_s91_3_Create) { self[timeOfDay] = 10.0 / 17; }
 KWL_ROOM_CC(kwl_RoomCC_s91_4_Create) {

@@ -1448,7 +1448,7 @@ TEST_F(Gadgets, TheStageRoomsPlaceTheirGadgets) {
         int count;
         bool byObject;
         double action;
-    } zones[] = {{a::s4, 1, false, -2}, {a::s8, 1, false, -1}, {a::s12, 1, true, 0}, {a::s24, 1, true, 0},
+    } zones[] = {{a::s4, 2, false, -2}, {a::s8, 1, false, -1}, {a::s12, 1, true, 0}, {a::s24, 1, true, 0},
                  {a::s23, 2, true, 0},  {a::s33, 2, true, 0},  {a::s92, 6, false, 1}};
     for (const Zones& z : zones) {
         enter(z.room);

@@ -7,18 +7,23 @@
 // puzzle and the goal card; and the second of stages 3 and 1, each into a
 // room that asks for its bonus coins, whose moon coin stays held back until
 // the one bonus coin is taken. And stage 1's room warp jumped into, which
-// takes the player into the stage's secret room.
+// takes the player into the stage's secret room; and stage 1's first warp
+// again, whose bonus music starts with its intro under the cover and hands
+// over to its loop in the bonus room, once its first frame is past.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
 #include "tests/game/rooms/BonusWarpPlay.h"
 #include "tests/game/rooms/KeyPlay.h"
+#include "runner/audio/zbal/AudioMain.h"
 #include "runner/object/Instance.h"
 #include "runner/room/Room.h"
 
@@ -209,6 +214,60 @@ TEST_F(BonusOrderPlay, StageOnesRoomWarpTakesThePlayerIntoItsSecretRoom) {
         << Where();
     EXPECT_NEAR(Of(x), kPointX, 16) << "the player was not set down at the warp's point" << Where();
     EXPECT_LE(Of(y), kPointY + 16) << "the player was not set down at the warp's point" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 1's first warp jumped into: the bonus music's intro starts under the
+// cover and is still playing when the bonus room has come, with no loop yet.
+// The frames then come at the game's own pace, as a player's do (the audio
+// device plays a voice out in wall time), until the loop is heard: it comes
+// in the bonus room, past its first frame, as the intro's end is seen; the
+// controller marks the intro played, and the loop is the one voice of the
+// bonus music, looping, with the intro's voice done.
+TEST_F(BonusOrderPlay, TheBonusRoomsIntroHandsOverToItsLoopAfterTheRoomsFirstFrame) {
+    // A boss stage's music rules last until an overworld map ends them, and
+    // the game always passes one between a boss stage and the next stage: so
+    // does the case, whatever room an earlier case left it in.
+    ASSERT_TRUE(G().Enter(a::w1)) << "the first map was not entered";
+    ASSERT_TRUE(Until([&] { return !IsTrue(F().global[g::isBoss]); }, 30)) << "the map kept the boss's music";
+    EnterAfreshOnFoot(a::s1);
+    if (HasFatalFailure()) return;
+    const Val warp = WarpInto(a::s1b1);
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, warp))) << "stage 1 holds no warp into s1b1";
+    const Cover cover = IntoTheWarp(warp, a::s1b1);
+    ASSERT_TRUE(cover.in) << "the jumps never took the player through the warp" << Where();
+    ASSERT_TRUE(Exists(a::oMusic));
+    const Val music = First(a::oMusic);
+    EXPECT_TRUE(gametest::Sounding(a::kMusicBonusIntro)) << "the intro is not playing as the room comes";
+    EXPECT_FALSE(gametest::Sounding(a::kMusicBonus)) << "the loop came under the cover";
+    EXPECT_EQ(V(music, bgm_intro), 0);
+    const auto playing = [](int32_t sound, bool* loops) {
+        for (const AudioNoise* voice : Audio_Voices()) {
+            if (voice == nullptr || int32_t(voice->assetId) != sound || voice->stopping) continue;
+            if (!Audio_NoiseIsPlaying(voice)) continue;
+            if (loops != nullptr) *loops = voice->loop != 0;
+            return true;
+        }
+        return false;
+    };
+    int frames = 0;
+    bool firstFramePast = false;
+    const bool handedOver = Until([&] {
+        ++frames;
+        firstFramePast = firstFramePast || !IsTrue(F().global[g::room_JustStarted]);
+        if (gametest::Sounding(a::kMusicBonus)) return true;
+        std::this_thread::sleep_for(std::chrono::microseconds(16667));
+        return false;
+    }, 1200);
+    ASSERT_TRUE(handedOver) << "the loop never came, after " << frames << " frames" << Where();
+    EXPECT_EQ(G().Room(), a::s1b1) << "the loop came outside the bonus room";
+    EXPECT_TRUE(firstFramePast) << "the loop came on the room's first frame";
+    EXPECT_GT(frames, 1) << "the loop came on the room's first frame";
+    EXPECT_EQ(V(music, bgm_intro), 1) << "the controller did not mark the intro played";
+    bool loops = false;
+    EXPECT_TRUE(playing(a::kMusicBonus, &loops)) << "no voice plays the loop";
+    EXPECT_TRUE(loops) << "the loop plays once only";
+    EXPECT_FALSE(playing(a::kMusicBonusIntro, nullptr)) << "the intro still plays with the loop";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -1,6 +1,6 @@
 // The minigame rooms played by key presses as their players play them, each
 // over the piece its run meets on the way from the start: the pool a charged
-// leap lands in (s91) and the spawners two leaps touch, the boost and the
+// leap lands in (s91) and the despawn zones two leaps touch, the boost and the
 // sticky floor of the auto-runner (s92), the HUD's marker of its jump and
 // its turn at the room's end when it never jumps,
 // the salamancer that knocks the climber back, the goal at the climb's top,
@@ -13,10 +13,12 @@
 // pose, place and speeds, and what it hears.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
@@ -229,18 +231,31 @@ TEST_F(MinigamePlay, TheRunnerThatNeverJumpsTurnsRoundAtTheRoomsEnd) {
 }
 
 // The leaping minigame (s91): a charged leap from the start lands in the
-// pool, whose spawner it touches; a leap out of the pool comes down on the
-// next spawner. Each releases its stingrays where it stands.
-TEST_F(MinigamePlay, TheLeapsOfTheHoppingMinigameTouchItsTwoSpawners) {
+// pool, which its first despawn zone fills; a leap out of the pool comes
+// down on the second, on the floor past it. Each names a whole kind as its
+// one target, the shooters' shot and the second ice walker, which the room
+// holds none of: the touches send nothing away, release nothing, and leave
+// the zones standing, and the run goes on.
+TEST_F(MinigamePlay, TheLeapsOfTheHoppingMinigameTouchItsTwoDespawnZones) {
     IntoTheMinigame(a::s91, 1);
     if (HasFatalFailure()) return;
-    const std::vector<Val> spawners = Spawners();
-    ASSERT_EQ(spawners.size(), 2u);
-    const gametest::Release kinds[] = {gametest::kSlowRightward, gametest::kQuickLeftward};
+    EXPECT_FALSE(Exists(a::oSpawnThings)) << "the run holds a spawner";
+    std::vector<Val> zones = All(a::oForcedDespawn);
+    ASSERT_EQ(zones.size(), 2u);
+    std::sort(zones.begin(), zones.end(), [&](const Val& l, const Val& r) { return V(l, x) < V(r, x); });
+    const int32_t kinds[] = {a::kNoBonusC, a::kIceWalkerB};
     for (size_t k = 0; k < 2; ++k) {
         SCOPED_TRACE("leap " + std::to_string(k + 1));
-        const Val spawner = spawners[k];
-        const double released = Count(a::oRaybow);
+        const Val zone = zones[k];
+        Val targets = F().Of(zone)[target_Object];
+        ASSERT_TRUE(IsTrue(F().Call(fn::is_array, targets)));
+        EXPECT_EQ(ToReal(F().Call(fn::array_length, targets)), 1);
+        EXPECT_TRUE(Eq(targets[0], Obj(kinds[k]))) << "the zone names another target";
+        EXPECT_FALSE(Exists(kinds[k]));
+        const auto touching = [&] {
+            return Of(bbox_right) >= V(zone, bbox_left) && Of(bbox_left) <= V(zone, bbox_right) &&
+                   Of(bbox_bottom) >= V(zone, bbox_top) && Of(bbox_top) <= V(zone, bbox_bottom);
+        };
         // Jump held crouches and charges; let go with right held, it leaps.
         IO_OnKeyDown(kJumpKey, 0, false);
         G().Frames(20);
@@ -248,10 +263,11 @@ TEST_F(MinigamePlay, TheLeapsOfTheHoppingMinigameTouchItsTwoSpawners) {
         IO_OnKeyUp(kJumpKey, 0);
         G().Frames(5);
         IO_OnKeyUp(kRight, 0);
-        ASSERT_TRUE(Until([&] { return V(spawner, collisionPause) == 1; }, kMoveFrames)) << "the leap missed the spawner"
-                                                                                       << Where();
-        ExpectARelease(spawner, released, V(spawner, x), kinds[k]);
-        if (HasFatalFailure()) return;
+        ASSERT_TRUE(Until(touching, kMoveFrames)) << "the leap missed the zone" << Where();
+        G().Frames(1);
+        EXPECT_TRUE(Alive(zone)) << "the zone went with its touch";
+        EXPECT_FALSE(Exists(kinds[k])) << Where();
+        EXPECT_FALSE(Exists(a::oRaybow)) << "the touch released a stingray" << Where();
         ASSERT_TRUE(Until([&] { return OnGround() && Of(speed_H) == 0; }, kMoveFrames)) << Where();
     }
     EXPECT_EQ(G().Errors(m_errors), "");

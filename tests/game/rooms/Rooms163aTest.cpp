@@ -129,9 +129,11 @@ TEST_F(Rooms, StageFourEntersAsAStageAndSetsItsInstances) {
                    {40, &scrollSpeedX, 0.3}, {41, &scrollSpeedX, -0.3}});
     ExpectRefs({{3, &target_Room, REF_ROOM, a::s4b1}, {3, &target_WarpBack, REF_INSTANCE, 113195},
                 {5, &target_Room, REF_ROOM, a::s4b2}, {5, &target_WarpBack, REF_INSTANCE, 113158},
-                {7, &target_Object, REF_OBJECT, a::oRaybow}, {26, &coinObject, REF_OBJECT, a::oCoin_Cluster},
+                {26, &coinObject, REF_OBJECT, a::oCoin_Cluster},
                 {36, &condition, REF_OBJECT, a::oVorido}, {37, &condition, REF_OBJECT, a::oVorido},
                 {38, &condition, REF_OBJECT, a::oVorido}});
+    // Routine 7's zone names the first flyer kind.
+    ExpectZoneTarget(7, REF_OBJECT, a::kFlyerA);
     // The despawn zone's list: the second element is written first, so a
     // plain value becomes a list of two; a longer list keeps its tail.
     ExpectPair(Of(Placed(6))[target_Object], 113041, 113040);
@@ -274,7 +276,9 @@ TEST_F(Rooms, MinigameStagesSetTheirZonesSpawnersAndLayers) {
     ExpectCreationOrder(Routines(0, 21));
     ExpectRuns({{5, &type, {5, 7, 10, 7, 5, 5, 5, 5, 5, 7, 7, 7, 7, 5, 5, 7, 7}}});
     ExpectNumbers({{0, &type, 7}, {3, &timeOfDay, 0.5882352941176471}, {4, &bgBacklight, 0.6}});
-    ExpectRefs({{1, &target_Object, REF_OBJECT, a::oRaybow}, {2, &target_Object, REF_OBJECT, a::oRaybow}});
+    // Its two despawn zones name the shooters' shot and the second ice walker.
+    ExpectZoneTarget(1, REF_OBJECT, a::kNoBonusC);
+    ExpectZoneTarget(2, REF_OBJECT, a::kIceWalkerB);
     // The sprite goes through the built-in: no own variable of that name.
     EXPECT_EQ(V(Placed(4), sprite_index), a::kSpriteS91Layer);
     RunsCleanlyWithAPlayer();

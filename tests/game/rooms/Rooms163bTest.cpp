@@ -227,8 +227,10 @@ TEST_F(Rooms, StageThirtyOneSetsItsZoneTargetsWarpsAndWater) {
     ExpectRefs({{3, &target_Room, REF_ROOM, a::s31b1}, {3, &target_WarpBack, REF_INSTANCE, 118509},
                 {4, &target_Room, REF_ROOM, a::s31b1}, {4, &target_WarpBack, REF_INSTANCE, 118508},
                 {14, &target_Room, REF_ROOM, a::s31b2}, {14, &target_WarpBack, REF_INSTANCE, 118524},
-                {22, &target_Room, REF_ROOM, a::s31x},
-                {17, &target_Object, REF_OBJECT, a::oRaybow}});
+                {22, &target_Room, REF_ROOM, a::s31x}});
+    // Routine 17's zone names every bee: the plain kind it sets, the zone's
+    // room start makes a list of one.
+    ExpectZoneTarget(17, REF_OBJECT, a::oBeevy);
     EXPECT_EQ(V(Placed(22), target_WarpBack), -4);
     // The targets in three forms: six instances in order, a one-element list
     // of a kind, and a plain kind.

@@ -1,8 +1,9 @@
 // Stage pieces a player meets on the run from a room's start, played by key
-// presses alone: the timed spawners of stages 31, 4 and 14's third bonus
-// room, which release stingrays from the kill plane once touched and leave
-// at their series' end; stage 14's two floor spawners, whose groups end
-// apart; stage 14's despawn zone, which has every stingray
+// presses alone: the timed spawners of stage 14 and its third bonus room,
+// which release stingrays from the kill plane once touched and leave at
+// their series' end; stage 14's two floor spawners, whose groups end apart;
+// the despawn zones ahead of stages 31 and 4's starts, each naming a whole
+// kind, which send the room's bees away; stage 14's despawn zone, which has every stingray
 // go at its next landing; stage 41's three projectile triggers, each
 // holding its shot in the air until a walker touches it and then letting it
 // fly, heard; and stage 42, whose sides wrap around, so that a walker
@@ -56,37 +57,49 @@ protected:
     }
 };
 
-// Stages 31 and 4 and stage 14's third bonus room, walked from the start:
-// the spawner on the floor ahead is touched, and the next frame a stingray
-// rises from the kill plane at its release point (200 to its right, where
-// it stands, 450 to its right), a time-out later the next. Stage 4's series
-// is played to its end, which takes the spawner away after its six.
+// Stage 14's third bonus room and stage 14, walked from the start: the
+// spawner on the floor ahead is touched, and the next frame a stingray
+// rises from the kill plane at its release point (450 to its right, where
+// it stands, 200 to its right), a time-out later the next. Stage 14's
+// second floor spawner is walked to past the first, whose series is let
+// run out on the way; the first one's series is played to its end, which
+// takes the spawner away after its six.
 TEST_F(SpawnersPlay, TheStagesSpawnersOnTheRunReleaseStingraysOnceTouched) {
     struct Case {
         int32_t room;
+        size_t spawners, which;
         double spawnAhead;
         gametest::Release kind;
         bool toTheEnd;
     };
     // The bonus room first: the stages entered after it leave the game as
     // a stage leaves it, for the cases that come next.
-    const Case cases[] = {{a::s14b3, 450, {2, 42, -1, 4}, false},
-                          {a::s31, 200, gametest::kSlowRightward, false},
-                          {a::s4, 0, gametest::kQuickLeftward, true}};
+    const Case cases[] = {{a::s14b3, 1, 0, 450, {2, 42, -1, 4}, false},
+                          {a::s14, 4, 1, 200, gametest::kSlowRightward, false},
+                          {a::s14, 4, 0, 0, gametest::kQuickLeftward, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE("room " + std::to_string(c.room));
+        SCOPED_TRACE("room " + std::to_string(c.room) + " spawner " + std::to_string(c.which + 1));
         EnterAfresh(c.room);
         if (HasFatalFailure()) return;
         const std::vector<Val> spawners = Spawners();
-        ASSERT_EQ(spawners.size(), 1u);
-        const Val spawner = spawners[0];
-        const double released = Count(a::oRaybow);
+        ASSERT_EQ(spawners.size(), c.spawners);
+        // The spawners short of it on the way are touched and their series
+        // run out before the walk goes on, so that what is released next is
+        // this one's alone.
+        bool walked = true;
+        for (size_t k = 0; k < c.which && walked; ++k) {
+            walked = WalkUntil(kRight, [&] { return V(spawners[k], collisionPause) == 1; }) &&
+                     Until([&] { return !Alive(spawners[k]); }, (gametest::kSeries + 1) * 48);
+        }
+        const Val spawner = spawners[c.which];
         // Each room's own: a room whose walk meets no spawner is told, and
         // the next room played.
-        if (!WalkUntil(kRight, [&] { return V(spawner, collisionPause) == 1; })) {
+        if (!walked || !WalkUntil(kRight, [&] { return V(spawner, collisionPause) == 1; })) {
             ADD_FAILURE() << "no walk touches the spawner" << Where();
             continue;
         }
+        // The touch is seen the frame it comes; its release the next.
+        const double released = Count(a::oRaybow);
         ExpectARelease(spawner, released, V(spawner, x) + c.spawnAhead, c.kind);
         if (HasFatalFailure()) return;
         G().Frames(int(c.kind.timeOut) - 2);
@@ -96,6 +109,55 @@ TEST_F(SpawnersPlay, TheStagesSpawnersOnTheRunReleaseStingraysOnceTouched) {
         G().Frames((gametest::kSeries - 1) * int(c.kind.timeOut) - 2);
         EXPECT_TRUE(Alive(spawner)) << "the series ended early" << Where();
         ASSERT_TRUE(Until([&] { return !Alive(spawner); }, 4)) << "the series never ended" << Where();
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stages 31 and 4 walked from the start into the despawn zone on the floor
+// ahead, the one that names a whole kind as its only target: every bee of
+// stage 31, for stage 4 its first flyer kind. The walker's touch sends each
+// instance of the kind away at once, those in view too: each is out of
+// play, hidden, back where it was placed. Stage 4 holds no flyer of that kind;
+// its zone's touch leaves the room as it was. The zones stay for the next
+// touch, and neither room releases a stingray.
+TEST_F(SpawnersPlay, TheDespawnZonesAheadOfStages31And4SendTheKindTheyNameAway) {
+    const struct {
+        int32_t room, kind;
+        size_t placed;
+    } cases[] = {{a::s31, a::oBeevy, 6}, {a::s4, a::kFlyerA, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("room " + std::to_string(c.room));
+        EnterAfresh(c.room);
+        if (HasFatalFailure()) return;
+        EXPECT_FALSE(Exists(a::oSpawnThings)) << "the room holds a spawner";
+        const Val zone = Find(a::oForcedDespawn, [&](const Val& z) {
+            Val targets = F().Of(z)[target_Object];
+            return IsTrue(F().Call(fn::is_array, targets)) && Eq(targets[0], Obj(c.kind));
+        });
+        ASSERT_TRUE(Alive(zone)) << "no despawn zone names the kind";
+        EXPECT_EQ(ToReal(F().Call(fn::array_length, F().Of(zone)[target_Object])), 1);
+        EXPECT_EQ(V(zone, forcedDespawn), 1);
+        EXPECT_EQ(V(zone, forcedRespawn), -1);
+        const std::vector<Val> kind = All(c.kind);
+        ASSERT_EQ(kind.size(), c.placed);
+        // The bees in view are in play, shown.
+        size_t inPlay = 0;
+        for (const Val& one : kind) inPlay += V(one, isSpawned) == 1 && V(one, visible) == 1;
+        if (c.placed > 0) ASSERT_GT(inPlay, 0u) << "no instance of the kind is in play";
+        const auto touching = [&] {
+            const Val me = First(a::kPlayerOne);
+            return V(me, bbox_right) >= V(zone, bbox_left) && V(me, bbox_left) <= V(zone, bbox_right);
+        };
+        ASSERT_FALSE(touching()) << "the start stands in the zone";
+        ASSERT_TRUE(WalkUntil(kRight, touching)) << "the walk never reached the zone" << Where();
+        G().Frames(1);
+        for (const Val& one : kind) {
+            EXPECT_EQ(V(one, visible), 0) << "an instance of the kind stays in play" << Where();
+            EXPECT_EQ(V(one, isSpawned), 0) << Where();
+            EXPECT_EQ(V(one, x), V(one, origin_X)) << "an instance was not sent back to its place" << Where();
+        }
+        EXPECT_TRUE(Alive(zone)) << "the zone went with its touch";
+        EXPECT_EQ(Count(a::oRaybow), 0) << "the walk released a stingray" << Where();
     }
     EXPECT_EQ(G().Errors(m_errors), "");
 }
