@@ -6,7 +6,9 @@
 // runs along its track and fires right as its aim comes round (a jump
 // hurries it), and one that rests until it is loaded, then rises with its
 // rider, sweeps its aim up to its finish and fires there by itself, the
-// launched player kept from steering until landing.
+// launched player kept from steering until landing. In the stage's first
+// bonus room a cannon on a pool's bottom fires its shot under water, at
+// half a flight's speed.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -247,3 +249,44 @@ TEST_F(Cannons, TheSelfFiringCannonsSpinOrSweepWithTheirRiderAndFireAtTheirAim) 
 }
 
 }  // namespace
+
+// Stage 38's first bonus room: far past the current, a manual cannon stands
+// on the bottom of a second pool. A swimmer who comes to it is held in its
+// seat under the water; jump fires it, and the shot, started in the water,
+// is the flight in water: it rises at half a flight's speed, 2.25 a step,
+// until the shot ends, leaving the player swimming.
+TEST_F(Cannons, AShotFiredUnderWaterFliesAtHalfSpeed) {
+    constexpr double kFlightInWater = 37, kSwimming = 34, kHalfSpeed = 2.25;
+    EnterStage(a::s38b1);
+    Val pool(-4.0);
+    for (const Val& body : All(a::oWater)) {
+        if (V(body, x) == 800) pool = body;
+    }
+    ASSERT_GE(ToReal(pool), 0) << "the room holds no pool with a cannon";
+    Down(kRight);
+    const bool seated = Until([&] { return Of(baseState) == kHeld; }, 3 * kWalkFrames);
+    Up(kRight);
+    ASSERT_TRUE(seated) << "the walk never came into the cannon" << Where();
+    ASSERT_GT(Of(bbox_top), V(pool, bbox_top)) << "the cannon does not hold the player under water" << Where();
+    G().Frames(10);
+    Down(kJump);
+    ASSERT_TRUE(Until([&] { return Of(baseState) == kLaunched; }, 10)) << "jump did not fire the cannon" << Where();
+    Up(kJump);
+    EXPECT_EQ(Of(state), kFlightInWater) << "the shot under water is not the flight in water" << Where();
+    // Every step of the flight after its first rises by half a flight's
+    // speed.
+    double lastY = Of(y);
+    int steps = 0;
+    const bool ended = Until([&] {
+        if (Of(baseState) != kLaunched) return true;
+        EXPECT_EQ(Of(state), kFlightInWater) << Where();
+        EXPECT_NEAR(Of(speed_V), -kHalfSpeed, 1e-9) << Where();
+        if (++steps > 1) EXPECT_NEAR(lastY - Of(y), kHalfSpeed, 1e-3) << "the step " << steps << Where();
+        lastY = Of(y);
+        return false;
+    }, kWalkFrames);
+    ASSERT_TRUE(ended) << "the shot never ended" << Where();
+    EXPECT_GE(steps, 4) << "the flight was too short to judge" << Where();
+    EXPECT_EQ(Of(baseState), kSwimming) << "the shot's end did not leave the player swimming" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
