@@ -8,11 +8,13 @@
 // rider, sweeps its aim up to its finish and fires there by itself, the
 // launched player kept from steering until landing. In the stage's first
 // bonus room a cannon on a pool's bottom fires its shot under water, at
-// half a flight's speed.
+// half a flight's speed, and a swimmer who comes down onto the edge of a
+// block in the pool before it slides off the corner.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -85,6 +87,27 @@ protected:
             if (V(e, sprite_index) == a::kSpriteSmokePuff && std::abs(V(e, x) - Of(x)) < 80) puffs.insert(V(e, id));
         }
         return puffs;
+    }
+    // Right held, with a swim stroke (jump) whenever the player stops, until
+    // done holds; the keys let go of. Whether it held.
+    bool SwimRightUntil(const std::function<bool()>& done, int limit) {
+        Down(kRight);
+        double last = Of(x);
+        int still = 0, stroke = 0;
+        const bool held = Until([&] {
+            still = Of(x) == last ? still + 1 : 0;
+            last = Of(x);
+            // A stroke: jump held for six frames, then let go for six.
+            if (stroke > 0 && --stroke == 6) Up(kJump);
+            if (still >= 3 && stroke == 0) {
+                Down(kJump);
+                stroke = 12;
+            }
+            return done();
+        }, limit);
+        Up(kRight);
+        Up(kJump);
+        return held;
     }
     // Right held until the player sits in the cannon; then let go.
     void WalkInto(const Val& cannon) {
@@ -263,9 +286,7 @@ TEST_F(Cannons, AShotFiredUnderWaterFliesAtHalfSpeed) {
         if (V(body, x) == 800) pool = body;
     }
     ASSERT_GE(ToReal(pool), 0) << "the room holds no pool with a cannon";
-    Down(kRight);
-    const bool seated = Until([&] { return Of(baseState) == kHeld; }, 3 * kWalkFrames);
-    Up(kRight);
+    const bool seated = SwimRightUntil([&] { return Of(baseState) == kHeld; }, 3 * kWalkFrames);
     ASSERT_TRUE(seated) << "the walk never came into the cannon" << Where();
     ASSERT_GT(Of(bbox_top), V(pool, bbox_top)) << "the cannon does not hold the player under water" << Where();
     G().Frames(10);
@@ -288,5 +309,40 @@ TEST_F(Cannons, AShotFiredUnderWaterFliesAtHalfSpeed) {
     ASSERT_TRUE(ended) << "the shot never ended" << Where();
     EXPECT_GE(steps, 4) << "the flight was too short to judge" << Where();
     EXPECT_EQ(Of(baseState), kSwimming) << "the shot's end did not leave the player swimming" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 38's first bonus room: past the current, a pool with a block on its
+// bottom. A swimmer who swims over the block and lets go comes down with
+// its box just over the block's far edge: it does not stand on the corner
+// but slides off it, and sinks on down beside the block to the pool's
+// bottom.
+TEST_F(Cannons, ASwimmerComingDownOntoALedgesEdgeSlidesOffIt) {
+    constexpr int kDown = 40;
+    constexpr double kSwimming = 34, kSlideWidth = 6;
+    EnterStage(a::s38b1);
+    const Val block = F().Call(fn::instance_nearest, 688, 584, Obj(a::pSolid));
+    const double left = V(block, bbox_left), right = V(block, bbox_right), top = V(block, bbox_top);
+    ASSERT_EQ(right - left, 32) << "the pool holds no block on its bottom";
+    // Over the block, let go where the drift ends just over its right
+    // edge, and sink.
+    const bool over = SwimRightUntil([&] { return Of(bbox_left) > right - 16; }, 3 * kWalkFrames);
+    ASSERT_TRUE(over) << "the swim never came over the block" << Where();
+    ASSERT_EQ(Of(baseState), kSwimming) << Where();
+    Down(kDown);
+    double overlap = -1;
+    bool stood = false;
+    const bool down = Until([&] {
+        if (overlap < 0 && Of(bbox_bottom) >= top - 1) overlap = right - Of(bbox_left);
+        stood = stood || (OnGround() && Of(bbox_bottom) <= top + 1);
+        return OnGround() && Of(speed_V) == 0;
+    }, kWalkFrames);
+    Up(kDown);
+    ASSERT_TRUE(down) << "the swimmer never came to rest" << Where();
+    ASSERT_GT(overlap, 0) << "the swimmer came down clear of the block" << Where();
+    ASSERT_LT(overlap, kSlideWidth) << "the swimmer came down too far over the block" << Where();
+    EXPECT_FALSE(stood) << "the swimmer stood on the block's corner" << Where();
+    EXPECT_GT(Of(bbox_left), right - 1) << "the swimmer was not slid off the block" << Where();
+    EXPECT_GT(Of(bbox_bottom), top + 32) << "the swimmer did not sink to the pool's bottom" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
