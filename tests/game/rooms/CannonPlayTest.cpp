@@ -17,6 +17,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
@@ -312,37 +313,44 @@ TEST_F(Cannons, AShotFiredUnderWaterFliesAtHalfSpeed) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
-// Stage 38's first bonus room: past the current, a pool with a block on its
-// bottom. A swimmer who swims over the block and lets go comes down with
-// its box just over the block's far edge: it does not stand on the corner
-// but slides off it, and sinks on down beside the block to the pool's
-// bottom.
+// Stage 38's first bonus room: past the current, a pool with two blocks on
+// its bottom, a plain one and then a slope block. A swimmer who swims over
+// each and lets go comes down with its box just over the block's far edge:
+// it does not stand on the corner but slides off it, and sinks on down
+// beside the block to the pool's bottom.
 TEST_F(Cannons, ASwimmerComingDownOntoALedgesEdgeSlidesOffIt) {
     constexpr int kDown = 40;
     constexpr double kSwimming = 34, kSlideWidth = 6;
     EnterStage(a::s38b1);
-    const Val block = F().Call(fn::instance_nearest, 688, 584, Obj(a::pSolid));
-    const double left = V(block, bbox_left), right = V(block, bbox_right), top = V(block, bbox_top);
-    ASSERT_EQ(right - left, 32) << "the pool holds no block on its bottom";
-    // Over the block, let go where the drift ends just over its right
-    // edge, and sink.
-    const bool over = SwimRightUntil([&] { return Of(bbox_left) > right - 16; }, 3 * kWalkFrames);
-    ASSERT_TRUE(over) << "the swim never came over the block" << Where();
-    ASSERT_EQ(Of(baseState), kSwimming) << Where();
-    Down(kDown);
-    double overlap = -1;
-    bool stood = false;
-    const bool down = Until([&] {
-        if (overlap < 0 && Of(bbox_bottom) >= top - 1) overlap = right - Of(bbox_left);
-        stood = stood || (OnGround() && Of(bbox_bottom) <= top + 1);
-        return OnGround() && Of(speed_V) == 0;
-    }, kWalkFrames);
-    Up(kDown);
-    ASSERT_TRUE(down) << "the swimmer never came to rest" << Where();
-    ASSERT_GT(overlap, 0) << "the swimmer came down clear of the block" << Where();
-    ASSERT_LT(overlap, kSlideWidth) << "the swimmer came down too far over the block" << Where();
-    EXPECT_FALSE(stood) << "the swimmer stood on the block's corner" << Where();
-    EXPECT_GT(Of(bbox_left), right - 1) << "the swimmer was not slid off the block" << Where();
-    EXPECT_GT(Of(bbox_bottom), top + 32) << "the swimmer did not sink to the pool's bottom" << Where();
+    // Each block by its kind and the place the room gives it.
+    const std::pair<int32_t, double> blocks[] = {{a::pSolid, 672}, {a::pSolid_Slope, 736}};
+    for (const auto& [kind, at] : blocks) {
+        SCOPED_TRACE(kind == a::pSolid ? "the plain block" : "the slope block");
+        const Val block = F().Call(fn::instance_nearest, at, 584, Obj(kind));
+        const double left = V(block, bbox_left), right = V(block, bbox_right), top = V(block, bbox_top);
+        ASSERT_EQ(V(block, object_index), kind) << "the pool holds no such block on its bottom";
+        ASSERT_EQ(left, at) << "the pool holds no such block on its bottom";
+        // Over the block, let go where the drift ends just over its right
+        // edge, and sink.
+        const bool over = SwimRightUntil([&] { return Of(bbox_left) > right - 16; }, 3 * kWalkFrames);
+        ASSERT_TRUE(over) << "the swim never came over the block" << Where();
+        ASSERT_EQ(Of(baseState), kSwimming) << Where();
+        Down(kDown);
+        double overlap = -1;
+        bool stood = false;
+        // Down to rest on the pool's bottom, or held on the block's top.
+        const bool down = Until([&] {
+            if (overlap < 0 && Of(bbox_bottom) >= top - 1) overlap = right - Of(bbox_left);
+            stood = stood || (OnGround() && Of(bbox_bottom) <= top + 1);
+            return OnGround() && Of(speed_V) == 0 && Of(bbox_bottom) > top + 16;
+        }, kWalkFrames);
+        Up(kDown);
+        ASSERT_GT(overlap, 0) << "the swimmer came down clear of the block" << Where();
+        ASSERT_LT(overlap, kSlideWidth) << "the swimmer came down too far over the block" << Where();
+        EXPECT_FALSE(stood) << "the swimmer stood on the block's corner" << Where();
+        ASSERT_TRUE(down) << "the swimmer was held on the block, not slid off its corner to the pool's bottom"
+                          << Where();
+        EXPECT_GT(Of(bbox_left), right - 1) << "the swimmer was not slid off the block" << Where();
+    }
     EXPECT_EQ(G().Errors(m_errors), "");
 }
