@@ -7,16 +7,21 @@
 // round while it runs along its track and fires right as its aim comes
 // round (a jump hurries it), and one that rests until it is loaded, then
 // rises with its rider, sweeps its aim up to its finish and fires there by
-// itself, the launched player kept from steering until landing. In stage 24's first
-// bonus room two manual cannons swing their aim once loaded: one back and
-// forth, which takes a jump only while its aim is on a whole degree, the
-// other once along its sweep, which fires only at an end of it.
+// itself, the launched player kept from steering until landing. In the
+// stage's first bonus room a cannon on a pool's bottom fires its shot under
+// water, at half a flight's speed, and a swimmer who comes down onto the
+// edge of a block in the pool before it slides off the corner. In stage
+// 24's first bonus room two manual cannons swing their aim once loaded: one
+// back and forth, which takes a jump only while its aim is on a whole
+// degree, the other once along its sweep, which fires only at an end of it.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/assets/Assets.h"
@@ -88,6 +93,27 @@ protected:
             if (V(e, sprite_index) == a::kSpriteSmokePuff && std::abs(V(e, x) - Of(x)) < 80) puffs.insert(V(e, id));
         }
         return puffs;
+    }
+    // Right held, with a swim stroke (jump) whenever the player stops, until
+    // done holds; the keys let go of. Whether it held.
+    bool SwimRightUntil(const std::function<bool()>& done, int limit) {
+        Down(kRight);
+        double last = Of(x);
+        int still = 0, stroke = 0;
+        const bool held = Until([&] {
+            still = Of(x) == last ? still + 1 : 0;
+            last = Of(x);
+            // A stroke: jump held for six frames, then let go for six.
+            if (stroke > 0 && --stroke == 6) Up(kJump);
+            if (still >= 3 && stroke == 0) {
+                Down(kJump);
+                stroke = 12;
+            }
+            return done();
+        }, limit);
+        Up(kRight);
+        Up(kJump);
+        return held;
     }
     // Right held until the player sits in the cannon; then let go.
     void WalkInto(const Val& cannon) {
@@ -364,3 +390,84 @@ TEST_F(Cannons, TheSelfFiringCannonsSpinOrSweepWithTheirRiderAndFireAtTheirAim) 
 
 
 }  // namespace
+
+// Stage 38's first bonus room: far past the current, a manual cannon stands
+// on the bottom of a second pool. A swimmer who comes to it is held in its
+// seat under the water; jump fires it, and the shot, started in the water,
+// is the flight in water: it rises at half a flight's speed, 2.25 a step,
+// until the shot ends, leaving the player swimming.
+TEST_F(Cannons, AShotFiredUnderWaterFliesAtHalfSpeed) {
+    constexpr double kFlightInWater = 37, kSwimming = 34, kHalfSpeed = 2.25;
+    EnterStage(a::s38b1);
+    Val pool(-4.0);
+    for (const Val& body : All(a::oWater)) {
+        if (V(body, x) == 800) pool = body;
+    }
+    ASSERT_GE(ToReal(pool), 0) << "the room holds no pool with a cannon";
+    const bool seated = SwimRightUntil([&] { return Of(baseState) == kHeld; }, 3 * kWalkFrames);
+    ASSERT_TRUE(seated) << "the walk never came into the cannon" << Where();
+    ASSERT_GT(Of(bbox_top), V(pool, bbox_top)) << "the cannon does not hold the player under water" << Where();
+    G().Frames(10);
+    Down(kJump);
+    ASSERT_TRUE(Until([&] { return Of(baseState) == kLaunched; }, 10)) << "jump did not fire the cannon" << Where();
+    Up(kJump);
+    EXPECT_EQ(Of(state), kFlightInWater) << "the shot under water is not the flight in water" << Where();
+    // Every step of the flight after its first rises by half a flight's
+    // speed.
+    double lastY = Of(y);
+    int steps = 0;
+    const bool ended = Until([&] {
+        if (Of(baseState) != kLaunched) return true;
+        EXPECT_EQ(Of(state), kFlightInWater) << Where();
+        EXPECT_NEAR(Of(speed_V), -kHalfSpeed, 1e-9) << Where();
+        if (++steps > 1) EXPECT_NEAR(lastY - Of(y), kHalfSpeed, 1e-3) << "the step " << steps << Where();
+        lastY = Of(y);
+        return false;
+    }, kWalkFrames);
+    ASSERT_TRUE(ended) << "the shot never ended" << Where();
+    EXPECT_GE(steps, 4) << "the flight was too short to judge" << Where();
+    EXPECT_EQ(Of(baseState), kSwimming) << "the shot's end did not leave the player swimming" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 38's first bonus room: past the current, a pool with two blocks on
+// its bottom, a plain one and then a slope block. A swimmer who swims over
+// each and lets go comes down with its box just over the block's far edge:
+// it does not stand on the corner but slides off it, and sinks on down
+// beside the block to the pool's bottom.
+TEST_F(Cannons, ASwimmerComingDownOntoALedgesEdgeSlidesOffIt) {
+    constexpr int kDown = 40;
+    constexpr double kSwimming = 34, kSlideWidth = 6;
+    EnterStage(a::s38b1);
+    // Each block by its kind and the place the room gives it.
+    const std::pair<int32_t, double> blocks[] = {{a::pSolid, 672}, {a::pSolid_Slope, 736}};
+    for (const auto& [kind, at] : blocks) {
+        SCOPED_TRACE(kind == a::pSolid ? "the plain block" : "the slope block");
+        const Val block = F().Call(fn::instance_nearest, at, 584, Obj(kind));
+        const double left = V(block, bbox_left), right = V(block, bbox_right), top = V(block, bbox_top);
+        ASSERT_EQ(V(block, object_index), kind) << "the pool holds no such block on its bottom";
+        ASSERT_EQ(left, at) << "the pool holds no such block on its bottom";
+        // Over the block, let go where the drift ends just over its right
+        // edge, and sink.
+        const bool over = SwimRightUntil([&] { return Of(bbox_left) > right - 16; }, 3 * kWalkFrames);
+        ASSERT_TRUE(over) << "the swim never came over the block" << Where();
+        ASSERT_EQ(Of(baseState), kSwimming) << Where();
+        Down(kDown);
+        double overlap = -1;
+        bool stood = false;
+        // Down to rest on the pool's bottom, or held on the block's top.
+        const bool down = Until([&] {
+            if (overlap < 0 && Of(bbox_bottom) >= top - 1) overlap = right - Of(bbox_left);
+            stood = stood || (OnGround() && Of(bbox_bottom) <= top + 1);
+            return OnGround() && Of(speed_V) == 0 && Of(bbox_bottom) > top + 16;
+        }, kWalkFrames);
+        Up(kDown);
+        ASSERT_GT(overlap, 0) << "the swimmer came down clear of the block" << Where();
+        ASSERT_LT(overlap, kSlideWidth) << "the swimmer came down too far over the block" << Where();
+        EXPECT_FALSE(stood) << "the swimmer stood on the block's corner" << Where();
+        ASSERT_TRUE(down) << "the swimmer was held on the block, not slid off its corner to the pool's bottom"
+                          << Where();
+        EXPECT_GT(Of(bbox_left), right - 1) << "the swimmer was not slid off the block" << Where();
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}

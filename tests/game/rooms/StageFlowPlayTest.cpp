@@ -3,7 +3,8 @@
 // stage 3, which show their stage number and prompt and set the stage type;
 // the timed spawners of stage 14, which release their movers once touched
 // and, at a series' end, leave with their linked group; the
-// pit indicator and the player stop of stage 3, which holds up a walker; the
+// pit indicator and the player stop of stage 3, which holds up a walker
+// and holds a player who comes down onto it; the
 // helper trophy of stage 37's secret exit, which lifts the players out of
 // the room and leads to the first map; and the moth-room exit of the arcade
 // hub, which puts the players and the camera at its spot; and stage 28's
@@ -234,6 +235,42 @@ TEST_F(StageFlowPlay, Stage3sPitIndicatorLiesAlongItsBottomAndItsPlayerStopHolds
     IO_OnKeyUp(kJumpKey, 0);
     IO_OnKeyUp(kRight, 0);
     ASSERT_TRUE(cleared) << "the jump did not clear the stop" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 3's player stop met from above: a player who jumps up beside it and
+// steers over its top comes down onto it and is held there, its fall taken
+// back each frame, never sinking into the stop or down to the floor under
+// it; walking on off its far side the player drops to the floor.
+TEST_F(StageFlowPlay, APlayerComingDownOntoStage3sPlayerStopIsHeldOnItsTop) {
+    EnterAfresh(a::s3);
+    const Val stop = First(a::oStopPlayer);
+    const double top = V(stop, bbox_top), middle = (V(stop, bbox_left) + V(stop, bbox_right)) / 2;
+    IO_OnKeyDown(kRight, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= V(stop, bbox_left) - 1; }, kWalkFrames)) << Where();
+    IO_OnKeyUp(kRight, 0);
+    G().Frames(kSettleFrames);
+    const double floorBottom = Of(bbox_bottom);
+    ASSERT_GT(floorBottom, top) << "the stop does not stand above the floor" << Where();
+    // Straight up, then over the stop's top, and let go over its middle.
+    IO_OnKeyDown(kJumpKey, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(bbox_bottom) < top - 4; }, kSettleFrames)) << Where();
+    IO_OnKeyDown(kRight, 0, false);
+    const bool over = Until([&] { return (Of(bbox_left) + Of(bbox_right)) / 2 >= middle - 2; }, kSettleFrames);
+    IO_OnKeyUp(kRight, 0);
+    IO_OnKeyUp(kJumpKey, 0);
+    ASSERT_TRUE(over) << "the jump did not carry the player over the stop" << Where();
+    // Down onto the stop: held on its top while over it.
+    double lowest = 0;
+    int held = 0;
+    for (int n = 0; n < kSettleFrames * 2; ++n) {
+        G().Frames(1);
+        if (Of(bbox_right) < V(stop, bbox_left) || Of(bbox_left) > V(stop, bbox_right)) break;
+        lowest = std::max(lowest, Of(bbox_bottom));
+        if (Of(bbox_bottom) >= top - 1) ++held;
+    }
+    EXPECT_GT(held, 5) << "the player never came down onto the stop" << Where();
+    EXPECT_LE(lowest, top + 1) << "the player sank into the stop" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

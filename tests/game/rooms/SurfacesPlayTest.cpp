@@ -6,9 +6,10 @@
 // vertical climbable, the hanging bar and the wall with a sticky face; and
 // left of the start the slope. The slopes left of the starts of stages 26
 // and 7 (slippery, steep and shallow) and 27 (one-way, and a one-way wall
-// beyond them). Each test starts its stage afresh and walks from its start
-// point, judging by what the player does: its state, its place and its
-// speeds.
+// beyond them), and the slope block of stage 38's first bonus room that
+// ends at a slippery edge. Each test starts its stage afresh and walks from
+// its start point, judging by what the player does: its state, its place
+// and its speeds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -461,6 +462,40 @@ TEST_F(Surfaces, TheSlipperySlopeStopsAWalkerAndSlidesAJumperBackDownToItsFoot) 
         EXPECT_NEAR(Of(y), floorY, 0.5) << Where();
         EXPECT_EQ(G().Errors(m_errors), "");
     }
+}
+
+// Left of the start of stage 38's first bonus room a low slope block ends
+// at a narrow slippery edge of its height. A walker going left across the
+// block is held down onto it, its fall speed set to the slope's pull each
+// step; stepping off its end onto the slippery edge on the next step, still
+// in its grace time off the ground, that pull is stopped there: the walker
+// leaves the edge with no fall speed and drops onto the floor beyond.
+TEST_F(Surfaces, AWalkerOffASlopesEndOntoASlipperyEdgeHasTheSlopesPullStopped) {
+    constexpr double kSlopePull = 3;
+    EnterStage(a::s38b1);
+    const Box slope = Span(a::pSolid_Slope, Of(x));
+    const Box edge = Span(a::oSlippery_Slope, slope.left + 1);
+    ASSERT_LT(slope.left, slope.right) << "the room holds no slope block left of the start" << Where();
+    ASSERT_EQ(edge.right, slope.left) << "no slippery edge meets the slope block's end" << Where();
+    ASSERT_EQ(edge.top, slope.top) << Where();
+    const double floorY = Of(y);
+    double pull = 0;
+    Down({kLeft});
+    const bool off = Until([&] {
+        if (Of(bbox_right) > slope.left) {
+            if (IsTrue(F().Of(P())[onGround]) && Of(bbox_left) < slope.right - 8) pull = std::max(pull, Of(speed_V));
+            return false;
+        }
+        return true;
+    }, kWalkFrames);
+    ASSERT_TRUE(off) << "the walk never came off the slope block" << Where();
+    EXPECT_EQ(pull, kSlopePull) << "the slope did not hold the walker down" << Where();
+    EXPECT_EQ(Of(speed_V), 0) << "the slope's pull was not stopped on the slippery edge" << Where();
+    const bool down = Until([&] { return IsTrue(F().Of(P())[onGround]) && Of(bbox_right) < edge.left; }, kMoveFrames);
+    Up({kLeft});
+    ASSERT_TRUE(down) << "the walker never came down past the edge" << Where();
+    EXPECT_NEAR(Of(y), floorY, 0.5) << "the walker is not on the floor" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
 }
 
 // Stage 27: left of the start a low one-way slope, a tall one and a one-way
