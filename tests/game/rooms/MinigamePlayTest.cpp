@@ -542,4 +542,37 @@ TEST_F(MinigamePlay, ZivsTongueLatchesOntoTheFlowerAheadAndThePullClearsTheJumpA
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// s91: left on the ground only turns the player; a charged leap with left
+// held flies back from the start, away from the run, into the wall behind
+// it. The leaping player rebounds off a wall: in mid-air its speed is turned
+// about against its facing, and the player turns round in the air to face
+// its flight, which carries it back the way it came.
+TEST_F(MinigamePlay, ALeapIntoTheWallBehindTheStartReboundsAndTurnsThePlayerInTheAir) {
+    IntoTheMinigame(a::s91, 1);
+    if (HasFatalFailure()) return;
+    const double startX = Of(x);
+    IO_OnKeyDown(kLeft, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(object_Direction) == -1; }, 30)) << "left did not turn the player" << Where();
+    EXPECT_EQ(Of(x), startX) << "left walked the player" << Where();
+    IO_OnKeyDown(kJumpKey, 0, false);
+    G().Frames(20);
+    IO_OnKeyUp(kJumpKey, 0);
+    ASSERT_TRUE(Until([&] { return Of(state) == kRising; }, 5)) << "the charge did not leap" << Where();
+    IO_OnKeyUp(kLeft, 0);
+    EXPECT_LT(Of(speed_H), 0) << "the leap does not fly left" << Where();
+
+    ASSERT_TRUE(Until([&] { return Of(speed_H) > 0 || OnGround(); }, kMoveFrames)) << Where();
+    ASSERT_FALSE(OnGround()) << "the leap came down without rebounding" << Where();
+    const double wallX = Of(x);
+    EXPECT_EQ(Of(object_Direction), -1) << "the rebound itself turned the player" << Where();
+    // The turn starts in the air and plays out before the landing.
+    ASSERT_TRUE(Until([&] { return Of(object_Direction) == 1 || OnGround(); }, 30)) << Where();
+    EXPECT_FALSE(OnGround()) << "the player did not turn in the air" << Where();
+    EXPECT_GT(Of(speed_H), 0) << Where();
+    ASSERT_TRUE(Until([&] { return OnGround(); }, kMoveFrames)) << "the leap never came down" << Where();
+    EXPECT_GT(Of(x), wallX + 10) << "the rebound did not carry the player away from the wall" << Where();
+    EXPECT_EQ(Of(object_Direction), 1) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 }  // namespace
