@@ -161,6 +161,17 @@ protected:
         ASSERT_TRUE(Choose(pageRow)) << "no bindings page " << pageRow << Where();
         ASSERT_EQ(V(Menu(), rebind), pageRow == kKeyboardRow ? 0 : 1) << Where();
     }
+    // A new game, into the stage, and on its keyboard page down to the jump
+    // row.
+    void OnTheKeyboardPagesJumpRow() {
+        Start();
+        if (HasFatalFailure()) return;
+        IntoTheStage();
+        if (HasFatalFailure()) return;
+        IntoTheBindingsPage(kKeyboardRow);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(DownTo(kJumpRow)) << Where();
+    }
     // Escape until the menu has closed and the stage takes input again.
     void OutOfTheMenu() {
         for (int n = 0; n < 6 && Exists(a::oMenu); ++n) {
@@ -237,15 +248,10 @@ protected:
 // of the menu the player jumps on Q and no longer on space or K, and a new
 // start on the same save area keeps Q.
 TEST_F(RebindPlay, AKeyReboundInTheMenuIsPlayedAndKeptForTheNextStart) {
-    Start();
-    if (HasFatalFailure()) return;
-    IntoTheStage();
-    if (HasFatalFailure()) return;
-    IntoTheBindingsPage(kKeyboardRow);
+    OnTheKeyboardPagesJumpRow();
     if (HasFatalFailure()) return;
 
     // Jump, first column: confirm, then Q.
-    ASSERT_TRUE(DownTo(kJumpRow)) << Where();
     EXPECT_EQ(Glyph(0), "SPACE");
     double voice = MenuVoice();
     ASSERT_TRUE(CaptureKey(kQ)) << "the capture never ended" << Where();
@@ -483,13 +489,8 @@ TEST_F(RebindPlay, TheRestartKeyBoundInTheMenuKillsAndStartsTheStageAgain) {
 class DrawnRebindPlay : public drawtest::DrawnFrames<RebindPlay> {};
 
 TEST_F(DrawnRebindPlay, ThePointerMarksTheChosenSlotAndIsMirroredOnTheSecondColumn) {
-    Start();
+    OnTheKeyboardPagesJumpRow();
     if (HasFatalFailure()) return;
-    IntoTheStage();
-    if (HasFatalFailure()) return;
-    IntoTheBindingsPage(kKeyboardRow);
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(DownTo(kJumpRow)) << Where();
     const struct {
         int key;
         double slot, xScale;
