@@ -33,7 +33,8 @@ kw_add_test(game_gamepad_play_tests GL SOURCES rooms/GamepadPlayTest.cpp BootedG
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_gamepad_play_tests game_data)
 # The controls rebound through the game's menu, by keyboard and by pad, and
-# played with; the restart given a key there and pressed in a stage.
+# played with; the restart given a key there and pressed in a stage; the
+# keyboard page's pointer drawn at the chosen slot.
 kw_add_test(game_rebind_play_tests GL SOURCES rooms/RebindPlayTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_rebind_play_tests game_data)

@@ -10,7 +10,8 @@
 // column, and a capture with nothing pressed runs out and changes nothing.
 // On the controller page a stick is taken on the side it is pushed to. The restart, which has no key of
 // its own, is given one on the keyboard page and then kills and starts the
-// stage again.
+// stage again. Drawn, the keyboard page shows its pointer at the chosen
+// slot, mirrored on the second column.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include "runner/audio/zbal/AudioMain.h"
 #include "runner/audio/zbal/AudioNoise.h"
 #include "runner/code/Code_Error.h"
+#include "tests/game/rooms/DrawnFrames.h"
 #include "tests/game/rooms/KeyPlay.h"
 
 namespace {
@@ -159,6 +161,17 @@ protected:
         ASSERT_TRUE(Choose(pageRow)) << "no bindings page " << pageRow << Where();
         ASSERT_EQ(V(Menu(), rebind), pageRow == kKeyboardRow ? 0 : 1) << Where();
     }
+    // A new game, into the stage, and on its keyboard page down to the jump
+    // row.
+    void OnTheKeyboardPagesJumpRow() {
+        Start();
+        if (HasFatalFailure()) return;
+        IntoTheStage();
+        if (HasFatalFailure()) return;
+        IntoTheBindingsPage(kKeyboardRow);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(DownTo(kJumpRow)) << Where();
+    }
     // Escape until the menu has closed and the stage takes input again.
     void OutOfTheMenu() {
         for (int n = 0; n < 6 && Exists(a::oMenu); ++n) {
@@ -235,15 +248,10 @@ protected:
 // of the menu the player jumps on Q and no longer on space or K, and a new
 // start on the same save area keeps Q.
 TEST_F(RebindPlay, AKeyReboundInTheMenuIsPlayedAndKeptForTheNextStart) {
-    Start();
-    if (HasFatalFailure()) return;
-    IntoTheStage();
-    if (HasFatalFailure()) return;
-    IntoTheBindingsPage(kKeyboardRow);
+    OnTheKeyboardPagesJumpRow();
     if (HasFatalFailure()) return;
 
     // Jump, first column: confirm, then Q.
-    ASSERT_TRUE(DownTo(kJumpRow)) << Where();
     EXPECT_EQ(Glyph(0), "SPACE");
     double voice = MenuVoice();
     ASSERT_TRUE(CaptureKey(kQ)) << "the capture never ended" << Where();
@@ -472,6 +480,44 @@ TEST_F(RebindPlay, TheRestartKeyBoundInTheMenuKillsAndStartsTheStageAgain) {
     ASSERT_TRUE(Until([&] { return G().Room() == kStage && Exists(a::kPlayerOne) && !dead() && TakesInput(); },
                       kRestFrames * 2)) << "the stage did not start again" << Where();
     EXPECT_EQ(V(player(), x), startX) << "the player is not back at the start";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The keyboard page drawn: the pointer marks the selected slot of the jump
+// row, on the first column in its own direction at its left, on the second
+// mirrored at its right, 146 px further on.
+class DrawnRebindPlay : public drawtest::DrawnFrames<RebindPlay> {};
+
+TEST_F(DrawnRebindPlay, ThePointerMarksTheChosenSlotAndIsMirroredOnTheSecondColumn) {
+    OnTheKeyboardPagesJumpRow();
+    if (HasFatalFailure()) return;
+    const struct {
+        int key;
+        double slot, xScale;
+    } columns[] = {{kLeft, 0, 1}, {kRight, 1, -1}};
+    double pointerX[2] = {0, 0};
+    for (const auto& column : columns) {
+        Press(column.key);
+        ASSERT_TRUE(Until([&] { return MenuTakesInput(); }, kMenuFrames)) << Where();
+        ASSERT_EQ(V(Menu(), rebindSlot), column.slot) << Where();
+        drawtest::Shown shown = DrawnFrame();
+        ASSERT_FALSE(shown.pixels.empty()) << "no frame was read back";
+        // The menu draws in the GUI's own coordinates, not the room's.
+        shown.viewX = shown.viewY = 0;
+        const Val menu = Menu();
+        Val entry = F().Of(menu)[drawPointer][F().Of(menu)[selectedOption]];
+        ASSERT_TRUE(IsTrue(F().Call(fn::is_array, entry))) << "no pointer on the selected row, slot " << column.slot;
+        const double px = ToReal(entry[0]), py = ToReal(entry[1]);
+        pointerX[int(column.slot)] = px;
+        EXPECT_EQ(ToReal(entry[2]), column.xScale) << "slot " << column.slot;
+        const uint32_t colour = Colour(Val(double(a::kSpriteMenuPointer)), V(menu, pF));
+        const int right = shown.Count(colour, px + 1, py + 1, px + 14, py + 14);
+        const int left = shown.Count(colour, px - 14, py + 1, px - 1, py + 14);
+        const int drawn = column.xScale > 0 ? right : left, across = column.xScale > 0 ? left : right;
+        EXPECT_GT(drawn, 100) << "the pointer of slot " << column.slot << " is not drawn at its place";
+        EXPECT_LT(across, 10) << "the pointer of slot " << column.slot << " is drawn the wrong way round";
+    }
+    EXPECT_EQ(pointerX[1] - pointerX[0], 146) << "the second column's pointer is not where that column is";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -1,7 +1,8 @@
 // The water line met by key presses alone: the body of water hanging over
 // the floor of the first moth hut's room, jumped up into from below, out of
 // whose bottom the swimmer sinks and falls to the floor; and the shallow
-// pool of stage 28's moving water behind its start, walked back into.
+// pool of stage 28's moving water behind its start, walked back into; and a
+// swimmer's head held against a ledge in stage 38's first bonus pool.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -116,6 +117,67 @@ TEST_F(WaterLine, AWalkBackIntoStage28sMovingWaterSwimsInItWithASplash) {
     EXPECT_NEAR(V(made, y), V(pool, bbox_top) - 14, 1e-6) << "the splash is not just above the surface";
     EXPECT_EQ(V(made, image_xscale), -1) << "the splash is not turned the way the walk went";
     EXPECT_TRUE(gametest::Sounding(a::kSoundSplash)) << "no splash sound";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 38's first bonus room: a ledge solid from below lies in the pool
+// short of its current. A swimmer standing on the pool's floor beneath it
+// strokes up and is held with its head against the ledge's underside. A
+// press of jump there gives no stroke: the rise it still has keeps slowing,
+// the press is spent at once (the buffer full, the button locked) and,
+// held on, it gives none later either. Let go, the swimmer sinks clear of
+// the ledge, and a new press there strokes up again.
+TEST_F(WaterLine, ASwimmerPressingJumpWithItsHeadAgainstALedgeGetsNoStroke) {
+    EnterAfreshOnFoot(a::s38b1);
+    if (HasFatalFailure()) return;
+    const Val ledge = Find(a::oOneWay_B, [&](const Val& l) { return V(l, y) == 572; });
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, ledge))) << "no ledge in the pool";
+    const double under = V(ledge, bbox_bottom);
+    ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, 120)) << Where();
+    Down(kRight);
+    const bool beneath = Until([&] { return Of(baseState) == kSwimming && Of(bbox_left) > V(ledge, bbox_left) + 12; }, 300);
+    Up(kRight);
+    ASSERT_TRUE(beneath) << "the walk never came under the ledge" << Where();
+    ASSERT_TRUE(Until([&] { return OnGround() && std::abs(Of(speed_H)) < 0.01; }, 60)) << Where();
+    ASSERT_LT(Of(bbox_right), V(ledge, bbox_right)) << "the swimmer drifted out from under the ledge" << Where();
+    ASSERT_GT(Of(bbox_top), under + 2) << "the swimmer on the floor touches the ledge";
+
+    // A stroke up from the floor: the head comes against the underside.
+    Down(kJump);
+    G().Frames(3);
+    Up(kJump);
+    ASSERT_LT(Of(speed_V), -1) << "no stroke from the pool's floor" << Where();
+    double top = Of(bbox_top);
+    const bool held = Until([&] {
+        const bool still = Of(bbox_top) == top;
+        top = Of(bbox_top);
+        return still;
+    }, 30);
+    ASSERT_TRUE(held) << "the stroke was never stopped" << Where();
+    ASSERT_NEAR(Of(bbox_top), under, 1) << "the head is not against the ledge" << Where();
+    ASSERT_EQ(Of(baseState), kSwimming) << Where();
+
+    // Jump pressed and held there: no stroke on any frame.
+    double speed = Of(speed_V);
+    Down(kJump);
+    G().Frames(1);
+    EXPECT_GT(Of(speed_V), speed) << "the press under the ledge gave a stroke" << Where();
+    EXPECT_EQ(Of(buffer_Jump), Of(buffer_Jump_Window)) << "the blocked press was not spent";
+    EXPECT_EQ(Of(hold_Jump_Lock), 1);
+    for (int n = 0; n < 20; ++n) {
+        speed = Of(speed_V);
+        G().Frames(1);
+        EXPECT_GE(Of(speed_V), speed) << "a stroke while the blocked press was held, frame " << n << Where();
+    }
+    Up(kJump);
+
+    // Clear of the ledge, a press strokes.
+    ASSERT_TRUE(Until([&] { return Of(bbox_top) > under + 3; }, 120)) << "the swimmer never sank clear" << Where();
+    EXPECT_EQ(Of(baseState), kSwimming);
+    Down(kJump);
+    G().Frames(1);
+    Up(kJump);
+    EXPECT_LT(Of(speed_V), -1) << "no stroke clear of the ledge" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
