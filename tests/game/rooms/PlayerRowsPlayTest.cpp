@@ -1,6 +1,7 @@
 // The player's rarer rows met by key presses alone. Two players roaming free
 // in stage 29: the turtle's ground pound onto the trapdoor takes the partner
-// standing on it down through it. Stage 20's Rivaza ridden on a file whose
+// standing on it down through it, and its pound right over the moving
+// platform lands on it at once. Stage 20's Rivaza ridden on a file whose
 // settings bind the restart: the restart key kills the rider off its mount,
 // and the stage starts again with the player on foot. Ziv's tongue caught by
 // stage 47's flower on its way out draws back at once.
@@ -113,6 +114,63 @@ TEST_F(PlayerRows, TheTurtlesPoundOntoTheTrapdoorInFreeRoamTakesThePartnerOnItTh
         EXPECT_GT(V(who, bbox_top), doorTop) << "stopped on the trapdoor " << At(who);
         EXPECT_NEAR(V(who, bbox_bottom), 608, 1) << "not on the floor under it " << At(who);
     }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Two players roaming free in stage 29: the turtle, the second, jumps up
+// onto the moving platform as it comes in to rest at its left end, hops off
+// it and ground-pounds coming back down, within half its height over the
+// platform. The pound does not hold its freeze at the top: it
+// lands on the platform there and then, and the turtle stands on it again.
+TEST_F(PlayerRows, TheTurtlesPoundRightOverTheMovingPlatformLandsOnItAtOnce) {
+    IntoStageOneWithTheTurtle();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
+    ASSERT_TRUE(Settled()) << Where();
+    ASSERT_TRUE(G().Enter(a::s29)) << Where();
+    G().Frames(60);
+    ASSERT_TRUE(Settled()) << Where();
+    const Val turtle = Two();
+    ASSERT_TRUE(IsTrue(F().Of(turtle)[isTurtle])) << "the second player is not the turtle";
+    ASSERT_TRUE(Exists(a::oPlatform_Move)) << "the stage holds no moving platform";
+    const Val platform = First(a::oPlatform_Move);
+    // The platform rests at its left end 40 px left of where it starts.
+    const double low = V(platform, origin_X) - 40;
+    auto OnThePlatform = [&] {
+        return OnGround(turtle) && std::abs(V(turtle, bbox_bottom) - V(platform, bbox_top)) < 1;
+    };
+    ASSERT_TRUE(WalkOnTo(turtle, kSecondRight, kSecondJump, low - 8, 2 * kWalkFrames)) << At(turtle);
+    ASSERT_TRUE(Until([&] { return V(platform, speed_H) < 0 && V(platform, x) <= low + 20; }, 300))
+        << "the platform never came back to its left end at " << V(platform, x);
+    IO_OnKeyDown(kSecondJump, 0, false);
+    G().Frames(20);
+    IO_OnKeyUp(kSecondJump, 0);
+    ASSERT_TRUE(Until(OnThePlatform, kMoveFrames)) << "the jump did not land on the platform " << At(turtle);
+    G().Frames(5);
+    // A short hop: the jump let go as soon as the turtle is off the platform.
+    IO_OnKeyDown(kSecondJump, 0, false);
+    const bool hopped = Until([&] { return !OnGround(turtle); }, 5);
+    IO_OnKeyUp(kSecondJump, 0);
+    ASSERT_TRUE(hopped) << "the hop never left the platform " << At(turtle);
+    // Coming back down, the pound pressed once the turtle is within half its
+    // height over the platform.
+    const bool near = Until([&] {
+        return V(turtle, speed_V) > 0 && V(platform, bbox_top) - V(turtle, bbox_bottom) < V(turtle, object_Height) * 0.5 - 2;
+    }, 40);
+    ASSERT_TRUE(near && !OnGround(turtle)) << "the hop did not come back down over the platform " << At(turtle);
+    IO_OnKeyDown(kSecondDown, 0, false);
+    const bool pounded = Until([&] { return V(turtle, baseState) == 21; }, 2);
+    ASSERT_TRUE(pounded) << "no ground pound off the hop " << At(turtle);
+    ASSERT_LT(V(platform, bbox_top) - V(turtle, bbox_bottom), V(turtle, object_Height) * 0.5)
+        << "the pound started too high " << At(turtle);
+    // A pound's freeze holds 20 frames; over the platform it is let go at
+    // once into the landing.
+    const bool landed = Until([&] { return V(turtle, baseState) != 21; }, 2);
+    IO_OnKeyUp(kSecondDown, 0);
+    ASSERT_TRUE(landed) << "the pound held its freeze over the platform " << At(turtle);
+    EXPECT_EQ(V(turtle, substate_GROUNDPOUND_LANDING), 5) << "the pound did not land " << At(turtle);
+    EXPECT_EQ(V(turtle, wasGroundPounding), 10) << At(turtle);
+    EXPECT_TRUE(Until(OnThePlatform, 10)) << "the turtle is not back on the platform " << At(turtle);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
