@@ -256,13 +256,7 @@ TEST_F(MinigamePlay, TheLeapsOfTheHoppingMinigameTouchItsTwoSpawners) {
         SCOPED_TRACE("leap " + std::to_string(k + 1));
         const Val spawner = spawners[k];
         const double released = Count(a::oRaybow);
-        // Jump held crouches and charges; let go with right held, it leaps.
-        IO_OnKeyDown(kJumpKey, 0, false);
-        G().Frames(20);
-        IO_OnKeyDown(kRight, 0, false);
-        IO_OnKeyUp(kJumpKey, 0);
-        G().Frames(5);
-        IO_OnKeyUp(kRight, 0);
+        LeapRight(20);
         ASSERT_TRUE(Until([&] { return V(spawner, collisionPause) == 1; }, kMoveFrames)) << "the leap missed the spawner"
                                                                                        << Where();
         ExpectARelease(spawner, released, V(spawner, x), kinds[k]);
@@ -281,12 +275,7 @@ TEST_F(MinigamePlay, ALeapOutOfThePoolIntoTheBeesKillsTheLeaperAndItsBodyFalls) 
     ASSERT_TRUE(Exists(a::oBeevy)) << "the room holds no bees";
     for (int charge : {20, 24}) {
         SCOPED_TRACE("the leap charged " + std::to_string(charge) + " frames");
-        IO_OnKeyDown(kJumpKey, 0, false);
-        G().Frames(charge);
-        IO_OnKeyDown(kRight, 0, false);
-        IO_OnKeyUp(kJumpKey, 0);
-        G().Frames(5);
-        IO_OnKeyUp(kRight, 0);
+        LeapRight(charge);
         ASSERT_TRUE(Until([&] { return IsTrue(F().Of(P())[isDead]) || (OnGround() && Of(speed_H) == 0); }, kMoveFrames))
             << Where();
     }

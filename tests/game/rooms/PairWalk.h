@@ -20,6 +20,18 @@ protected:
         return std::to_string(V(who, bbox_left)) + ".." + std::to_string(V(who, bbox_right)) + "," +
                std::to_string(V(who, bbox_bottom)) + " state " + std::to_string(V(who, baseState));
     }
+    // From stage one with the turtle, the two players switched on to roam
+    // free and the stage entered by the game's room change, both settled
+    // there; a fatal failure ends the case.
+    void BothRoamingIn(int32_t stage) {
+        IntoStageOneWithTheTurtle();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
+        ASSERT_TRUE(Settled()) << Where();
+        ASSERT_TRUE(G().Enter(stage)) << Where();
+        G().Frames(60);
+        ASSERT_TRUE(Settled()) << Where();
+    }
     // The player walked right on its own keys, jumping what stops it, until
     // its x reaches to, standing; within the frames given.
     bool WalkOnTo(const kwl::Val& who, int right, int jump, double to, int frames) {

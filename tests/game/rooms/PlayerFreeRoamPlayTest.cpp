@@ -47,13 +47,8 @@ protected:
 // game; in those frames the held keys' locks and counts are dropped, though
 // both keys are still held.
 TEST_F(FreeRoam, TheLocksOfKeysHeldAreDroppedWhileTheWholeGameIsPaused) {
-    IntoStageOneWithTheTurtle();
+    BothRoamingIn(a::s29);
     if (HasFatalFailure()) return;
-    ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
-    ASSERT_TRUE(Settled()) << Where();
-    ASSERT_TRUE(G().Enter(a::s29)) << Where();
-    G().Frames(60);
-    ASSERT_TRUE(Settled()) << Where();
     const Val walker = One(), turtle = Two();
     ASSERT_TRUE(IsTrue(F().Of(turtle)[isMultiplayer_FreeRoam])) << "the players do not roam free" << Where();
     ASSERT_TRUE(Exists(a::oTrapdoor)) << "the stage holds no trapdoor";
@@ -160,13 +155,8 @@ TEST_F(FreeRoam, TwoAttacksMadeOutOfEachOthersReachDoNotClash) {
 // only waits in the buffer, no ground pound starts, and the turtle takes
 // hold of the ceiling and hangs from it.
 TEST_F(FreeRoam, AGroundPoundPressedAsTheJumpMeetsAClimbableWaitsAndTheTurtleHangsOn) {
-    IntoStageOneWithTheTurtle();
+    BothRoamingIn(a::s30);
     if (HasFatalFailure()) return;
-    ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
-    ASSERT_TRUE(Settled()) << Where();
-    ASSERT_TRUE(G().Enter(a::s30)) << Where();
-    G().Frames(60);
-    ASSERT_TRUE(Settled()) << Where();
     const Val turtle = Two();
     ASSERT_TRUE(IsTrue(F().Of(turtle)[isTurtle])) << "the second player is not the turtle";
     ASSERT_TRUE(Exists(a::kClimbBlocker)) << "the stage holds no climbable ceiling";

@@ -54,13 +54,8 @@ protected:
     // off it and, coming back down within half its height over the platform,
     // presses the ground pound and holds it. Returns with the pound started.
     void PoundRightOverTheMovingPlatform() {
-        IntoStageOneWithTheTurtle();
+        BothRoamingIn(a::s29);
         if (HasFatalFailure()) return;
-        ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
-        ASSERT_TRUE(Settled()) << Where();
-        ASSERT_TRUE(G().Enter(a::s29)) << Where();
-        G().Frames(60);
-        ASSERT_TRUE(Settled()) << Where();
         m_turtle = Two();
         ASSERT_TRUE(IsTrue(F().Of(m_turtle)[isTurtle])) << "the second player is not the turtle";
         ASSERT_TRUE(Exists(a::oPlatform_Move)) << "the stage holds no moving platform";
@@ -105,13 +100,8 @@ protected:
 // partner standing on it is taken down with the pound at its speed: both
 // fall through it to the floor under it.
 TEST_F(PlayerRows, TheTurtlesPoundOntoTheTrapdoorInFreeRoamTakesThePartnerOnItThrough) {
-    IntoStageOneWithTheTurtle();
+    BothRoamingIn(a::s29);
     if (HasFatalFailure()) return;
-    ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
-    ASSERT_TRUE(Settled()) << Where();
-    ASSERT_TRUE(G().Enter(a::s29)) << Where();
-    G().Frames(60);
-    ASSERT_TRUE(Settled()) << Where();
     const Val walker = One(), turtle = Two();
     ASSERT_TRUE(IsTrue(F().Of(turtle)[isTurtle])) << "the second player is not the turtle";
     ASSERT_TRUE(IsTrue(F().Of(turtle)[isMultiplayer_FreeRoam])) << "the players do not roam free" << Where();
