@@ -30,6 +30,9 @@ using game::assets::kDuckThrowSound;
 using game::assets::kTurtleThrowSound;
 
 constexpr double kCountMax = 9999;
+// The landing of a ground pound marks it recent for 10 frames; the loop head
+// has counted one of them down by the on-foot block of the next frame.
+constexpr double kPoundLandedLastFrame = 10 - 1;
 
 }  // namespace
 
@@ -119,7 +122,16 @@ void PlayerBatcherStep::PausedLocks() {
         self[hold_Glide_Lock] = 1;
         return;
     }
-    self[hold_GroundPound_Lock] = 0;
+    // A pound that lands at once on a moving or spawned platform lands inside
+    // its own freeze, so the next frame reads the player as paused. Clearing
+    // the lock there let the still-held key pound again that frame, and
+    // again after each such landing: the turtle hung just over the platform,
+    // creeping down between pounds, with a landing's sound and rumble every
+    // other frame. A key held through that landing keeps its lock until it is
+    // let go, as it does through a landing on the ground.
+    const bool heldThroughLanding =
+        IsTrue(self[act_GroundPound]) && Eq(self[wasGroundPounding], kPoundLandedLastFrame);
+    if (!heldThroughLanding) self[hold_GroundPound_Lock] = 0;
     if (Not(self[act_Jump])) self[hold_Jump_Lock] = 0;
     if (Not(self[act_TagTeam])) self[hold_TagTeam_Lock] = 0;
     if (Not(self[act_Piggyback])) self[hold_Piggyback_Lock] = 0;

@@ -132,16 +132,29 @@ TEST_F(PlayerOnFoot, SpentDropDashTintsTheTurtle) {
 }
 
 // While paused, a released button loses its lock; the ground-pound lock goes
-// even held; a running piggyback throw keeps the glide locked.
+// even held, but for a key held through a pound's landing the frame before;
+// a running piggyback throw keeps the glide locked.
 TEST_F(PlayerOnFoot, PausedPlayerReleasesLocks) {
     for (kwl::Var* v : {&hold_Jump_Lock, &hold_TagTeam_Lock, &hold_Piggyback_Lock, &hold_GroundPound_Lock}) Of(p)[*v] = 1;
     Of(p)[act_Jump] = 1;
     Of(p)[act_GroundPound] = 1;
+    Of(p)[wasGroundPounding] = 0;
     step->PausedLocks();
     EXPECT_EQ(V(p, hold_Jump_Lock), 1);
     EXPECT_EQ(V(p, hold_TagTeam_Lock), 0);
     EXPECT_EQ(V(p, hold_Piggyback_Lock), 0);
     EXPECT_EQ(V(p, hold_GroundPound_Lock), 0);
+    // The landing left 10, counted down once since.
+    const struct {
+        double held, landed, lock;
+    } pounds[] = {{1, 9, 1}, {0, 9, 0}, {1, 10, 0}, {1, 8, 0}};
+    for (const auto& c : pounds) {
+        Of(p)[hold_GroundPound_Lock] = 1;
+        Of(p)[act_GroundPound] = c.held;
+        Of(p)[wasGroundPounding] = c.landed;
+        step->PausedLocks();
+        EXPECT_EQ(V(p, hold_GroundPound_Lock), c.lock) << c.held << " " << c.landed;
+    }
     Of(p)[pause_Piggyback_Throw] = 5;
     Of(p)[hold_Glide_Lock] = 0;
     Of(p)[hold_TagTeam_Lock] = 1;

@@ -172,6 +172,18 @@ protected:
         for (int key : {kJumpKey, kRightKey, kLeftKey}) IO_OnKeyUp(key, 0);
         return reached;
     }
+    // The charged leap of the minigames: Space held charge frames crouches
+    // and charges; let go with the right arrow held, the player leaps; the
+    // arrow is let go 5 frames on.
+    void LeapRight(int charge) {
+        constexpr int kRightKey = 39, kJumpKey = 32;
+        IO_OnKeyDown(kJumpKey, 0, false);
+        G().Frames(charge);
+        IO_OnKeyDown(kRightKey, 0, false);
+        IO_OnKeyUp(kJumpKey, 0);
+        G().Frames(5);
+        IO_OnKeyUp(kRightKey, 0);
+    }
     // A short press: down for a few frames, then up, and a moment after.
     void Press(int key) {
         IO_OnKeyDown(key, 0, false);

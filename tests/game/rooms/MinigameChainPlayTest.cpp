@@ -27,7 +27,6 @@ namespace a = game::assets;
 using gametest::Sounding;
 using kwl::Val;
 
-constexpr int kRight = 39;
 // Frames of jump held: a leap of the shorter charge the other runs use, and
 // one at full charge.
 constexpr int kShortCharge = 20, kFullCharge = 30;
@@ -66,16 +65,6 @@ protected:
         ASSERT_TRUE(Until([&] { return G().Room() == room && Mode() == mode; }, 30));
         G().Frames(2);
         ASSERT_TRUE(Until([&] { return !IsTrue(F().global[g::timer_Stop]); }, kIntroFrames)) << "the intro never ended";
-    }
-    // Jump held for charge frames crouches and charges; let go with right
-    // held, the player leaps.
-    void LeapRight(int charge) {
-        IO_OnKeyDown(kJumpKey, 0, false);
-        G().Frames(charge);
-        IO_OnKeyDown(kRight, 0, false);
-        IO_OnKeyUp(kJumpKey, 0);
-        G().Frames(5);
-        IO_OnKeyUp(kRight, 0);
     }
     std::vector<Val> Texts() {
         std::vector<Val> all;

@@ -1,11 +1,12 @@
 // The minigame rooms played by key presses as their players play them, each
 // over the piece its run meets on the way from the start: the pool a charged
-// leap lands in (s91) and the despawn zones two leaps touch, the boost and the
+// leap lands in (s91), the despawn zones two leaps touch and the bees over
+// the pool, which end a life and leave a body falling, the boost and the
 // sticky floor of the auto-runner (s92), the HUD's marker of its jump and
 // its turn at the room's end when it never jumps,
 // the salamancer that knocks the climber back, the goal at the climb's top,
-// which wins the run, and its background fade (s93), the island the swimmer must not land on
-// (s94) and the life lost there past its checkpoint, which the swimmer comes
+// which wins the run, and its background fade (s93), the island the swimmer must not land on,
+// whose dead body falls too (s94) and the life lost there past its checkpoint, which the swimmer comes
 // back at; the clock of the timed minigame (s95) run down to its end; and the
 // grapple flower Ziv's tongue latches onto in stage 47. Each test comes in
 // from the arcade hub, as the minigames are entered (s47 from it too, which
@@ -43,6 +44,8 @@ constexpr double kStanding = 0, kCrouching = 14, kRising = 24, kKnockedBack = 16
 // The poses: the idle pose on land, the crouch, the fall (and idle in
 // water), the fast run.
 constexpr double kIdlePose = 35, kCrouchPose = 13, kFallPose = 23, kFastRunPose = 51;
+// The death pose.
+constexpr double kDeathPose = 20;
 // The runner's speeds: walking, boosted, and boosted on a sticky floor.
 constexpr double kWalk = 1.9, kBoosted = 2.575, kBoostedSticky = 2.575 * 0.75;
 // Frames a move may take; frames an intro may take.
@@ -70,6 +73,18 @@ protected:
         FromTheHub(room, mode);
         if (HasFatalFailure()) return;
         ASSERT_TRUE(Until([&] { return !IsTrue(F().global[g::timer_Stop]); }, kIntroFrames)) << "the intro never ended";
+    }
+    // A dead body hops while its death pose shows the first frame, then
+    // falls from the second on, to leave the view downwards.
+    void ExpectTheDeadBodyToFall() {
+        ASSERT_TRUE(IsTrue(F().Of(P())[isDead])) << Where();
+        const double at = Of(y);
+        G().Frames(12);
+        ASSERT_TRUE(IsTrue(F().Of(P())[isDead])) << "the body was ended too soon" << Where();
+        EXPECT_EQ(Of(object_Sprite), kDeathPose) << Where();
+        EXPECT_GE(Of(image_index), 1) << "the death pose never left its first frame" << Where();
+        EXPECT_GT(Of(speed_V), 0) << Where();
+        EXPECT_GT(Of(y), at + 5) << "the dead body does not fall" << Where();
     }
     std::string Where() override {
         return " at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + " in state " +
@@ -257,12 +272,7 @@ TEST_F(MinigamePlay, TheLeapsOfTheHoppingMinigameTouchItsTwoDespawnZones) {
                    Of(bbox_bottom) >= V(zone, bbox_top) && Of(bbox_top) <= V(zone, bbox_bottom);
         };
         // Jump held crouches and charges; let go with right held, it leaps.
-        IO_OnKeyDown(kJumpKey, 0, false);
-        G().Frames(20);
-        IO_OnKeyDown(kRight, 0, false);
-        IO_OnKeyUp(kJumpKey, 0);
-        G().Frames(5);
-        IO_OnKeyUp(kRight, 0);
+        LeapRight(20);
         ASSERT_TRUE(Until(touching, kMoveFrames)) << "the leap missed the zone" << Where();
         G().Frames(1);
         EXPECT_TRUE(Alive(zone)) << "the zone went with its touch";
@@ -270,6 +280,24 @@ TEST_F(MinigamePlay, TheLeapsOfTheHoppingMinigameTouchItsTwoDespawnZones) {
         EXPECT_FALSE(Exists(a::oRaybow)) << "the touch released a stingray" << Where();
         ASSERT_TRUE(Until([&] { return OnGround() && Of(speed_H) == 0; }, kMoveFrames)) << Where();
     }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// s91: a charged leap from the start lands in the pool; a longer charge
+// from its bottom leaps out high into the bees hovering over the water, and
+// a bee met is the end of a life. The dead body falls back down.
+TEST_F(MinigamePlay, ALeapOutOfThePoolIntoTheBeesKillsTheLeaperAndItsBodyFalls) {
+    IntoTheMinigame(a::s91, 1);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oBeevy)) << "the room holds no bees";
+    for (int charge : {20, 24}) {
+        SCOPED_TRACE("the leap charged " + std::to_string(charge) + " frames");
+        LeapRight(charge);
+        ASSERT_TRUE(Until([&] { return IsTrue(F().Of(P())[isDead]) || (OnGround() && Of(speed_H) == 0); }, kMoveFrames))
+            << Where();
+    }
+    ASSERT_TRUE(IsTrue(F().Of(P())[isDead])) << "the leap out of the pool met no bee" << Where();
+    ExpectTheDeadBodyToFall();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
@@ -377,8 +405,9 @@ TEST_F(MinigamePlay, TheSalamancerKnocksTheClimberOntoThePiecesAndTheClimbWinsAt
 // s94: the swimmer swims right and, a short way before the island ahead,
 // taps jump: it leaps out of the water and comes down on the island's dry
 // top, where the landing hurts it, and in a minigame a hurt is the end of a
-// life: it dies there. With no checkpoint taken yet, the life lost starts the
-// minigame again from its start, which gives it its lives again.
+// life: it dies there, and its body falls. With no checkpoint taken yet, the
+// life lost starts the minigame again from its start, which gives it its
+// lives again.
 TEST_F(MinigamePlay, LandingOnTheIslandOutOfTheWaterHurtsTheSwimmer) {
     IntoTheMinigame(a::s94, 4);
     EXPECT_EQ(Of(state), kSwimming) << Where();
@@ -398,6 +427,8 @@ TEST_F(MinigamePlay, LandingOnTheIslandOutOfTheWaterHurtsTheSwimmer) {
     EXPECT_FALSE(IsTrue(F().Of(P())[isDead])) << Where();
     G().Frames(1);
     EXPECT_TRUE(IsTrue(F().Of(P())[isDead])) << "the dry landing did not hurt the swimmer" << Where();
+    ExpectTheDeadBodyToFall();
+    if (HasFatalFailure()) return;
 
     const Val manager = First(a::oStage);
     ASSERT_FALSE(IsTrue(F().Call(fn::instance_exists, V(manager, minigame_Checkpoint))))
@@ -464,7 +495,11 @@ TEST_F(MinigamePlay, ALifeLostPastTheCheckpointRespawnsTheSwimmerThereWithOneLif
     EXPECT_EQ(Of(object_Direction), 1);
     EXPECT_EQ(V(manager, kill_Target), -4);
     ASSERT_TRUE(Until([&] { return Of(state) == kSwimming; }, 60)) << "the swimmer is not back in the water" << Where();
-    EXPECT_EQ(V(manager, markerFrame), 0);
+    // The marker no longer shows the dying swimmer. The respawn reads the
+    // ground where the body lay, before the move to the checkpoint, so the
+    // first frame of the swim may start from rest and show the rise.
+    EXPECT_NE(V(manager, markerFrame), 3);
+    EXPECT_TRUE(Until([&] { return V(manager, markerFrame) == 0; }, 2)) << V(manager, markerFrame);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

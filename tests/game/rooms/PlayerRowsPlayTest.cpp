@@ -56,6 +56,52 @@ protected:
         ASSERT_TRUE(InRoom(a::w1, 400)) << "file 0 did not resume on the first map" << Where();
         ASSERT_TRUE(Until([&] { return Resting(); }, 240)) << "the token never came to rest" << Where();
     }
+
+    // The turtle standing on stage 29's moving platform.
+    bool OnThePlatform() {
+        return OnGround(m_turtle) && std::abs(V(m_turtle, bbox_bottom) - V(m_platform, bbox_top)) < 1;
+    }
+
+    // Two players roaming free in stage 29: the turtle, the second, jumps up
+    // onto the moving platform as it comes in to rest at its left end, hops
+    // off it and, coming back down within half its height over the platform,
+    // presses the ground pound and holds it. Returns with the pound started.
+    void PoundRightOverTheMovingPlatform() {
+        BothRoamingIn(a::s29);
+        if (HasFatalFailure()) return;
+        m_turtle = Two();
+        ASSERT_TRUE(IsTrue(F().Of(m_turtle)[isTurtle])) << "the second player is not the turtle";
+        ASSERT_TRUE(Exists(a::oPlatform_Move)) << "the stage holds no moving platform";
+        m_platform = First(a::oPlatform_Move);
+        // The platform rests at its left end 40 px left of where it starts.
+        const double low = V(m_platform, origin_X) - 40;
+        ASSERT_TRUE(WalkOnTo(m_turtle, kSecondRight, kSecondJump, low - 8, 2 * kWalkFrames)) << At(m_turtle);
+        ASSERT_TRUE(Until([&] { return V(m_platform, speed_H) < 0 && V(m_platform, x) <= low + 20; }, 300))
+            << "the platform never came back to its left end at " << V(m_platform, x);
+        IO_OnKeyDown(kSecondJump, 0, false);
+        G().Frames(20);
+        IO_OnKeyUp(kSecondJump, 0);
+        ASSERT_TRUE(Until([&] { return OnThePlatform(); }, kMoveFrames))
+            << "the jump did not land on the platform " << At(m_turtle);
+        G().Frames(5);
+        // A short hop: the jump let go as soon as the turtle is off the platform.
+        IO_OnKeyDown(kSecondJump, 0, false);
+        const bool hopped = Until([&] { return !OnGround(m_turtle); }, 5);
+        IO_OnKeyUp(kSecondJump, 0);
+        ASSERT_TRUE(hopped) << "the hop never left the platform " << At(m_turtle);
+        const double half = V(m_turtle, object_Height) * 0.5;
+        const bool near = Until([&] {
+            return V(m_turtle, speed_V) > 0 && V(m_platform, bbox_top) - V(m_turtle, bbox_bottom) < half - 2;
+        }, 40);
+        ASSERT_TRUE(near && !OnGround(m_turtle)) << "the hop did not come back down over the platform " << At(m_turtle);
+        IO_OnKeyDown(kSecondDown, 0, false);
+        const bool pounded = Until([&] { return V(m_turtle, baseState) == 21; }, 2);
+        ASSERT_TRUE(pounded) << "no ground pound off the hop " << At(m_turtle);
+        ASSERT_LT(V(m_platform, bbox_top) - V(m_turtle, bbox_bottom), half) << "the pound started too high " << At(m_turtle);
+    }
+
+    Val m_turtle;
+    Val m_platform;
 };
 
 }  // namespace
@@ -131,49 +177,39 @@ TEST_F(PlayerRows, TheTurtlesPoundOntoTheTrapdoorInFreeRoamTakesThePartnerOnItTh
 // platform. The pound does not hold its freeze at the top: it
 // lands on the platform there and then, and the turtle stands on it again.
 TEST_F(PlayerRows, TheTurtlesPoundRightOverTheMovingPlatformLandsOnItAtOnce) {
-    BothRoamingIn(a::s29);
+    PoundRightOverTheMovingPlatform();
     if (HasFatalFailure()) return;
-    const Val turtle = Two();
-    ASSERT_TRUE(IsTrue(F().Of(turtle)[isTurtle])) << "the second player is not the turtle";
-    ASSERT_TRUE(Exists(a::oPlatform_Move)) << "the stage holds no moving platform";
-    const Val platform = First(a::oPlatform_Move);
-    // The platform rests at its left end 40 px left of where it starts.
-    const double low = V(platform, origin_X) - 40;
-    auto OnThePlatform = [&] {
-        return OnGround(turtle) && std::abs(V(turtle, bbox_bottom) - V(platform, bbox_top)) < 1;
-    };
-    ASSERT_TRUE(WalkOnTo(turtle, kSecondRight, kSecondJump, low - 8, 2 * kWalkFrames)) << At(turtle);
-    ASSERT_TRUE(Until([&] { return V(platform, speed_H) < 0 && V(platform, x) <= low + 20; }, 300))
-        << "the platform never came back to its left end at " << V(platform, x);
-    IO_OnKeyDown(kSecondJump, 0, false);
-    G().Frames(20);
-    IO_OnKeyUp(kSecondJump, 0);
-    ASSERT_TRUE(Until(OnThePlatform, kMoveFrames)) << "the jump did not land on the platform " << At(turtle);
-    G().Frames(5);
-    // A short hop: the jump let go as soon as the turtle is off the platform.
-    IO_OnKeyDown(kSecondJump, 0, false);
-    const bool hopped = Until([&] { return !OnGround(turtle); }, 5);
-    IO_OnKeyUp(kSecondJump, 0);
-    ASSERT_TRUE(hopped) << "the hop never left the platform " << At(turtle);
-    // Coming back down, the pound pressed once the turtle is within half its
-    // height over the platform.
-    const bool near = Until([&] {
-        return V(turtle, speed_V) > 0 && V(platform, bbox_top) - V(turtle, bbox_bottom) < V(turtle, object_Height) * 0.5 - 2;
-    }, 40);
-    ASSERT_TRUE(near && !OnGround(turtle)) << "the hop did not come back down over the platform " << At(turtle);
-    IO_OnKeyDown(kSecondDown, 0, false);
-    const bool pounded = Until([&] { return V(turtle, baseState) == 21; }, 2);
-    ASSERT_TRUE(pounded) << "no ground pound off the hop " << At(turtle);
-    ASSERT_LT(V(platform, bbox_top) - V(turtle, bbox_bottom), V(turtle, object_Height) * 0.5)
-        << "the pound started too high " << At(turtle);
     // A pound's freeze holds 20 frames; over the platform it is let go at
     // once into the landing.
-    const bool landed = Until([&] { return V(turtle, baseState) != 21; }, 2);
+    const bool landed = Until([&] { return V(m_turtle, baseState) != 21; }, 2);
     IO_OnKeyUp(kSecondDown, 0);
-    ASSERT_TRUE(landed) << "the pound held its freeze over the platform " << At(turtle);
-    EXPECT_EQ(V(turtle, substate_GROUNDPOUND_LANDING), 5) << "the pound did not land " << At(turtle);
-    EXPECT_EQ(V(turtle, wasGroundPounding), 10) << At(turtle);
-    EXPECT_TRUE(Until(OnThePlatform, 10)) << "the turtle is not back on the platform " << At(turtle);
+    ASSERT_TRUE(landed) << "the pound held its freeze over the platform " << At(m_turtle);
+    EXPECT_EQ(V(m_turtle, substate_GROUNDPOUND_LANDING), 5) << "the pound did not land " << At(m_turtle);
+    EXPECT_EQ(V(m_turtle, wasGroundPounding), 10) << At(m_turtle);
+    EXPECT_TRUE(Until([&] { return OnThePlatform(); }, 10)) << "the turtle is not back on the platform " << At(m_turtle);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The same pound right over stage 29's moving platform with the key held on
+// after it: the landing at once is the only pound of the press, as on the
+// ground. The turtle stands on the platform again while the key stays held,
+// not hanging just over it, pounding anew every other frame.
+TEST_F(PlayerRows, TheTurtlesPoundOverTheMovingPlatformWithTheKeyHeldOnLandsOnceAndStandsOnIt) {
+    PoundRightOverTheMovingPlatform();
+    if (HasFatalFailure()) return;
+    int pounds = 0;
+    bool was = true;
+    bool standing = false;
+    for (int f = 0; f < 40; ++f) {
+        G().Frames(1);
+        const bool pounding = V(m_turtle, baseState) == 21;
+        if (pounding && !was) ++pounds;
+        was = pounding;
+        standing = OnThePlatform();
+    }
+    IO_OnKeyUp(kSecondDown, 0);
+    EXPECT_EQ(pounds, 0) << "the held key pounded again over the platform " << At(m_turtle);
+    EXPECT_TRUE(standing) << "the turtle hangs over the platform with the key held " << At(m_turtle);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
