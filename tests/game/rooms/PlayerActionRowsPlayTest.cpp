@@ -10,7 +10,8 @@
 // its Vorido in a pool, a player fired from a cannon onto ice, and jumps
 // out of the holds of a swaying hook and of a bobbing one, and the duck's
 // attack into stage 29's hand as it lets the thrown turtle go, and the
-// glide barred to a duck that lets go of a climbable.
+// glide barred to a duck that lets go of a climbable, and the turtle held
+// where it hangs behind the duck out past the left end of stage 30's bar.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1038,5 +1039,45 @@ TEST_F(ActionRows, AWalkerAtStage42sSeamIsMovedAcrossOnceAndTheViewHoldsStill) {
         EXPECT_EQ(viewJumps, 0) << "the view flips between the room's ends" << Where();
         EXPECT_TRUE(Grounded()) << Where();
     }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The duck jumps at stage 30's hanging bar from just short of its left end,
+// facing right: the grab sets it 2 px inside the end, and the turtle,
+// following it onto the bar, hangs behind it out past the end. Its side
+// offset grows only until the bar no longer lies 10 px behind it: there it
+// is held, and the turtle hangs still in the rest pose, not in the pose of a
+// hanger sliding along.
+TEST_F(ActionRows, ACompanionHangingBehindTheBarsLeftEndIsHeldTenPixelsOut) {
+    // The most the follower's offset grows to on the bar, and where the
+    // bar's end holds it.
+    constexpr double kSlideMost = 20, kHeldOut = 10;
+    constexpr double kHanging = 11, kHangRest = 5;
+    EnterStage(a::s30);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Leads(false), "") << Where();
+    ASSERT_TRUE(Exists(a::kClimbBlocker)) << "the stage holds no hanging bar";
+    const Val bar = First(a::kClimbBlocker);
+    IO_OnKeyDown(kRight, 0, false);
+    const bool there = Until([&] { return Of(x) >= V(bar, bbox_left) - 14; }, 900);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(there && Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+    ASSERT_LT(Of(bbox_left), V(bar, bbox_left)) << "the walk went on under the bar" << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(state) == kHanging; }, kMoveFrames)) << "the jump did not grab the bar" << Where();
+    IO_OnKeyUp(kJump, 0);
+    EXPECT_EQ(Of(bbox_left), V(bar, bbox_left) + 2) << Where();
+    EXPECT_EQ(Of(object_Direction), 1) << Where();
+    const Val mate = F().Of(P())[otherPlayer];
+    ASSERT_TRUE(IsTrue(F().Of(mate)[isCompanion]));
+    G().Frames(60);
+    ASSERT_EQ(Of(state), kHanging) << Where();
+    EXPECT_EQ(V(mate, object_Sprite), kHangRest) << "the turtle is not hanging at rest";
+    EXPECT_EQ(V(mate, offset_X), kHeldOut) << "the turtle's offset was not held at the bar's end";
+    EXPECT_LT(V(mate, offset_X_Max), kSlideMost);
+    const double held = V(mate, x);
+    EXPECT_EQ(held, Of(x) - kHeldOut);
+    G().Frames(30);
+    EXPECT_EQ(V(mate, x), held) << "the turtle slid on out past the bar's end";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
