@@ -1195,6 +1195,9 @@ void MarkerFrame::Players() {
             self[speed_V] = 0;
         }
         self[speed_H] = self[speed_H] * mDirX;
+        // The swimmer's halving: reset_PlayerState above ends a swim (base
+        // state 34 becomes 0) and nothing after it starts one again, so a
+        // swimmer meeting a marker is carried at the full speed.
         if (Eq(self[baseState], 34)) {
             self[speed_H] = self[speed_H] * 0.5;
             self[accel_Run] = 0;

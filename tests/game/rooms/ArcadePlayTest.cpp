@@ -1158,6 +1158,57 @@ TEST_F(ArcadePlay, TheScoreboardsCursorWrapsRoundItsGrid) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// On the scoreboard the game keeps some marks to itself: a confirm on the
+// first, third or ninth achievement's card (marks the game sets on its first
+// save) or on an achievement earned is refused aloud and marks nothing; a
+// card the player revealed is hidden again by a second confirm.
+TEST_F(ArcadePlay, TheScoreboardRefusesTheGamesOwnAndEarnedMarksAndHidesARevealedOne) {
+    constexpr int kDown = 40;
+    constexpr double kFirstCard = 6;
+    // The earned achievement the save holds, and the card that is revealed
+    // and hidden.
+    constexpr int kEarned = 5, kRevealed = 1;
+    const std::string save = ProgressSave({61}, "0|-1", 1, 1);
+    std::optional<gametest::Drawing> drawing;
+    const Val menu = OpenedPage(save.empty() ? save : WithEntries(save, "arcade_Scoreboard", {{kEarned, "2"}}),
+                                a::oScenery_Arcade_Poster_Achievements, &drawing);
+    if (HasFailure()) return;
+    const auto mark = [&](double k) { return ToReal(F().global[g::array_Scoreboard][k]); };
+    // The cursor to the card of record entry k: down off the minigames'
+    // row, down the rows, then right along the row.
+    const auto to = [&](int k) {
+        for (int n = 0; n < 8 && V(menu, scorecardValue) < kFirstCard + (k / 6) * 6; ++n) Press(kDown);
+        for (int n = 0; n < 6 && V(menu, scorecardValue) != kFirstCard + k; ++n) Press(kRight);
+        return V(menu, scorecardValue) == kFirstCard + k;
+    };
+    // A confirm, down for two frames: whether the sound was heard.
+    const auto confirm = [&](int32_t sound) {
+        IO_OnKeyDown(kJump, 0, false);
+        G().Frames(2);
+        const bool heard = gametest::Sounding(sound);
+        IO_OnKeyUp(kJump, 0);
+        G().Frames(10);
+        return heard;
+    };
+    for (int k : {kRevealed, 0, 2, kEarned, 8}) {
+        SCOPED_TRACE("record entry " + std::to_string(k));
+        ASSERT_TRUE(to(k)) << "the cursor did not come to the card, at " << V(menu, scorecardValue) << Where();
+        if (k == kRevealed) {
+            ASSERT_EQ(mark(k), 0) << "the card is not hidden to begin with";
+            EXPECT_TRUE(confirm(a::kSoundMenuRight)) << "the reveal was not heard";
+            EXPECT_EQ(mark(k), 1) << "the confirm did not reveal the card";
+            EXPECT_TRUE(confirm(a::kSoundMenuLeft)) << "the hide was not heard";
+            EXPECT_EQ(mark(k), 0) << "the second confirm did not hide the card";
+            continue;
+        }
+        const double before = mark(k);
+        ASSERT_EQ(before, k == kEarned ? 2 : 1) << "the save does not hold the mark";
+        EXPECT_TRUE(confirm(a::kSoundRefusal)) << "the confirm was not refused aloud";
+        EXPECT_EQ(mark(k), before) << "a refused confirm changed the mark";
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 // The jukebox's cursor wraps round its grid of songs: left from a row's
 // first song goes to the row's last and right from there back; up from the
 // top row goes to the bottom row's song in the same column and down from
