@@ -51,10 +51,7 @@ protected:
     void ToTheLanguageRow() {
         Start();
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(Until([&] {
-            const Val prompt = First(a::oGUI_PressAnyButton);
-            return Exists(a::oGUI_PressAnyButton) && V(prompt, isActive) == 60 && V(prompt, offset_Y) <= 20;
-        }, kTitleFrames)) << Where();
+        ASSERT_TRUE(TitlePromptRisen(kTitleFrames)) << Where();
         Press(kEnter);
         ASSERT_TRUE(Settle()) << "the title menu did not open" << Where();
         ASSERT_TRUE(StepTo(kOptionsRow)) << Where();
