@@ -15,6 +15,7 @@
 #include <tuple>
 
 #include "game/assets/Assets.h"
+#include "game/scripts/Translation.h"
 #include "runner/code/Code_Code.h"
 #include "runner/os/DialogText.h"
 #include "tools/pack/Chunks.h"
@@ -261,64 +262,248 @@ private:
 
 // The stand-in fonts: each of the game's font indices gets the characters
 // 32 to 127 drawn from a 3 x 5 bitmap font, every bitmap pixel a square of
-// the font's scale, white on clear. The scale grows with the style, so the
-// styles measure and draw apart as the game's fonts do.
+// the font's scale, white on clear, and every other character its
+// languages' texts use. The scale grows with the style, so the styles
+// measure and draw apart as the game's fonts do.
+//
+// The writings a font serves, as the game picks a font for a language:
+// styles 0 and 1 draw the same font in every language (numbers and the
+// texts every language copies from English), styles 2-4 one font per group.
+enum class Writing { Shared, English, LatinCyrillic, EastAsian, Arabic };
+Writing WritingOf(int language) {
+    if (language == text::ZH_HANS || language == text::ZH_HANT || language == text::JA || language == text::KO) {
+        return Writing::EastAsian;
+    }
+    if (language == text::AR) return Writing::Arabic;
+    if (language == text::EN_GB || language == text::EN_US) return Writing::English;
+    return Writing::LatinCyrillic;
+}
 struct StandInFont {
     int32_t index;
     int32_t scale;
+    Writing writing;
 };
 constexpr StandInFont kStandInFonts[] = {
-    {kFontStyle0, 1},     {kFontStyle1, 2},     {kFontEnglish3, 2},   {kFontEnglish4, 3},  {kFontLatin2, 2},
-    {kFontLatin3, 2},     {kFontLatin4, 3},     {kFontEastAsian2, 2}, {kFontEastAsian3, 2}, {kFontEastAsian4, 3},
-    {kFontArabic2, 2},    {kFontArabic3, 2},    {kFontArabic4, 3},
+    {kFontStyle0, 1, Writing::Shared},         {kFontStyle1, 2, Writing::Shared},
+    {kFontEnglish3, 2, Writing::English},      {kFontEnglish4, 3, Writing::English},
+    {kFontLatin2, 2, Writing::LatinCyrillic},  {kFontLatin3, 2, Writing::LatinCyrillic},
+    {kFontLatin4, 3, Writing::LatinCyrillic},  {kFontEastAsian2, 2, Writing::EastAsian},
+    {kFontEastAsian3, 2, Writing::EastAsian},  {kFontEastAsian4, 3, Writing::EastAsian},
+    {kFontArabic2, 2, Writing::Arabic},        {kFontArabic3, 2, Writing::Arabic},
+    {kFontArabic4, 3, Writing::Arabic},
 };
-constexpr uint16_t kGlyphFirst = 32;
-constexpr uint16_t kGlyphLast = 127;
-constexpr int32_t kGlyphColumns = 16;
-constexpr int32_t kGlyphRows = (kGlyphLast - kGlyphFirst + kGlyphColumns) / kGlyphColumns;
+constexpr uint32_t kGlyphFirst = 32;
+constexpr uint32_t kGlyphLast = 127;
+// What the runner draws for a character a font lacks.
+constexpr uint32_t kMissingGlyphChar = 0x25AF;
+// The presentation forms the Arabic shaping turns its letters into.
+constexpr uint32_t kArabicFormsFirst = 0xFE70;
+constexpr uint32_t kArabicFormsLast = 0xFEFC;
 
-// A glyph's cell on its font's page: the bitmap plus a pixel of spacing
-// right and below, so neighbouring glyphs never bleed into each other.
-int32_t GlyphCellW(int32_t scale) { return os::kDialogFontWidth * scale + 1; }
-int32_t GlyphCellH(int32_t scale) { return os::kDialogFontHeight * scale + 1; }
+// The translation table's own texts, read here from the same rows the game
+// builds its table from, so a font covers whatever the texts say now.
+struct OwnText {
+    int language;
+    const char* utf8;
+};
+#define TEXT(key, language, words) {game::text::language, words},
+constexpr OwnText kOwnTexts[] = {
+#include "game/scripts/TranslationTexts.def"
+#include "game/scripts/TranslationTexts_Menus.def"
+#include "game/scripts/TranslationTexts_Places.def"
+};
+#undef TEXT
 
-std::vector<uint8_t> FontImage(int32_t scale) {
-    const int32_t width = GlyphCellW(scale) * kGlyphColumns, height = GlyphCellH(scale) * kGlyphRows;
-    std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4, 0);
-    for (uint16_t c = kGlyphFirst; c <= kGlyphLast; ++c) {
-        const int32_t i = c - kGlyphFirst;
-        const int32_t gx = (i % kGlyphColumns) * GlyphCellW(scale), gy = (i / kGlyphColumns) * GlyphCellH(scale);
-        const uint16_t bits = os::DialogFont_Glyph(c);
-        for (int32_t y = 0; y < os::kDialogFontHeight * scale; ++y) {
-            for (int32_t x = 0; x < os::kDialogFontWidth * scale; ++x) {
-                if ((bits & (1u << ((y / scale) * os::kDialogFontWidth + x / scale))) == 0) continue;
-                uint8_t* p = &rgba[(size_t(gy + y) * size_t(width) + size_t(gx + x)) * 4];
-                p[0] = p[1] = p[2] = p[3] = 0xFF;
-            }
-        }
+void AddCodePoints(const char* utf8, std::set<uint32_t>& out) {
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+    while (*p != 0) {
+        const int extra = *p < 0x80 ? 0 : *p < 0xE0 ? 1 : *p < 0xF0 ? 2 : 3;
+        uint32_t c = extra == 0 ? *p : *p & (0x3Fu >> extra);
+        ++p;
+        for (int k = 0; k < extra && (*p & 0xC0) == 0x80; ++k) c = (c << 6) | (*p++ & 0x3Fu);
+        if (c >= kGlyphFirst && c <= 0xFFFF) out.insert(c);
     }
-    return rgba;
 }
 
-pack::FontInfo FontRecord(int32_t index, int32_t scale, pack::Label entry) {
-    pack::FontInfo font;
-    font.name = "font" + std::to_string(index);
-    font.typeface = "Stand-in";
-    font.size = float(os::kDialogFontHeight * scale);
-    font.firstWord = kGlyphFirst;
-    font.last = kGlyphLast;
-    font.entry = entry;
-    for (uint16_t c = kGlyphFirst; c <= kGlyphLast; ++c) {
-        const int32_t i = c - kGlyphFirst;
-        pack::FontGlyphInfo g;
-        g.ch = c;
-        g.x = int16_t((i % kGlyphColumns) * GlyphCellW(scale));
-        g.y = int16_t((i / kGlyphColumns) * GlyphCellH(scale));
-        g.w = int16_t(os::kDialogFontWidth * scale);
-        g.h = int16_t(os::kDialogFontHeight * scale);
-        g.shift = int16_t(GlyphCellW(scale));
-        font.glyphs.push_back(g);
+// The characters a font of this writing draws: the bitmap font's, the
+// missing-character box, the English texts every language copies, and the
+// texts of the languages that draw with it.
+std::set<uint32_t> CharactersOf(Writing writing) {
+    std::set<uint32_t> chars{kMissingGlyphChar};
+    for (uint32_t c = kGlyphFirst; c <= kGlyphLast; ++c) chars.insert(c);
+    for (const OwnText& t : kOwnTexts) {
+        if (t.language == text::EN_GB || (writing != Writing::Shared && WritingOf(t.language) == writing)) {
+            AddCodePoints(t.utf8, chars);
+        }
     }
+    if (writing == Writing::Arabic) {
+        for (uint32_t c = kArabicFormsFirst; c <= kArabicFormsLast; ++c) chars.insert(c);
+    }
+    return chars;
+}
+
+// The accented capitals, drawn as their base letter with a mark of two
+// bitmap rows above it (a gap row between), or below it for a cedilla.
+enum Mark : uint8_t { kGrave = 0x11, kAcute = 0x14, kCircumflex = 0x2A, kTilde = 0x33, kDiaeresis = 0x28,
+                      kRing = 0x2F, kDot = 0x10, kBreve = 0x15, kCedilla = 0x1A };
+struct Accented {
+    uint32_t ch;
+    char base;
+    Mark mark;
+};
+constexpr Accented kAccented[] = {
+    {0xC0, 'A', kGrave}, {0xC1, 'A', kAcute}, {0xC2, 'A', kCircumflex}, {0xC3, 'A', kTilde},
+    {0xC4, 'A', kDiaeresis}, {0xC5, 'A', kRing}, {0xC7, 'C', kCedilla}, {0xC8, 'E', kGrave},
+    {0xC9, 'E', kAcute}, {0xCA, 'E', kCircumflex}, {0xCB, 'E', kDiaeresis}, {0xCC, 'I', kGrave},
+    {0xCD, 'I', kAcute}, {0xCE, 'I', kCircumflex}, {0xCF, 'I', kDiaeresis}, {0xD1, 'N', kTilde},
+    {0xD2, 'O', kGrave}, {0xD3, 'O', kAcute}, {0xD4, 'O', kCircumflex}, {0xD5, 'O', kTilde},
+    {0xD6, 'O', kDiaeresis}, {0xD9, 'U', kGrave}, {0xDA, 'U', kAcute}, {0xDB, 'U', kCircumflex},
+    {0xDC, 'U', kDiaeresis}, {0xDD, 'Y', kAcute}, {0x11E, 'G', kBreve}, {0x130, 'I', kDot},
+    {0x15E, 'S', kCedilla}, {0x401, 'E', kDiaeresis}, {0x407, 'I', kDiaeresis},
+};
+constexpr int32_t kMarkRows = 2;
+constexpr int32_t kMarkedRows = os::kDialogFontHeight + kMarkRows + 1;
+// Characters drawn as a bitmap letter as it is (or turned upside down).
+struct Borrowed {
+    uint32_t ch;
+    char from;
+    bool turned;
+};
+constexpr Borrowed kBorrowed[] = {{0xA0, ' ', false}, {0xA1, '!', true}, {0xBF, '?', true}, {0x2019, '\'', false}};
+// A full-width stand-in: a box as wide as it is tall, whose inside shows the
+// character's 16 bits as a 4 x 4 pattern, so no two characters look alike;
+// the ideographic space stays blank.
+constexpr int32_t kWideUnits = 5;
+constexpr uint32_t kIdeographicSpace = 0x3000;
+// The missing-character box, in the bitmap font's layout.
+constexpr uint16_t kBoxBits = 0x7B6F;
+
+// One character's place in its font: its kind and size.
+struct GlyphPlan {
+    const Accented* accented = nullptr;
+    uint16_t bits = 0;   // the bitmap of a narrow glyph
+    bool wide = false;
+};
+GlyphPlan PlanOf(uint32_t c) {
+    GlyphPlan plan;
+    if (c >= kGlyphFirst && c <= kGlyphLast) {
+        plan.bits = os::DialogFont_Glyph(c);
+        return plan;
+    }
+    if (c == kMissingGlyphChar) {
+        plan.bits = kBoxBits;
+        return plan;
+    }
+    for (const Accented& a : kAccented) {
+        if (a.ch == c) {
+            plan.accented = &a;
+            plan.bits = os::DialogFont_Glyph(uint32_t(a.base));
+            return plan;
+        }
+    }
+    for (const Borrowed& b : kBorrowed) {
+        if (b.ch != c) continue;
+        const uint16_t bits = os::DialogFont_Glyph(uint32_t(b.from));
+        constexpr int32_t n = os::kDialogFontWidth * os::kDialogFontHeight;
+        for (int32_t i = 0; i < n; ++i) {
+            if ((bits & (1u << i)) != 0) plan.bits |= uint16_t(1u << (b.turned ? n - 1 - i : i));
+        }
+        return plan;
+    }
+    plan.wide = true;
+    return plan;
+}
+
+// A font's image and glyph records: each glyph in a cell of the font's
+// largest glyph plus a pixel of spacing right and below, so neighbouring
+// glyphs never bleed into each other.
+struct FontArt {
+    int32_t width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    std::vector<pack::FontGlyphInfo> glyphs;
+};
+FontArt MakeFontArt(const StandInFont& font) {
+    const int32_t s = font.scale;
+    const std::set<uint32_t> chars = CharactersOf(font.writing);
+    std::vector<GlyphPlan> plans;
+    bool anyWide = false, anyMarked = false;
+    for (uint32_t c : chars) {
+        plans.push_back(PlanOf(c));
+        anyWide = anyWide || plans.back().wide;
+        anyMarked = anyMarked || plans.back().accented != nullptr;
+    }
+    const int32_t cellW = (anyWide ? kWideUnits : os::kDialogFontWidth) * s + 1;
+    const int32_t cellH = (anyMarked ? kMarkedRows : os::kDialogFontHeight) * s + 1;
+    const int32_t columns = std::clamp(int32_t(chars.size() + 7) / 8, int32_t(16), kPageWidth / cellW);
+    const int32_t rows = (int32_t(chars.size()) + columns - 1) / columns;
+    FontArt art;
+    art.width = cellW * columns;
+    art.height = cellH * rows;
+    art.rgba.assign(size_t(art.width) * size_t(art.height) * 4, 0);
+    auto plot = [&](int32_t x, int32_t y) {
+        uint8_t* p = &art.rgba[(size_t(y) * size_t(art.width) + size_t(x)) * 4];
+        p[0] = p[1] = p[2] = p[3] = 0xFF;
+    };
+    // A bitmap of the 3-pixel-wide layout, rows tall, at (x, y) in units.
+    auto bitmap = [&](uint32_t bits, int32_t rowsTall, int32_t x0, int32_t y0) {
+        for (int32_t y = 0; y < rowsTall * s; ++y) {
+            for (int32_t x = 0; x < os::kDialogFontWidth * s; ++x) {
+                if ((bits & (1u << ((y / s) * os::kDialogFontWidth + x / s))) != 0) plot(x0 + x, y0 + y);
+            }
+        }
+    };
+    size_t i = 0;
+    for (uint32_t c : chars) {
+        const GlyphPlan& plan = plans[i];
+        const int32_t gx = int32_t(i % size_t(columns)) * cellW, gy = int32_t(i / size_t(columns)) * cellH;
+        ++i;
+        pack::FontGlyphInfo g;
+        g.ch = uint16_t(c);
+        g.x = int16_t(gx);
+        g.y = int16_t(gy);
+        g.w = int16_t(os::kDialogFontWidth * s);
+        g.h = int16_t(os::kDialogFontHeight * s);
+        if (plan.wide) {
+            const int32_t side = kWideUnits * s;
+            g.w = g.h = int16_t(side);
+            if (c != kIdeographicSpace) {
+                const int32_t cell = (side - 2) / 4;
+                for (int32_t y = 0; y < side; ++y) {
+                    for (int32_t x = 0; x < side; ++x) {
+                        const bool edge = x == 0 || y == 0 || x == side - 1 || y == side - 1;
+                        const int32_t cx = (x - 1) / cell, cy = (y - 1) / cell;
+                        const bool inside = !edge && cx < 4 && cy < 4 && (c & (1u << (cy * 4 + cx))) != 0;
+                        if (edge || inside) plot(gx + x, gy + y);
+                    }
+                }
+            }
+        } else if (plan.accented != nullptr && plan.accented->mark == kCedilla) {
+            bitmap(plan.bits, os::kDialogFontHeight, gx, gy);
+            bitmap(plan.accented->mark, kMarkRows, gx, gy + (os::kDialogFontHeight + 1) * s);
+            g.h = int16_t(kMarkedRows * s);
+        } else if (plan.accented != nullptr) {
+            bitmap(plan.accented->mark, kMarkRows, gx, gy);
+            bitmap(plan.bits, os::kDialogFontHeight, gx, gy + (kMarkRows + 1) * s);
+            g.h = int16_t(kMarkedRows * s);
+            g.yoffset = int16_t(-(kMarkRows + 1) * s);
+        } else {
+            bitmap(plan.bits, os::kDialogFontHeight, gx, gy);
+        }
+        g.shift = int16_t(g.w + 1);
+        art.glyphs.push_back(g);
+    }
+    return art;
+}
+
+pack::FontInfo FontRecord(const StandInFont& f, const FontArt& art, pack::Label entry) {
+    pack::FontInfo font;
+    font.name = "font" + std::to_string(f.index);
+    font.typeface = "Stand-in";
+    font.size = float(os::kDialogFontHeight * f.scale);
+    font.firstWord = kGlyphFirst;
+    font.last = art.glyphs.back().ch;
+    font.entry = entry;
+    font.glyphs = art.glyphs;
     return font;
 }
 
@@ -343,8 +528,10 @@ void WriteArt(pack::Builder& builder, const Table& table, int formatVersion) {
         for (int32_t f = 0; f < sizes[i].frames; ++f) placed[i].push_back(packer.Place(sizes[i].width, sizes[i].height));
     }
     std::vector<PlacedFrame> fontPlaced;
+    std::vector<FontArt> fontArt;
     for (const StandInFont& f : kStandInFonts) {
-        fontPlaced.push_back(packer.Place(GlyphCellW(f.scale) * kGlyphColumns, GlyphCellH(f.scale) * kGlyphRows));
+        fontArt.push_back(MakeFontArt(f));
+        fontPlaced.push_back(packer.Place(fontArt.back().width, fontArt.back().height));
     }
     std::vector<std::vector<uint8_t>> pixels;
     for (int32_t h : packer.heights) pixels.emplace_back(size_t(kPageWidth) * size_t(std::max(h, 1)) * 4, 0);
@@ -371,9 +558,8 @@ void WriteArt(pack::Builder& builder, const Table& table, int formatVersion) {
     }
     for (size_t i = 0; i < fontPlaced.size(); ++i) {
         const PlacedFrame& at = fontPlaced[i];
-        const int32_t scale = kStandInFonts[i].scale;
-        const int32_t width = GlyphCellW(scale) * kGlyphColumns, height = GlyphCellH(scale) * kGlyphRows;
-        const std::vector<uint8_t> image = FontImage(scale);
+        const int32_t width = fontArt[i].width, height = fontArt[i].height;
+        const std::vector<uint8_t>& image = fontArt[i].rgba;
         std::vector<uint8_t>& page = pixels[size_t(at.page)];
         for (int32_t row = 0; row < height; ++row) {
             std::copy_n(image.begin() + ptrdiff_t(row) * width * 4, size_t(width) * 4,
@@ -458,7 +644,7 @@ void WriteArt(pack::Builder& builder, const Table& table, int formatVersion) {
     std::vector<pack::FontInfo> fonts(static_cast<size_t>(fontCount));
     for (pack::FontInfo& font : fonts) font.present = false;
     for (size_t i = 0; i < fontPlaced.size(); ++i) {
-        fonts[size_t(kStandInFonts[i].index)] = FontRecord(kStandInFonts[i].index, kStandInFonts[i].scale, frames[entry++]);
+        fonts[size_t(kStandInFonts[i].index)] = FontRecord(kStandInFonts[i], fontArt[i], frames[entry++]);
     }
     pack::WriteFonts(builder, fonts, formatVersion);
 

@@ -47,6 +47,7 @@
 #include "runner/object/Timeline.h"
 #include "runner/room/Background.h"
 #include "runner/run/CommandLine.h"
+#include "runner/run/DataPackage.h"
 #include "runner/run/DebugSymbols.h"
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
@@ -165,6 +166,16 @@ void Runner_Finalise() {
         Runner_ReleaseScriptObjects();
         // Nothing of the package's texts is named any more.
         DataPackage_SetLoaded(nullptr, 0);
+        // The header's texts point into the package, which its owner frees
+        // once the game has stopped: a window a next start makes before its
+        // package is read (its caption) would read freed memory. They take
+        // their defaults; the header's numbers (flags, sizes) stay, as that
+        // window is made by them.
+        const GameHeader blank;
+        g_GameHeader.gameName = blank.gameName;
+        g_GameHeader.configName = blank.configName;
+        g_GameHeader.projectName = blank.projectName;
+        g_GameHeader.displayName = blank.displayName;
         Run_SetRunning(false);
         g_FrameHeld = false;
     } catch (ZBKWLException& e) {

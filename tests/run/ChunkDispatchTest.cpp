@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runner/run/DataPackage.h"
+#include "runner/run/Startup.h"
 #include "tests/run/ConsoleCapture.h"
 #include "tests/run/FirstPass.h"
 #include "tools/pack/Chunks.h"
@@ -132,6 +133,23 @@ TEST(ChunkDispatch, ReadsEveryHeaderField) {
 }
 
 // Fields appear with their format versions and the room order moves with them.
+// Once the game has stopped, its package is let go of: the header's texts
+// (which point into it) take their defaults, and its numbers stay for a
+// window the next start makes before its package is read.
+TEST(ChunkDispatch, TheHeadersTextsOutliveNoStoppedGame) {
+    Load load = Process(PackageWith(FullHeader()));
+    ASSERT_TRUE(load.ok) << load.console;
+    ASSERT_STREQ(g_GameHeader.displayName, "Display");
+    Runner_Finalise();
+    load.package.reset();
+    EXPECT_STREQ(g_GameHeader.displayName, "");
+    EXPECT_STREQ(g_GameHeader.gameName, "");
+    EXPECT_STREQ(g_GameHeader.configName, "Default");
+    EXPECT_STREQ(g_GameHeader.projectName, "");
+    EXPECT_EQ(g_GameHeader.optionFlags, uint32_t(kGameHeaderFullScreen | kGameHeaderSizeable | kGameHeaderSteam));
+    EXPECT_EQ(g_GameHeader.windowWidth, 1280u);
+}
+
 TEST(ChunkDispatch, HeaderLayoutFollowsTheFormatVersion) {
     struct Case {
         uint8_t version;

@@ -73,7 +73,12 @@ protected:
     }
     // The x at which the panel queued text this frame (the font's offset
     // added), or -1 when it queued none.
-    double QueuedX(const std::string& text) {
+    double QueuedX(const std::string& text) { return QueuedValue(text, 0); }
+    // The font row of the panel's queued text, -1 when none is queued.
+    double QueuedFontRow(const std::string& text) { return QueuedValue(text, 3); }
+    // A value (0 x, 3 font row) of the panel's queued text, -1 when none is
+    // queued.
+    double QueuedValue(const std::string& text, int value) {
         const Val panel = Panel();
         for (int q = 0; q < 4; ++q) {
             const Val list = F().Of(panel)[list_Text][double(q)];
@@ -81,7 +86,7 @@ protected:
             for (int i = 0; i + 2 < n; i += 10) {
                 const Val queued = F().Call(fn::ds_list_find_value, list, i + 2);
                 if (IsString(queued) && Value_GetText(queued.get()) == text) {
-                    return ToReal(F().Call(fn::ds_list_find_value, list, i));
+                    return ToReal(F().Call(fn::ds_list_find_value, list, i + value));
                 }
             }
         }
@@ -349,7 +354,14 @@ TEST_F(OverworldPanelPlay, AHutsCostLineLeadsWithTheNumberInTheNumberFirstLangua
         ASSERT_FALSE(shown.pixels.empty()) << "no frame was read back";
         EXPECT_GT(DrawnAt(shown, a::kSpriteStatsMoon, V(panel, iF), V(panel, mx), V(panel, my)), 0) << "no moon icon";
         EXPECT_EQ(G().Errors(m_errors), "");
-        m_icon[language == kNumberFirst] = V(panel, mx);
+        // The icon's place counted back from it past the coins owed and a
+        // cell, in the line's cells (the font's character width less one):
+        // the edge's place, whatever the language's font measures.
+        const double row = QueuedFontRow(std::to_string(int(owed)) + " ");
+        ASSERT_GE(row, 0) << "no cost queued";
+        const double cell = ToReal(F().global[g::fontParameters][row][1.0]) - 1;
+        const double counted = ToReal(F().Call(fn::string_length, F().Of(panel)[coinRemaining]));
+        m_icon[language == kNumberFirst] = V(panel, mx) + (counted + 1) * cell;
     }
     EXPECT_EQ(m_icon[1] - m_icon[0], 4) << "the moon icon's place";
 }

@@ -192,19 +192,21 @@ protected:
         G().Frames(10);
     }
 
+    // The title's press-any-button prompt has risen into place and takes a
+    // key, within frames.
+    bool TitlePromptRisen(int frames) {
+        return Until([&] {
+            const kwl::Val prompt = First(game::assets::oGUI_PressAnyButton);
+            return Exists(game::assets::oGUI_PressAnyButton) && V(prompt, isActive) == 60 && V(prompt, offset_Y) <= 20;
+        }, frames);
+    }
     // From the title, by the default controls: any key once the prompt has
     // risen, Return on the menu's play row, and the lift, which sets the
     // player down on the file strip. Empty when it did, else the step that
     // did not come.
     std::string OntoTheFileStrip() {
         constexpr int kEnter = 13, kTitleFrames = 400;
-        if (!Until([&] {
-                const kwl::Val prompt = First(game::assets::oGUI_PressAnyButton);
-                return Exists(game::assets::oGUI_PressAnyButton) && V(prompt, isActive) == 60 &&
-                       V(prompt, offset_Y) <= 20;
-            }, kTitleFrames)) {
-            return "the title's prompt never came";
-        }
+        if (!TitlePromptRisen(kTitleFrames)) return "the title's prompt never came";
         Press(kEnter);
         if (!Until([&] { return Exists(game::assets::oMenu); }, 60)) return "the menu did not open";
         G().Frames(5);

@@ -563,10 +563,7 @@ TEST_F(MenuPlay, TheTitlesReloadLeavesForTheFileRoomAndItsQuitEndsTheGame) {
     if (HasFatalFailure()) return;
     const Hands keys = Keys();
     const auto titleMenu = [&] {
-        return Until([&] {
-            const Val prompt = First(a::oGUI_PressAnyButton);
-            return Exists(a::oGUI_PressAnyButton) && V(prompt, isActive) == 60 && V(prompt, offset_Y) <= 20;
-        }, kTitleFrames) && (Press(kEnter), Settle());
+        return TitlePromptRisen(kTitleFrames) && (Press(kEnter), Settle());
     };
     ASSERT_TRUE(titleMenu()) << "the title menu did not open" << Where();
     ASSERT_TRUE(StepTo(kReloadRow, keys)) << Where();
@@ -668,10 +665,7 @@ TEST_F(MenuPlay, EveryLanguageDrawsTheMenuInItsWordsAndArabicIsShapedInPlay) {
     Start();
     if (HasFatalFailure()) return;
     const Hands keys = Keys();
-    ASSERT_TRUE(Until([&] {
-        const Val prompt = First(a::oGUI_PressAnyButton);
-        return Exists(a::oGUI_PressAnyButton) && V(prompt, isActive) == 60 && V(prompt, offset_Y) <= 20;
-    }, kTitleFrames)) << Where();
+    ASSERT_TRUE(TitlePromptRisen(kTitleFrames)) << Where();
     Press(kEnter);
     ASSERT_TRUE(Settle()) << "the title menu did not open" << Where();
     ASSERT_TRUE(StepTo(kOptionsRow, keys)) << Where();

@@ -3,11 +3,14 @@
 // the bindings the script files make at start-up, run on the booted stand-in
 // game.
 #include <math.h>
+#include <stdio.h>
 
 #include <string>
 #include <vector>
 
+#include "game/scripts/Translation.h"
 #include "runner/code/Code_Exception.h"
+#include "runner/font/Font.h"
 #include "tests/game/ScriptSwap.h"
 #include "tests/game/text/TextFixture.h"
 
@@ -345,6 +348,50 @@ TEST_F(TextLookup, FontStylesFollowTheLanguageGroupAndLineBreaksShiftTwoRows) {
     EXPECT_EQ(Text(global[g::fontParameters][9][5]), Text(frame->Call(translate, 90, 11)));
     EXPECT_EQ(Text(global[g::fontParameters][13][5]), Text(frame->Call(translate, 90, 17)));
     EXPECT_EQ(Length(global[g::fontParameters][13]), 7);
+    EXPECT_EQ(Errors(), 0) << LastError();
+}
+
+// Every character of every text a language shows (its own words and the
+// English ones it copies, the Arabic ones also as the shaping draws them)
+// has a glyph of its own in the fonts of that language's styles 2-4: none
+// falls back to the missing-character box, which the fonts draw as well.
+TEST_F(TextLookup, EveryLanguagesFontsDrawEveryCharacterOfItsTexts) {
+    for (int language = 0; language < game::text::kLanguages; ++language) {
+        global[g::option_Language] = language;
+        std::vector<int> fonts;
+        for (int style = 2; style <= 4; ++style) {
+            const Val row = frame->Call(font_Set, style, undefined);
+            fonts.push_back(int(ToReal(global[g::fontParameters][row][0])));
+        }
+        std::string missing;
+        for (int key = 0; key < game::text::kRowLength; ++key) {
+            if (!game::text::IsUsedKey(key)) continue;
+            const std::string text = Text(frame->Call(translate, key, language));
+            std::vector<std::string> drawn{text};
+            if (language == game::text::AR) drawn.push_back(Text(frame->Call(adjust_arabic_text_all, Str(text))));
+            for (const std::string& t : drawn) {
+                for (uint32_t c : CodePoints(t)) {
+                    if (c < 32) continue;
+                    for (int font : fonts) {
+                        const FontGlyph* glyph = Font_Get(font)->FindGlyph(c, false);
+                        if ((glyph == nullptr || glyph->ch != c) && missing.size() < 200) {
+                            char code[16];
+                            snprintf(code, sizeof code, " U+%04X", unsigned(c));
+                            missing += code + (" (font " + std::to_string(font) + ", key " + std::to_string(key) + ")");
+                        }
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(missing, "") << "language " << language;
+    }
+    for (int font = 0; font < Font_Count(); ++font) {
+        if (!Font_Exists(font)) continue;
+        const FontGlyph* box = Font_Get(font)->FindGlyph(0x25AF, false);
+        ASSERT_NE(box, nullptr) << "font " << font;
+        EXPECT_EQ(box->ch, 0x25AF);
+        EXPECT_GT(box->w, 0);
+    }
     EXPECT_EQ(Errors(), 0) << LastError();
 }
 

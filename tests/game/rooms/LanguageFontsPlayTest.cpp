@@ -1,0 +1,176 @@
+// The language row of the title's options played by the keyboard and the
+// frame read back: on FRANÇAIS the row's name draws its Ç (the cedilla under
+// the letter, where no other letter of the name reaches), and on the
+// Japanese row the name's three characters each take their room and draw a
+// glyph there.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "runner/font/Font.h"
+#include "tests/game/rooms/DrawnFrames.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+namespace a = game::assets;
+using drawtest::Shown;
+using kwl::Val;
+
+constexpr int kEnter = 13, kRight = 39, kDown = 40;
+constexpr int kOptionsRow = 131, kLanguageRow = 220;
+constexpr double kFrench = 2, kJapanese = 10;
+constexpr int kMenuFrames = 60, kTitleFrames = 600;
+
+// Where a queued text lies on the GUI's text surface, and how it is drawn.
+struct QueuedText {
+    double x = 0, y = 0;
+    int font = -1;
+    uint32_t colour = 0;
+};
+
+class LanguageFontsPlay : public drawtest::DrawnFrames<gametest::OwnGamePlay> {
+protected:
+    std::string Where() { return PlayAt(m_errors); }
+    bool Settle() {
+        return Until([&] {
+            return Exists(a::oMenu) && V(First(a::oMenu), menuActive) > 2 && V(First(a::oMenu), menuInputLockout) == 0;
+        }, kMenuFrames);
+    }
+    bool StepTo(int key) {
+        for (int n = 0; n < 24 && SelectedRow() != key; ++n) {
+            Press(kDown);
+            Settle();
+        }
+        return SelectedRow() == key;
+    }
+    // The title's options opened by the keyboard, the language row selected.
+    void ToTheLanguageRow() {
+        Start();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(TitlePromptRisen(kTitleFrames)) << Where();
+        Press(kEnter);
+        ASSERT_TRUE(Settle()) << "the title menu did not open" << Where();
+        ASSERT_TRUE(StepTo(kOptionsRow)) << Where();
+        Press(kEnter);
+        ASSERT_TRUE(Settle()) << Where();
+        ASSERT_TRUE(StepTo(kLanguageRow)) << "no language row" << Where();
+    }
+    void StepRightTo(double language) {
+        for (int n = 0; n < 18 && ToReal(F().global[g::option_Language]) < language; ++n) {
+            Press(kRight);
+            Settle();
+        }
+        ASSERT_EQ(ToReal(F().global[g::option_Language]), language) << Where();
+    }
+    // The text queued this frame with these words, on the menu's queues or
+    // the stage manager's: its surface point, its font and its colour.
+    QueuedText Find(const std::string& words) {
+        QueuedText found;
+        for (int32_t holder : {a::oStage, a::oMenu}) {
+            if (!Exists(holder) || !IsTrue(F().Call(fn::variable_instance_exists, First(holder), "list_Text"_s))) continue;
+            FindIn(F().Of(First(holder))[list_Text], words, found);
+        }
+        return found;
+    }
+    void FindIn(Val lists, const std::string& words, QueuedText& found) {
+        for (int q = 0; q < 4; ++q) {
+            Val list = lists[q];
+            const int size = int(ToReal(F().Call(fn::ds_list_size, list)));
+            for (int k = 0; k + 9 < size; k += 10) {
+                const Val text = F().Call(fn::ds_list_find_value, list, k + 2);
+                if (!IsString(text) || Value_GetText(text.get()) != words) continue;
+                found.x = ToReal(F().Call(fn::ds_list_find_value, list, k));
+                found.y = ToReal(F().Call(fn::ds_list_find_value, list, k + 1));
+                const Val row = F().Call(fn::ds_list_find_value, list, k + 3);
+                found.font = int(ToReal(F().global[g::fontParameters][row][0]));
+                found.colour = uint32_t(ToReal(F().Call(fn::ds_list_find_value, list, k + 4)));
+            }
+        }
+    }
+    // How many pixels of the surface box (x1, y1)-(x2, y2) (right and
+    // bottom edges excluded) show the colour (0xBBGGRR, as the game gives
+    // it; the frame reads bytes R, G, B from the low end).
+    static int Count(const Shown& shown, uint32_t colour, double x1, double y1, double x2, double y2) {
+        const double scale = double(shown.width) / 320;
+        int n = 0;
+        for (int py = int(y1 * scale); py < int(y2 * scale); ++py) {
+            for (int px = int(x1 * scale); px < int(x2 * scale); ++px) {
+                if (px < 0 || py < 0 || px >= shown.width || py >= shown.height) continue;
+                n += (shown.pixels[size_t(py) * size_t(shown.width) + size_t(px)] & 0xFFFFFF) == colour ? 1 : 0;
+            }
+        }
+        return n;
+    }
+    // The first surface row, within 20 of y, whose pixel at column x shows
+    // the colour; -1 for none.
+    static double TopOf(const Shown& shown, uint32_t colour, double x, double y) {
+        for (double row = std::max(0.0, y - 20); row < y + 20; row += 1) {
+            if (Count(shown, colour, x, row, x + 1, row + 1) > 0) return row;
+        }
+        return -1;
+    }
+    // The pen position after the first n characters (code points) of a text.
+    static double Advance(int font, const std::u32string& text, size_t n) {
+        double pen = 0;
+        for (size_t i = 0; i < n && i < text.size(); ++i) pen += Font_Get(font)->GetAdvance(text[i]);
+        return pen;
+    }
+};
+
+TEST_F(LanguageFontsPlay, FrenchDrawsItsCedilla) {
+    ToTheLanguageRow();
+    if (HasFatalFailure()) return;
+
+    StepRightTo(kFrench);
+    if (HasFatalFailure()) return;
+    G().Frames(2);
+    const Shown shown = DrawnFrame();
+    ASSERT_FALSE(shown.pixels.empty()) << "no frame was read back";
+    const QueuedText french = Find("FRANÇAIS");
+    ASSERT_GE(french.font, 0) << "the language row queued no FRANÇAIS" << Where();
+    const std::u32string name = U"FRANÇAIS";
+    const double letterH = Font_Get(french.font)->FindGlyph('A', false)->h;
+    const double cedillaX = french.x + Advance(french.font, name, 4);
+    const double cedillaW = Advance(french.font, name, 5) - Advance(french.font, name, 4);
+    ASSERT_GT(cedillaW, 0) << "the Ç takes no room in the row";
+    // The letters' top: the first surface row the F's stem shows in.
+    const double top = TopOf(shown, french.colour, french.x, french.y);
+    ASSERT_GE(top, 0) << "the row's F is not drawn" << Where();
+    // Under the letters' bottom: the cedilla shows in the Ç's column, and
+    // nothing of the row in the R's.
+    const double below = top + letterH, bottom = top + letterH * 1.6;
+    EXPECT_GT(Count(shown, french.colour, cedillaX, below, cedillaX + cedillaW, bottom), 0)
+        << "no cedilla drawn under the Ç at " << cedillaX << ", " << below;
+    const double rX = french.x + Advance(french.font, name, 1);
+    EXPECT_EQ(Count(shown, french.colour, rX, below, rX + cedillaW, bottom), 0) << "the R reaches below the row";
+    EXPECT_GT(Count(shown, french.colour, cedillaX, top, cedillaX + cedillaW, below), 0) << "the Ç draws no letter";
+
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+TEST_F(LanguageFontsPlay, JapaneseDrawsEveryCharacterOfItsName) {
+    ToTheLanguageRow();
+    if (HasFatalFailure()) return;
+    StepRightTo(kJapanese);
+    if (HasFatalFailure()) return;
+    G().Frames(2);
+    const Shown shown = DrawnFrame();
+    ASSERT_FALSE(shown.pixels.empty()) << "no frame was read back";
+    const QueuedText japanese = Find("日本語");
+    ASSERT_GE(japanese.font, 0) << "the language row queued no 日本語" << Where();
+    const std::u32string kanji = U"日本語";
+    for (size_t i = 0; i < kanji.size(); ++i) {
+        const double left = japanese.x + Advance(japanese.font, kanji, i);
+        const double right = japanese.x + Advance(japanese.font, kanji, i + 1);
+        ASSERT_GT(right, left) << "character " << i << " takes no room in the row";
+        EXPECT_GT(Count(shown, japanese.colour, left, japanese.y - 12, right, japanese.y + 12), 0)
+            << "character " << i << " draws nothing";
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
