@@ -201,20 +201,29 @@ TEST_F(EnemyScripts, TheMarkersOverPlatformsAndCannonsSetHowTheyMove) {
 
 // On to the cannons of stage 44's bonus room, the side corker on the floor
 // under them, facing back at the run, shoots its cork at the player coming
-// up to it. The player's attack beats it: the cork it shot goes down with it in
-// the same frame, and the corker's death stands still where it fell, in the
-// corker's own look.
+// up to it; the player jumps the cork, flying at its height. The player's
+// attack beats the corker: the cork it shot goes down with it in the same
+// frame, and the corker's death stands still where it fell, in the corker's
+// own look.
 TEST_F(EnemyScripts, ACorkerBeatenTakesItsCorkDownWithIt) {
     constexpr int kAttack = 90;
     EnterAfresh(a::s44b1);
     if (HasFatalFailure()) return;
     Val corker(-4);
+    int jumpHeld = 0;  // frames the jump key stays down
     Down(kRight);
     const bool near = Until([&] {
+        if (jumpHeld > 0 && --jumpHeld == 0) Up(kJump);
         const std::vector<Val> found = All(a::oPCorkerSide);
         if (found.empty()) return false;
         corker = found[0];
-        return Of(bbox_right) >= V(corker, bbox_left) - 50 && IsTrue(F().Call(fn::instance_exists, F().Of(corker)[cork]));
+        const Val shot = F().Of(corker)[cork];
+        if (V(corker, pause_Action2) == 1 && jumpHeld == 0 && OnGround() &&
+            V(shot, bbox_left) - Of(bbox_right) < 30) {
+            Down(kJump);
+            jumpHeld = 20;
+        }
+        return Of(bbox_right) >= V(corker, bbox_left) - 50 && IsTrue(F().Call(fn::instance_exists, shot));
     }, 700);
     ASSERT_TRUE(near) << "the walk never came up to the corker with its cork out; the player is at " << Of(x)
                       << PlayAt(m_errors);
@@ -223,6 +232,9 @@ TEST_F(EnemyScripts, ACorkerBeatenTakesItsCorkDownWithIt) {
     bool together = false;
     int frame = 0;
     const bool beaten = Until([&] {
+        if (jumpHeld > 0 && --jumpHeld == 0) Up(kJump);
+        // Comes down just in front of the corker, not over it.
+        if (IsTrue(F().Call(fn::instance_exists, corker)) && Of(bbox_right) >= V(corker, bbox_left) - 14) Up(kRight);
         if (frame % 4 == 0) Down(kAttack);
         if (frame % 4 == 2) Up(kAttack);
         ++frame;
@@ -234,6 +246,7 @@ TEST_F(EnemyScripts, ACorkerBeatenTakesItsCorkDownWithIt) {
         return true;
     }, 90);
     Up(kAttack);
+    Up(kJump);
     Up(kRight);
     ASSERT_TRUE(beaten) << "the attack never beat the corker; the player is at " << Of(x) << PlayAt(m_errors);
     EXPECT_TRUE(together) << "the cork outlived its corker";
@@ -246,6 +259,57 @@ TEST_F(EnemyScripts, ACorkerBeatenTakesItsCorkDownWithIt) {
     EXPECT_GE(ToReal(corkDeath), 0) << "the cork left no death";
     ASSERT_GE(ToReal(death), 0) << "the corker left no death";
     EXPECT_EQ(V(death, subSprite1), look) << "the death does not wear the corker's look";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The same corker, met warily: the player walks up until it shoots, backs
+// off out of the cork's way, and watches the cork fly out, turn and come
+// back into the corker, which catches it (hides it at its feet and reloads);
+// walked up to again, it shoots a new cork.
+TEST_F(EnemyScripts, ACorkerCatchesItsCorkAndShootsAgain) {
+    constexpr int kLeft = 37;
+    EnterAfresh(a::s44b1);
+    if (HasFatalFailure()) return;
+    Val corker(-4);
+    // Walks up until the corker shoots, then back clear of the cork's flight.
+    auto drawFire = [&]() {
+        Down(kRight);
+        const bool fired = Until([&] {
+            const std::vector<Val> found = All(a::oPCorkerSide);
+            if (found.empty()) return false;
+            corker = found[0];
+            return V(corker, pause_Action2) == 1;
+        }, 700);
+        Up(kRight);
+        if (!fired) return false;
+        Down(kLeft);
+        const bool clear = Until([&] { return Of(x) < V(corker, x) - 130; }, 120);
+        Up(kLeft);
+        return clear;
+    };
+    ASSERT_TRUE(drawFire()) << "the corker never shot, or the player never got clear; the player is at " << Of(x)
+                            << PlayAt(m_errors);
+    const Val first = F().Of(corker)[cork];
+    bool turned = false;
+    const bool caught = Until([&] {
+        turned = turned || V(first, isActive) == 1;
+        return V(corker, pause_Action2) == 0;
+    }, 300);
+    ASSERT_TRUE(caught) << "the cork was never caught; it is at " << V(first, x) << "," << V(first, y)
+                        << ", the corker's box " << V(corker, bbox_left) << "-" << V(corker, bbox_right) << ","
+                        << V(corker, bbox_top) << "-" << V(corker, bbox_bottom) << PlayAt(m_errors);
+    EXPECT_TRUE(turned) << "the cork came back without turning";
+    EXPECT_EQ(V(corker, pause_Action), V(corker, fireDelay)) << "the catch did not reload the corker";
+    G().Frames(2);
+    EXPECT_EQ(V(first, visible), 0) << "the caught cork still shows";
+    EXPECT_EQ(V(first, x), V(corker, x)) << "the caught cork is not parked at its corker";
+    EXPECT_FALSE(IsTrue(F().Of(P())[isDead])) << "the cork hit the player";
+
+    ASSERT_TRUE(drawFire()) << "the corker never shot again; the player is at " << Of(x) << PlayAt(m_errors);
+    const Val second = F().Of(corker)[cork];
+    EXPECT_NE(V(second, id), V(first, id)) << "the second shot is not a new cork";
+    EXPECT_EQ(V(second, visible), 1);
+    EXPECT_GT(V(second, cork_Speed), 0) << "the second cork does not fly";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
