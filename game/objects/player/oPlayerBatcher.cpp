@@ -100,9 +100,12 @@ KWL_EVENT(kwl_Object_oInstanceBatcher_Player_Step_1) {
                 global[g::player_DiedTogether] = Clamp(global[g::player_DiedTogether] - 1, 0, kCountMax);
             }
             // The checkpoint's lock-out renews three frames of invincibility
-            // while it holds. It only tops the count up: a longer grace, the
-            // one a respawn next to an enemy gives on the same frame as the
-            // lock-out, is kept rather than cut to three frames.
+            // while it holds. It only raises the count to three, never lowers
+            // it: a respawn at a checkpoint next to an enemy sets the lock-out
+            // and the whole grace after a hit in the same call, so setting
+            // three on every begin step would cut that grace down on the very
+            // next frame, every time, and the player would come back by the
+            // enemy with three frames of safety once the lock-out ends.
             if (IsTrue(self[checkpointLockout]) && Lt(self[invincibility], 3)) Call(set_Invincibility, 3, undefined);
             if (IsTrue(self[mothMode]) && IsTrue(self[isPlayer])) {
                 for (auto anchor : With(Obj(oVaduv))) {

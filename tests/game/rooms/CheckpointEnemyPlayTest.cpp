@@ -41,6 +41,9 @@ constexpr int kRestartFrames = 300, kWalkFrames = 300;
 constexpr double kReach = 20;
 // The walk back stops this far short of the jumpers.
 constexpr double kStopShort = 3;
+// The frames of the walk into the jumpers once the checkpoint's lock-out
+// has ended: well within what is left of the grace then.
+constexpr int kGraceWalk = 30;
 // How far ahead of the secret room's start its checkpoint is made.
 constexpr double kWalkAhead = 120;
 
@@ -57,6 +60,28 @@ protected:
             d = ToReal(F().Call(fn::distance_to_object, Obj(a::kEnemy)));
         }
         return d;
+    }
+    // Stage 12 played alone: the walk back from the start, a short press at
+    // a time, stops just short of the two stacking jumpers behind it, and a
+    // checkpoint is made and taken there, within reach of them.
+    void CheckpointByTheJumpers() {
+        AloneInto(a::s12);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(Exists(a::kStackingJumper)) << "stage 12 holds no stacking jumpers";
+        double jumpersRight = 0;
+        for (auto jumper : F().With(Obj(a::kStackingJumper))) {
+            (void)jumper;
+            jumpersRight = std::max(jumpersRight, ToReal(F().self[bbox_right]));
+        }
+        for (int step = 0; step < 40 && Of(bbox_left) > jumpersRight + kStopShort; ++step) {
+            IO_OnKeyDown(kLeftKey, 0, false);
+            G().Frames(2);
+            IO_OnKeyUp(kLeftKey, 0);
+            Until([&] { return Of(speed_H) == 0; }, 30);
+        }
+        ASSERT_LE(Of(bbox_left), jumpersRight + kStopShort) << "the walk never came up to the jumpers" << Where();
+        ASSERT_GT(Of(bbox_left), jumpersRight) << "the walk ran into the jumpers" << Where();
+        CheckpointHere(a::s12);
     }
     // In stage 52's secret exit, from its start at startX: a walk ahead, a
     // checkpoint made and taken there, and the walk back into the big saw
@@ -92,25 +117,7 @@ protected:
 // while the checkpoint's lock-out holds, and the grace outlasts the
 // lock-out.
 TEST_F(CheckpointEnemy, SentBackToACheckpointByAnEnemyThePlayerIsHeldSafe) {
-    AloneInto(a::s12);
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(Exists(a::kStackingJumper)) << "stage 12 holds no stacking jumpers";
-    double jumpersRight = 0;
-    for (auto jumper : F().With(Obj(a::kStackingJumper))) {
-        (void)jumper;
-        jumpersRight = std::max(jumpersRight, ToReal(F().self[bbox_right]));
-    }
-    // Steps back, a short press at a time, until the player stands just
-    // short of the jumpers.
-    for (int step = 0; step < 40 && Of(bbox_left) > jumpersRight + kStopShort; ++step) {
-        IO_OnKeyDown(kLeftKey, 0, false);
-        G().Frames(2);
-        IO_OnKeyUp(kLeftKey, 0);
-        Until([&] { return Of(speed_H) == 0; }, 30);
-    }
-    ASSERT_LE(Of(bbox_left), jumpersRight + kStopShort) << "the walk never came up to the jumpers" << Where();
-    ASSERT_GT(Of(bbox_left), jumpersRight) << "the walk ran into the jumpers" << Where();
-    CheckpointHere(a::s12);
+    CheckpointByTheJumpers();
     if (HasFatalFailure()) return;
     const double atX = ToReal(F().global[g::player_Checkpoint_X]);
     ASSERT_TRUE(FromThePauseMenu(kRestartCheckpointRow)) << "no row sends the player back" << Where();
@@ -130,6 +137,44 @@ TEST_F(CheckpointEnemy, SentBackToACheckpointByAnEnemyThePlayerIsHeldSafe) {
     // player still has more than the lock-out's own three frames of it.
     ASSERT_TRUE(Until([&] { return !IsTrue(F().Of(P())[checkpointLockout]); }, kRestartFrames)) << Where();
     EXPECT_GT(Of(invincibility), 3) << "the lock-out cut the grace to its own three frames" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 12 again, the checkpoint made by the stacking jumpers: the player
+// then walks into the jumpers, on and on, until they have killed it. The
+// room starts again with the player back at the checkpoint, within reach of
+// the jumpers, under the checkpoint's lock-out and with the whole grace
+// after a hit. The lock-out renews only three frames of invincibility while
+// it holds and must not cut that grace down to them: once the lock-out has
+// ended, the walk back into the jumpers meets them, and their touches do no
+// harm while the grace lasts.
+TEST_F(CheckpointEnemy, DeadByTheEnemyAtACheckpointThePlayerComesBackGracedPastTheLockOut) {
+    CheckpointByTheJumpers();
+    if (HasFatalFailure()) return;
+    const double atX = ToReal(F().global[g::player_Checkpoint_X]);
+    IO_OnKeyDown(kLeftKey, 0, false);
+    const bool died = Until([&] { return IsTrue(F().Of(P())[isDead]); }, 6 * kWalkFrames);
+    IO_OnKeyUp(kLeftKey, 0);
+    ASSERT_TRUE(died) << "the jumpers never killed the player" << Where();
+    ASSERT_TRUE(Until([&] { return Exists(a::kPlayerOne) && !IsTrue(F().Of(P())[isDead]) &&
+                                   IsTrue(F().Of(P())[checkpointLockout]); },
+                      kRestartFrames)) << "the room did not start again under the checkpoint's lock-out" << Where();
+    EXPECT_NEAR(Of(x), atX, 1) << "the player did not come back at the checkpoint" << Where();
+    ASSERT_LT(ToEnemy(), kReach) << "no enemy within reach of the checkpoint" << Where();
+    EXPECT_EQ(Of(invincibility), Of(invincibility_Window)) << "no whole grace for the player back by the enemy" << Where();
+    ASSERT_TRUE(Until([&] { return !IsTrue(F().Of(P())[checkpointLockout]); }, kRestartFrames)) << Where();
+    EXPECT_GT(Of(invincibility), kGraceWalk) << "the lock-out cut the grace short" << Where();
+    // Into the jumpers while the grace lasts: touched, and not hurt.
+    IO_OnKeyDown(kLeftKey, 0, false);
+    bool touched = false, hit = false;
+    for (int n = 0; n < kGraceWalk; ++n) {
+        G().Frames(1);
+        touched = touched || ToEnemy() == 0;
+        hit = hit || Exists(a::oPlayer_Damage) || IsTrue(F().Of(P())[isDead]);
+    }
+    IO_OnKeyUp(kLeftKey, 0);
+    EXPECT_TRUE(touched) << "the walk never met the jumpers within the grace" << Where();
+    EXPECT_FALSE(hit) << "a jumper hurt the player within the respawn's grace" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

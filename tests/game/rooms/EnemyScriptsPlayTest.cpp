@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <cstdlib>
 #include <vector>
 
@@ -34,6 +35,41 @@ protected:
     static uint32_t Runs(const char* routine) {
         const CompiledCodeRow* row = CompiledCode_Find(routine);
         return row != nullptr && row->runs != nullptr ? *row->runs : 0;
+    }
+    // A corker's cork just shot by drawFire (which finds the corker, draws
+    // its shot and takes the player clear): the cork turns, comes back and
+    // is caught, which reloads the corker and parks the cork hidden at it,
+    // the player unhurt; drawFire again draws a new cork, flying. inFlight
+    // looks at the first cork on each frame of its flight.
+    void CaughtAndShotAgain(Val& corker, const std::function<bool()>& drawFire,
+                            const std::function<void(const Val& shot)>& inFlight) {
+        ASSERT_TRUE(drawFire()) << "the corker never shot, or the player never got clear; the player is at "
+                                << Of(x) << "," << Of(y) << PlayAt(m_errors);
+        const Val first = F().Of(corker)[cork];
+        bool turned = false;
+        const bool caught = Until([&] {
+            inFlight(first);
+            turned = turned || V(first, isActive) == 1;
+            return V(corker, pause_Action2) == 0;
+        }, 300);
+        ASSERT_TRUE(caught) << "the cork was never caught; it is at " << V(first, x) << "," << V(first, y)
+                            << ", the corker's box " << V(corker, bbox_left) << "-" << V(corker, bbox_right) << ","
+                            << V(corker, bbox_top) << "-" << V(corker, bbox_bottom) << PlayAt(m_errors);
+        EXPECT_TRUE(turned) << "the cork came back without turning";
+        EXPECT_EQ(V(corker, pause_Action), V(corker, fireDelay)) << "the catch did not reload the corker";
+        G().Frames(2);
+        EXPECT_EQ(V(first, visible), 0) << "the caught cork still shows";
+        EXPECT_EQ(V(first, x), V(corker, x)) << "the caught cork is not parked at its corker";
+        // Parked before the corker settles on its footing in the same pass.
+        EXPECT_NEAR(V(first, y), V(corker, y), 1) << "the caught cork is not parked at its corker";
+        EXPECT_FALSE(IsTrue(F().Of(P())[isDead])) << "the cork hit the player";
+
+        ASSERT_TRUE(drawFire()) << "the corker never shot again; the player is at " << Of(x) << PlayAt(m_errors);
+        const Val second = F().Of(corker)[cork];
+        EXPECT_NE(V(second, id), V(first, id)) << "the second shot is not a new cork";
+        EXPECT_EQ(V(second, visible), 1);
+        EXPECT_GT(V(second, cork_Speed), 0) << "the second cork does not fly";
+        EXPECT_EQ(G().Errors(m_errors), "");
     }
 };
 
@@ -287,30 +323,48 @@ TEST_F(EnemyScripts, ACorkerCatchesItsCorkAndShootsAgain) {
         Up(kLeft);
         return clear;
     };
-    ASSERT_TRUE(drawFire()) << "the corker never shot, or the player never got clear; the player is at " << Of(x)
-                            << PlayAt(m_errors);
-    const Val first = F().Of(corker)[cork];
-    bool turned = false;
-    const bool caught = Until([&] {
-        turned = turned || V(first, isActive) == 1;
-        return V(corker, pause_Action2) == 0;
-    }, 300);
-    ASSERT_TRUE(caught) << "the cork was never caught; it is at " << V(first, x) << "," << V(first, y)
-                        << ", the corker's box " << V(corker, bbox_left) << "-" << V(corker, bbox_right) << ","
-                        << V(corker, bbox_top) << "-" << V(corker, bbox_bottom) << PlayAt(m_errors);
-    EXPECT_TRUE(turned) << "the cork came back without turning";
-    EXPECT_EQ(V(corker, pause_Action), V(corker, fireDelay)) << "the catch did not reload the corker";
-    G().Frames(2);
-    EXPECT_EQ(V(first, visible), 0) << "the caught cork still shows";
-    EXPECT_EQ(V(first, x), V(corker, x)) << "the caught cork is not parked at its corker";
-    EXPECT_FALSE(IsTrue(F().Of(P())[isDead])) << "the cork hit the player";
+    CaughtAndShotAgain(corker, drawFire, [](const Val&) {});
+}
 
-    ASSERT_TRUE(drawFire()) << "the corker never shot again; the player is at " << Of(x) << PlayAt(m_errors);
-    const Val second = F().Of(corker)[cork];
-    EXPECT_NE(V(second, id), V(first, id)) << "the second shot is not a new cork";
-    EXPECT_EQ(V(second, visible), 1);
-    EXPECT_GT(V(second, cork_Speed), 0) << "the second cork does not fly";
-    EXPECT_EQ(G().Errors(m_errors), "");
+// Stage 12's first bonus room, its down corker on a ledge over the floor:
+// the player walks under it and jumps, which brings it into the corker's
+// reach below it, and the corker shoots its cork straight down; the player
+// backs off out of the cork's way and watches it fly down, turn, come back
+// up into the corker and be caught (hidden at the corker, which reloads);
+// jumping under it again draws a new cork.
+TEST_F(EnemyScripts, ADownCorkerCatchesItsCorkAndShootsAgain) {
+    constexpr int kLeft = 37;
+    EnterAfresh(a::s12b1);
+    if (HasFatalFailure()) return;
+    Val corker(-4);
+    // Walks under the corker and jumps until it shoots, then backs off.
+    auto drawFire = [&]() {
+        Down(kRight);
+        const bool under = Until([&] {
+            const std::vector<Val> found = All(a::oPCorkerDown);
+            if (found.empty()) return false;
+            corker = found[0];
+            return Of(x) >= V(corker, x) - 10;  // it slides on a little
+        }, 900);
+        Up(kRight);
+        if (!under || !Until([&] { return OnGround() && Of(speed_H) == 0; }, 60)) return false;
+        Down(kJump);
+        const bool fired = Until([&] { return V(corker, pause_Action2) == 1; }, 60);
+        Up(kJump);
+        if (!fired) return false;
+        Down(kLeft);
+        const bool clear = Until([&] { return Of(bbox_right) < V(corker, bbox_left) - 40; }, 120);
+        Up(kLeft);
+        return clear;
+    };
+    double lowest = 0;
+    CaughtAndShotAgain(corker, drawFire, [&](const Val& shot) {
+        EXPECT_EQ(V(shot, x), V(corker, x)) << "the cork left the corker's line";
+        lowest = std::max(lowest, V(shot, y));
+    });
+    if (HasFatalFailure()) return;
+    EXPECT_GT(lowest, V(corker, bbox_bottom) + V(corker, cork_DistanceThreshold))
+        << "the cork never flew down its distance below the corker";
 }
 
 }  // namespace

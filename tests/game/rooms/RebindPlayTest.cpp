@@ -60,6 +60,14 @@ constexpr double kPadRightStickLeft = 32787;
 constexpr int kRightStickX = 3;
 // SDL's hat bit for right.
 constexpr uint8_t kHatRight = 2;
+constexpr uint8_t kHatDown = 4;
+// The pad's d-pad down, and the left stick pushed down (its vertical axis
+// on its positive side), as the bindings hold them.
+constexpr double kPadDpadDown = 32782;
+constexpr double kPadLeftStickDown = 32786.5;
+constexpr int kLeftStickY = 1;
+// The ground pound's base state.
+constexpr double kPounding = 21;
 // Menu rows by their label key: the pause menu's options, the options'
 // controls page, its keyboard and controller pages, and on those the jump,
 // attack and confirm rows.
@@ -70,6 +78,7 @@ constexpr int kControllerRow = 134;
 constexpr int kJumpRow = 157;
 constexpr int kConfirmRow = 151;
 constexpr int kRestartRow = 142;
+constexpr int kGroundPoundRow = 162;
 // The menu's sounds: a binding stored, a clear, and a refusal.
 constexpr int32_t kStoredSound = 359;
 constexpr int32_t kClearedSound = 360;
@@ -518,6 +527,111 @@ TEST_F(DrawnRebindPlay, ThePointerMarksTheChosenSlotAndIsMirroredOnTheSecondColu
         EXPECT_LT(across, 10) << "the pointer of slot " << column.slot << " is drawn the wrong way round";
     }
     EXPECT_EQ(pointerX[1] - pointerX[0], 146) << "the second column's pointer is not where that column is";
+// On a file with the turtle in the party, played on an Xbox pad: the pad's
+// B tags the turtle in, and the controller page's ground-pound row takes
+// the d-pad's down for its first slot. In a jump the d-pad's down alone
+// then ground-pounds; so does down held with right, as the row's second
+// slot is still no down button. Once the second slot takes the left stick
+// pushed down as well, down held with right in a jump pounds no more (a
+// player walking while crouching does not dive), and down alone still does;
+// on the keyboard, whose ground pound is on the down arrow, down and right
+// still pound.
+TEST_F(RebindPlay, TheTurtlesGroundPoundBoundToThePadsDownPoundsOnDownAloneOnceBothSlotsHoldIt) {
+    m_pad = PlugPad(XboxPad());
+    ASSERT_TRUE(m_pad) << "SDL took no virtual pad";
+    ASSERT_EQ(OnTheFirstMap(WithEntries(ProgressSave({61}, "0|1", 1, 61), "game_Events", {{0, "2"}})), "")
+        << Where();
+    ASSERT_TRUE(PadsSeen(1, kPadFrames)) << "the game never saw the pad" << Where();
+    IntoTheStage();
+    const auto leader = [&] { return Controlled(); };
+    const auto standing = [&] {
+        return TakesInput() && IsTrue(F().Of(leader())[onGround]) && V(leader(), state) == 0;
+    };
+    ASSERT_FALSE(IsTrue(F().global[g::player_isDead][1])) << "the turtle is not in the party" << Where();
+    // A press makes the pad the player's; then its B tags the turtle in.
+    PadPress(m_pad, kPadA);
+    ASSERT_TRUE(Until([&] { return ToReal(F().global[g::controls_Gamepad][0]) == 0 && standing(); }, kPadFrames))
+        << "the pad never became the player's" << Where();
+    PadPress(m_pad, kPadB);
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(leader())[isTurtle]) && standing(); }, kRestFrames))
+        << "the pad's tag team did not bring the turtle in" << Where();
+    // Start pauses; down the rows with the d-pad, A on each, to the
+    // controller page's ground-pound row; a slot's capture takes what the
+    // pad holds.
+    PadPress(m_pad, kPadStart);
+    ASSERT_TRUE(Until([&] { return MenuTakesInput(); }, kMenuFrames)) << "start did not pause" << Where();
+    const auto choose = [&](int key) {
+        if (!StepTo(key, [&] { PadDpadPress(m_pad, kHatDown); })) return false;
+        PadPress(m_pad, kPadA);
+        return Until([&] { return MenuTakesInput(); }, kMenuFrames);
+    };
+    const auto capture = [&](const std::function<void(bool down)>& hold) {
+        if (!StartCapture([&] { PadPress(m_pad, kPadA); })) return false;
+        hold(true);
+        const bool taken = Until([&] { return !Listening(); }, kListeningFrames);
+        hold(false);
+        return taken && CaptureOver();
+    };
+    ASSERT_TRUE(choose(kOptionsRow)) << Where();
+    ASSERT_TRUE(choose(kControlsRow)) << Where();
+    ASSERT_TRUE(choose(kControllerRow)) << Where();
+    ASSERT_TRUE(StepTo(kGroundPoundRow, [&] { PadDpadPress(m_pad, kHatDown); })) << "no ground-pound row" << Where();
+    ASSERT_TRUE(capture([&](bool down) { PadDpad(m_pad, down ? kHatDown : 0); })) << Where();
+    EXPECT_EQ(Binding(g::binding_GroundPound, 2), kPadDpadDown);
+    EXPECT_EQ(Binding(g::binding_GroundPound, 3), -1);
+    PadPress(m_pad, kPadStart);
+    ASSERT_TRUE(Until([&] { return standing(); }, kRestFrames)) << "start did not close the menu" << Where();
+    // A jump on A, and at its top the d-pad held (down alone, or down and
+    // right); whether the turtle ground-pounds. It lands again either way.
+    const auto pounds = [&](uint8_t hat) {
+        PadButton(m_pad, kPadA, true);
+        const bool up = Until([&] { return V(leader(), speed_V) >= 0 && !IsTrue(F().Of(leader())[onGround]); },
+                              kRestFrames);
+        PadButton(m_pad, kPadA, false);
+        bool pounded = false;
+        if (up) {
+            PadDpad(m_pad, hat);
+            pounded = Until([&] { return V(leader(), baseState) == kPounding; }, 10);
+            PadDpad(m_pad, 0);
+        }
+        EXPECT_EQ(ToReal(F().global[g::controls_LastDevice]), 1) << "the pad is not the device in hand";
+        Until([&] { return standing(); }, kRestFrames);
+        G().Frames(5);
+        return up && pounded;
+    };
+    EXPECT_TRUE(pounds(kHatDown)) << "the d-pad's down did not ground-pound" << Where();
+    EXPECT_TRUE(pounds(kHatDown | kHatRight)) << "down and right did not ground-pound with one slot on down"
+                                              << Where();
+    PadPress(m_pad, kPadStart);
+    ASSERT_TRUE(Until([&] { return MenuTakesInput(); }, kMenuFrames)) << "start did not pause" << Where();
+    ASSERT_TRUE(choose(kOptionsRow)) << Where();
+    ASSERT_TRUE(choose(kControlsRow)) << Where();
+    ASSERT_TRUE(choose(kControllerRow)) << Where();
+    ASSERT_TRUE(StepTo(kGroundPoundRow, [&] { PadDpadPress(m_pad, kHatDown); })) << Where();
+    PadDpadPress(m_pad, kHatRight);
+    ASSERT_TRUE(Until([&] { return MenuTakesInput(); }, kMenuFrames)) << Where();
+    ASSERT_EQ(V(Menu(), rebindSlot), 1) << Where();
+    ASSERT_TRUE(capture([&](bool down) { PadAxis(m_pad, kLeftStickY, down ? 1 : 0); })) << Where();
+    EXPECT_EQ(Binding(g::binding_GroundPound, 3), kPadLeftStickDown);
+    EXPECT_EQ(Member(Settings(), "controls_GroundPound"), "40|83|32782|32786.50");
+    PadPress(m_pad, kPadStart);
+    ASSERT_TRUE(Until([&] { return standing(); }, kRestFrames)) << "start did not close the menu" << Where();
+    EXPECT_FALSE(pounds(kHatDown | kHatRight)) << "down and right ground-pounded with both slots on down" << Where();
+    EXPECT_TRUE(pounds(kHatDown)) << "the d-pad's down alone no longer ground-pounds" << Where();
+    // The keyboard taken up: its ground pound is on the down arrow too, but
+    // the refusal is the pad's alone, so down and right in a jump pound.
+    IO_OnKeyDown(kSpace, 0, false);
+    const bool up = Until([&] { return V(leader(), speed_V) >= 0 && !IsTrue(F().Of(leader())[onGround]); },
+                          kRestFrames);
+    IO_OnKeyUp(kSpace, 0);
+    ASSERT_TRUE(up) << "no jump on the keyboard" << Where();
+    IO_OnKeyDown(kRight, 0, false);
+    IO_OnKeyDown(kDown, 0, false);
+    const bool pounded = Until([&] { return V(leader(), baseState) == kPounding; }, 10);
+    IO_OnKeyUp(kDown, 0);
+    IO_OnKeyUp(kRight, 0);
+    EXPECT_EQ(ToReal(F().global[g::controls_LastDevice]), 0) << "the keyboard is not the device in hand";
+    EXPECT_TRUE(pounded) << "down and right on the keyboard did not ground-pound" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
