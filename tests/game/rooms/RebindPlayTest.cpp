@@ -527,6 +527,9 @@ TEST_F(DrawnRebindPlay, ThePointerMarksTheChosenSlotAndIsMirroredOnTheSecondColu
         EXPECT_LT(across, 10) << "the pointer of slot " << column.slot << " is drawn the wrong way round";
     }
     EXPECT_EQ(pointerX[1] - pointerX[0], 146) << "the second column's pointer is not where that column is";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 // On a file with the turtle in the party, played on an Xbox pad: the pad's
 // B tags the turtle in, and the controller page's ground-pound row takes
 // the d-pad's down for its first slot. In a jump the d-pad's down alone
