@@ -245,6 +245,23 @@ TEST_F(MinigamePlay, TheRunnerThatNeverJumpsTurnsRoundAtTheRoomsEnd) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// s92 past its second coin: a jump under the thorn hanging over the run
+// meets it, and a hurt is the end of a life in a minigame. The dead runner
+// hops, then its body falls.
+TEST_F(MinigamePlay, AJumpIntoTheThornOverTheAutoRunnerKillsItAndItsBodyFalls) {
+    FromTheHub(a::s92, 2);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::kPoppingHazardA)) << "no thorn over the run";
+    const Val thorn = First(a::kPoppingHazardA);
+    ASSERT_TRUE(Until([&] { return Of(x) >= V(thorn, x) - 60; }, 900)) << "the run never came to the thorn" << Where();
+    IO_OnKeyDown(kJumpKey, 0, false);
+    const bool died = Until([&] { return IsTrue(F().Of(P())[isDead]); }, 60);
+    IO_OnKeyUp(kJumpKey, 0);
+    ASSERT_TRUE(died) << "the jump never met the thorn" << Where();
+    ExpectTheDeadBodyToFall();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 // The leaping minigame (s91): a charged leap from the start lands in the
 // pool, which its first despawn zone fills; a leap out of the pool comes
 // down on the second, on the floor past it. Each names a whole kind as its
