@@ -9,7 +9,8 @@
 // bonus warp taken there. Saved and resumed by the
 // same card, the file keeps its seed, its order and the stage's layout. The
 // options page's seed row steps and wraps, and the file starts on the seed
-// set.
+// set. A minigame won with its bonus marks one of its enemies in a stage
+// entered afterwards as the chosen one.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -292,6 +293,40 @@ TEST_F(RandomizerGame, TheSeedRowStepsWrapsAndStartsTheFileOnTheSeedSet) {
     ASSERT_TRUE(Member(ReadFile(m_folder + kRandomizerSave), "game_Seed", saved)) << "the new file holds no seed";
     EXPECT_EQ(std::stod(saved), set) << "the file was saved with another seed";
     EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// A minigame won with its bonus stores 5 as its row's progress, one won
+// without it 4. Entering a stage that holds the minigame's own enemy kind,
+// on a file holding such a win, the room's pass marks one enemy of that kind
+// as the chosen one; on a file with the win but not the bonus, none. Of the
+// first minigame's kind a jumper that stands still (no speed of its own, as
+// stage 25b5's) is never chosen.
+TEST_F(RandomizerGame, AMinigameWonWithItsBonusMarksOneOfItsEnemiesInTheStageAsTheChosenOne) {
+    struct Case {
+        int32_t stage;
+        int row;
+        int32_t kind;
+        int chosenWhenWon;
+    };
+    for (const Case& c : {Case{a::s24, 2, a::kChosenDropperA, 1}, Case{a::s28b2, 3, a::kChosenJumperA, 1},
+                          Case{a::s25b5, 0, a::kChosenJumperB, 0}}) {
+        for (const char* progress : {"4", "5"}) {
+            SCOPED_TRACE("stage " + std::to_string(c.stage) + ", row " + std::to_string(c.row) + " at " + progress);
+            ASSERT_EQ(OnTheFirstMap(WithEntries(ProgressSave({61}, "0|-1", 1, 1), "arcade_Minigames",
+                                                {{c.row, progress}})),
+                      "")
+                << Where();
+            ASSERT_TRUE(G().Enter(c.stage)) << Where();
+            G().Frames(60);
+            ASSERT_EQ(G().Room(), c.stage) << Where();
+            const std::vector<Val> kinds = All(c.kind);
+            ASSERT_FALSE(kinds.empty()) << "the stage holds no enemy of the minigame's kind";
+            int chosen = 0;
+            for (const Val& each : kinds) chosen += IsTrue(F().Of(each)[minigame_ChosenOne]) ? 1 : 0;
+            EXPECT_EQ(chosen, progress[0] == '5' ? c.chosenWhenWon : 0) << "of " << kinds.size() << Where();
+            EXPECT_EQ(G().Errors(m_errors), "");
+        }
+    }
 }
 
 }  // namespace
