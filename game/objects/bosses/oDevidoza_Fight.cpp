@@ -74,7 +74,11 @@ void EndStep::Fight() {
 
 // The first player that counts decides: any player once the check's pause
 // is over, otherwise only one riding a bucket or swimming. The floating
-// bucket marks the water's surface.
+// bucket marks the water's surface. A room without a bucket (the first
+// boss's own room has none) has no surface to compare with: reading the
+// height of a bucket that is not there would be a read of a missing
+// instance, a runtime error in every frame of the fight, so the height test
+// is left out and only a swimming player counts as in the water.
 void EndStep::SwimCheck() {
     Val checkPaused = self[pause_SwimCheck];
     Val bucket = Call(fn::instance_find, Obj(a::oBucket), 0);
