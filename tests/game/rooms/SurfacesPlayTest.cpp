@@ -6,7 +6,7 @@
 // vertical climbable, the hanging bar and the wall with a sticky face; and
 // left of the start the slope. The slopes left of the starts of stages 26
 // and 7 (slippery, steep and shallow) and 27 (one-way, and a one-way wall
-// beyond them). Each test starts its stage afresh and walks from its start
+// beyond them; a slope block hanging over the low one). Each test starts its stage afresh and walks from its start
 // point, judging by what the player does: its state, its place and its
 // speeds.
 #include <gtest/gtest.h>
@@ -485,6 +485,38 @@ TEST_F(Surfaces, TheLowOneWaySlopeLiftsAWalkerTheTallOneLetsItThroughAndTheOneWa
     ASSERT_TRUE(stopped) << Where();
     G().Frames(10);
     EXPECT_NEAR(Of(bbox_left), wall.right, 1) << "the one-way wall did not stop the walk to the left" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 27: a slope block hangs over the low one-way slope. A walker lifted
+// onto the low slope passes under it; a jump from there bumps into its
+// underside, stops rising there and falls back onto the low slope.
+TEST_F(Surfaces, AJumpIntoTheHangingSlopeBumpsItsUnderside) {
+    EnterStage(a::s27);
+    const Box low = Span(a::oOneWay_T_Slope, Of(x), Of(x) - 40);
+    const Box slope = Span(a::pSolid_Slope, Of(x));
+    ASSERT_LT(slope.left, slope.right) << "the stage holds no slope left of the start" << Where();
+    ASSERT_LT(slope.bottom, low.top - 20) << "the slope does not hang over the low one-way slope" << Where();
+    // Let go of short of the low slope, the walker slides on onto it.
+    Down({kLeft});
+    ASSERT_TRUE(Until([&] { return Of(bbox_right) < low.right + 10; }, kWalkFrames)) << Where();
+    Up({kLeft});
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+    ASSERT_NEAR(Of(bbox_bottom), low.top, 0.6) << "the walker was not lifted onto the low slope" << Where();
+    ASSERT_GT(Of(bbox_right), slope.left + 4) << "the walker is not under the hanging slope" << Where();
+    const double lowY = Of(y);
+    double highest = Of(bbox_top);
+    Down({kJumpKey});
+    ASSERT_TRUE(Until([&] { return !IsTrue(F().Of(P())[onGround]); }, 10)) << "no jump" << Where();
+    const bool back = Until([&] {
+        highest = std::min(highest, Of(bbox_top));
+        return IsTrue(F().Of(P())[onGround]);
+    }, kMoveFrames);
+    Up({kJumpKey});
+    ASSERT_TRUE(back) << "the jump never came back down" << Where();
+    EXPECT_LT(highest, slope.bottom + 4) << "the jump did not come up to the slope" << Where();
+    EXPECT_GE(highest, slope.bottom - 1) << "the jump went up into the slope" << Where();
+    EXPECT_NEAR(Of(y), lowY, 0.6) << "the jump did not come back onto the low slope" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
