@@ -83,6 +83,21 @@ protected:
         }
         return box;
     }
+    // A jump from where the player stands, Space held until it is back on
+    // the ground: the highest its box's top came, or kNoJump when it never
+    // left the ground or never came back down.
+    static constexpr double kNoJump = 1e9;
+    double JumpTop() {
+        double highest = Of(bbox_top);
+        Down({kJumpKey});
+        const bool left = Until([&] { return !IsTrue(F().Of(P())[onGround]); }, 10);
+        const bool back = left && Until([&] {
+            highest = std::min(highest, Of(bbox_top));
+            return IsTrue(F().Of(P())[onGround]);
+        }, kMoveFrames);
+        Up({kJumpKey});
+        return back ? highest : kNoJump;
+    }
     std::string Where() {
         return " at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + " in state " +
                std::to_string(Of(state)) + G().Errors(m_errors);
@@ -393,18 +408,11 @@ TEST_F(Surfaces, TheSlopeIsWalkedUpItsLedgeStopsAJumpAndItIsWalkedBackDown) {
     // back down onto the top.
     const Box ledge = Span(a::oOneWay_B, slope.right);
     ASSERT_LT(ledge.left, ledge.right) << "no ledge over the slope's top" << Where();
-    const double topY = Of(y);
-    double highest = topY;
-    Down({kJumpKey});
-    ASSERT_TRUE(Until([&] { return !IsTrue(F().Of(P())[onGround]); }, 10)) << "no jump" << Where();
-    const bool back = Until([&] {
-        highest = std::min(highest, Of(y));
-        return IsTrue(F().Of(P())[onGround]);
-    }, kMoveFrames);
-    Up({kJumpKey});
-    ASSERT_TRUE(back) << "the jump never came back down" << Where();
-    EXPECT_LT(highest, topY - 4) << "the jump did not rise" << Where();
-    EXPECT_GE(highest - (Of(y) - Of(bbox_top)), ledge.bottom - 1) << "the jump went up through the ledge" << Where();
+    const double topY = Of(y), standingTop = Of(bbox_top);
+    const double highest = JumpTop();
+    ASSERT_LT(highest, kNoJump) << "the jump never left the top or never came back down" << Where();
+    EXPECT_LT(highest, standingTop - 4) << "the jump did not rise" << Where();
+    EXPECT_GE(highest, ledge.bottom - 1) << "the jump went up through the ledge" << Where();
     EXPECT_NEAR(Of(y), topY, 0.6) << "the jump did not come back onto the top" << Where();
 
     Down({kRight});
@@ -505,15 +513,8 @@ TEST_F(Surfaces, AJumpIntoTheHangingSlopeBumpsItsUnderside) {
     ASSERT_NEAR(Of(bbox_bottom), low.top, 0.6) << "the walker was not lifted onto the low slope" << Where();
     ASSERT_GT(Of(bbox_right), slope.left + 4) << "the walker is not under the hanging slope" << Where();
     const double lowY = Of(y);
-    double highest = Of(bbox_top);
-    Down({kJumpKey});
-    ASSERT_TRUE(Until([&] { return !IsTrue(F().Of(P())[onGround]); }, 10)) << "no jump" << Where();
-    const bool back = Until([&] {
-        highest = std::min(highest, Of(bbox_top));
-        return IsTrue(F().Of(P())[onGround]);
-    }, kMoveFrames);
-    Up({kJumpKey});
-    ASSERT_TRUE(back) << "the jump never came back down" << Where();
+    const double highest = JumpTop();
+    ASSERT_LT(highest, kNoJump) << "the jump never left the low slope or never came back down" << Where();
     EXPECT_LT(highest, slope.bottom + 4) << "the jump did not come up to the slope" << Where();
     EXPECT_GE(highest, slope.bottom - 1) << "the jump went up into the slope" << Where();
     EXPECT_NEAR(Of(y), lowY, 0.6) << "the jump did not come back onto the low slope" << Where();
