@@ -6,10 +6,10 @@
 // vertical climbable, the hanging bar and the wall with a sticky face; and
 // left of the start the slope. The slopes left of the starts of stages 26
 // and 7 (slippery, steep and shallow) and 27 (one-way, and a one-way wall
-// beyond them), and the slope block of stage 38's first bonus room that
-// ends at a slippery edge. Each test starts its stage afresh and walks from
-// its start point, judging by what the player does: its state, its place
-// and its speeds.
+// beyond them; a slope block hanging over the low one), and the slope block
+// of stage 38's first bonus room that ends at a slippery edge. Each test
+// starts its stage afresh and walks from its start point, judging by what
+// the player does: its state, its place and its speeds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -83,6 +83,21 @@ protected:
             box.bottom = std::max(box.bottom, V(block, bbox_bottom));
         }
         return box;
+    }
+    // A jump from where the player stands, Space held until it is back on
+    // the ground: the highest its box's top came, or kNoJump when it never
+    // left the ground or never came back down.
+    static constexpr double kNoJump = 1e9;
+    double JumpTop() {
+        double highest = Of(bbox_top);
+        Down({kJumpKey});
+        const bool left = Until([&] { return !IsTrue(F().Of(P())[onGround]); }, 10);
+        const bool back = left && Until([&] {
+            highest = std::min(highest, Of(bbox_top));
+            return IsTrue(F().Of(P())[onGround]);
+        }, kMoveFrames);
+        Up({kJumpKey});
+        return back ? highest : kNoJump;
     }
     std::string Where() {
         return " at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + " in state " +
@@ -394,18 +409,11 @@ TEST_F(Surfaces, TheSlopeIsWalkedUpItsLedgeStopsAJumpAndItIsWalkedBackDown) {
     // back down onto the top.
     const Box ledge = Span(a::oOneWay_B, slope.right);
     ASSERT_LT(ledge.left, ledge.right) << "no ledge over the slope's top" << Where();
-    const double topY = Of(y);
-    double highest = topY;
-    Down({kJumpKey});
-    ASSERT_TRUE(Until([&] { return !IsTrue(F().Of(P())[onGround]); }, 10)) << "no jump" << Where();
-    const bool back = Until([&] {
-        highest = std::min(highest, Of(y));
-        return IsTrue(F().Of(P())[onGround]);
-    }, kMoveFrames);
-    Up({kJumpKey});
-    ASSERT_TRUE(back) << "the jump never came back down" << Where();
-    EXPECT_LT(highest, topY - 4) << "the jump did not rise" << Where();
-    EXPECT_GE(highest - (Of(y) - Of(bbox_top)), ledge.bottom - 1) << "the jump went up through the ledge" << Where();
+    const double topY = Of(y), standingTop = Of(bbox_top);
+    const double highest = JumpTop();
+    ASSERT_LT(highest, kNoJump) << "the jump never left the top or never came back down" << Where();
+    EXPECT_LT(highest, standingTop - 4) << "the jump did not rise" << Where();
+    EXPECT_GE(highest, ledge.bottom - 1) << "the jump went up through the ledge" << Where();
     EXPECT_NEAR(Of(y), topY, 0.6) << "the jump did not come back onto the top" << Where();
 
     Down({kRight});
@@ -520,6 +528,31 @@ TEST_F(Surfaces, TheLowOneWaySlopeLiftsAWalkerTheTallOneLetsItThroughAndTheOneWa
     ASSERT_TRUE(stopped) << Where();
     G().Frames(10);
     EXPECT_NEAR(Of(bbox_left), wall.right, 1) << "the one-way wall did not stop the walk to the left" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 27: a slope block hangs over the low one-way slope. A walker lifted
+// onto the low slope passes under it; a jump from there bumps into its
+// underside, stops rising there and falls back onto the low slope.
+TEST_F(Surfaces, AJumpIntoTheHangingSlopeBumpsItsUnderside) {
+    EnterStage(a::s27);
+    const Box low = Span(a::oOneWay_T_Slope, Of(x), Of(x) - 40);
+    const Box slope = Span(a::pSolid_Slope, Of(x));
+    ASSERT_LT(slope.left, slope.right) << "the stage holds no slope left of the start" << Where();
+    ASSERT_LT(slope.bottom, low.top - 20) << "the slope does not hang over the low one-way slope" << Where();
+    // Let go of short of the low slope, the walker slides on onto it.
+    Down({kLeft});
+    ASSERT_TRUE(Until([&] { return Of(bbox_right) < low.right + 10; }, kWalkFrames)) << Where();
+    Up({kLeft});
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+    ASSERT_NEAR(Of(bbox_bottom), low.top, 0.6) << "the walker was not lifted onto the low slope" << Where();
+    ASSERT_GT(Of(bbox_right), slope.left + 4) << "the walker is not under the hanging slope" << Where();
+    const double lowY = Of(y);
+    const double highest = JumpTop();
+    ASSERT_LT(highest, kNoJump) << "the jump never left the low slope or never came back down" << Where();
+    EXPECT_LT(highest, slope.bottom + 4) << "the jump did not come up to the slope" << Where();
+    EXPECT_GE(highest, slope.bottom - 1) << "the jump went up into the slope" << Where();
+    EXPECT_NEAR(Of(y), lowY, 0.6) << "the jump did not come back onto the low slope" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
