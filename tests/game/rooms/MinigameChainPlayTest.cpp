@@ -5,7 +5,8 @@
 // doubles from stomp to stomp up to its cap; the points float up from the
 // bee in the combo step's colours, with its sound; the stomp at the cap
 // awards an extra life, shown by the extra-life text instead of the points.
-// Landing ends the combo.
+// Landing ends the combo. The floating text plays its end sprite at the end
+// of its travel, and holds while the pause menu is open.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -76,6 +77,16 @@ protected:
         IO_OnKeyUp(kJumpKey, 0);
         G().Frames(5);
         IO_OnKeyUp(kRight, 0);
+    }
+    // Into the charged-leap minigame, into its pool and out of it onto the
+    // first bee: made is the text that stomp floats.
+    void FirstStompsText(Val& made) {
+        ASSERT_NO_FATAL_FAILURE(IntoTheMinigame(a::s91, 1));
+        LeapRight(kShortCharge);
+        ASSERT_TRUE(Until([&] { return OnGround() && Of(speed_H) == 0; }, kMoveFrames)) << Where();
+        LeapRight(kFullCharge);
+        ASSERT_TRUE(Until([&] { return Exists(a::oTextEffect); }, kMoveFrames)) << "the stomp floated no text" << Where();
+        made = First(a::oTextEffect);
     }
     std::vector<Val> Texts() {
         std::vector<Val> all;
@@ -161,12 +172,8 @@ TEST_F(MinigameChain, AChainOfStompsFromBeeToBeeDoublesTheComboToItsCapAndTheExt
 // sprite plays, tinted with the text's colour: its first frame still shows
 // the points, its later ones the sprite alone, and its end removes the text.
 TEST_F(MinigameChain, TheScoreTextsEndSpriteClearsTheTextFromItsSecondFrameAndIsTintedWithItsColour) {
-    IntoTheMinigame(a::s91, 1);
-    LeapRight(kShortCharge);
-    ASSERT_TRUE(Until([&] { return OnGround() && Of(speed_H) == 0; }, kMoveFrames)) << Where();
-    LeapRight(kFullCharge);
-    ASSERT_TRUE(Until([&] { return Exists(a::oTextEffect); }, kMoveFrames)) << "the stomp floated no text" << Where();
-    const Val made = First(a::oTextEffect);
+    Val made;
+    ASSERT_NO_FATAL_FAILURE(FirstStompsText(made));
     const auto alive = [&] { return IsTrue(F().Call(fn::instance_exists, made)); };
     const auto shown = [&] {
         const Val text = F().Of(made)[names::text];
@@ -198,12 +205,8 @@ TEST_F(MinigameChain, TheScoreTextsEndSpriteClearsTheTextFromItsSecondFrameAndIs
 // the text floats on and is drawn again.
 TEST_F(MinigameChain, AFloatingScoreTextHoldsItsPlaceAndIsNotDrawnWhileThePauseMenuIsOpen) {
     constexpr int kEscape = 27, kGuiQueue = 2;
-    IntoTheMinigame(a::s91, 1);
-    LeapRight(kShortCharge);
-    ASSERT_TRUE(Until([&] { return OnGround() && Of(speed_H) == 0; }, kMoveFrames)) << Where();
-    LeapRight(kFullCharge);
-    ASSERT_TRUE(Until([&] { return Exists(a::oTextEffect); }, kMoveFrames)) << "the stomp floated no text" << Where();
-    const Val made = First(a::oTextEffect);
+    Val made;
+    ASSERT_NO_FATAL_FAILURE(FirstStompsText(made));
     const std::string points = std::to_string(int(V(made, text)));
     // The records of the stage manager's GUI text queue that show the points,
     // queued through the frame just played.
