@@ -5,7 +5,8 @@
 // doubles from stomp to stomp up to its cap; the points float up from the
 // bee in the combo step's colours, with its sound; the stomp at the cap
 // awards an extra life, shown by the extra-life text instead of the points.
-// Landing ends the combo.
+// Landing ends the combo. The floating text plays its end sprite at the end
+// of its travel, and holds while the pause menu is open.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -65,6 +66,16 @@ protected:
         ASSERT_TRUE(Until([&] { return G().Room() == room && Mode() == mode; }, 30));
         G().Frames(2);
         ASSERT_TRUE(Until([&] { return !IsTrue(F().global[g::timer_Stop]); }, kIntroFrames)) << "the intro never ended";
+    }
+    // Into the charged-leap minigame, into its pool and out of it onto the
+    // first bee: made is the text that stomp floats.
+    void FirstStompsText(Val& made) {
+        ASSERT_NO_FATAL_FAILURE(IntoTheMinigame(a::s91, 1));
+        LeapRight(kShortCharge);
+        ASSERT_TRUE(Until([&] { return OnGround() && Of(speed_H) == 0; }, kMoveFrames)) << Where();
+        LeapRight(kFullCharge);
+        ASSERT_TRUE(Until([&] { return Exists(a::oTextEffect); }, kMoveFrames)) << "the stomp floated no text" << Where();
+        made = First(a::oTextEffect);
     }
     std::vector<Val> Texts() {
         std::vector<Val> all;
@@ -143,6 +154,91 @@ TEST_F(MinigameChain, AChainOfStompsFromBeeToBeeDoublesTheComboToItsCapAndTheExt
     G().Frames(1);
     EXPECT_EQ(V(manager, minigame_Multiplier), 0) << "landing did not end the combo";
     EXPECT_EQ(Lives(), lives + 1);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The first stomp's points float up; at the end of their travel the end
+// sprite plays, tinted with the text's colour: its first frame still shows
+// the points, its later ones the sprite alone, and its end removes the text.
+TEST_F(MinigameChain, TheScoreTextsEndSpriteClearsTheTextFromItsSecondFrameAndIsTintedWithItsColour) {
+    Val made;
+    ASSERT_NO_FATAL_FAILURE(FirstStompsText(made));
+    const auto alive = [&] { return IsTrue(F().Call(fn::instance_exists, made)); };
+    const auto shown = [&] {
+        const Val text = F().Of(made)[names::text];
+        return !IsString(text) || std::string(Value_GetText(text.get())) != "";
+    };
+    int onFirst = 0, onLater = 0;
+    for (int n = 0; n < 400 && alive(); ++n) {
+        G().Frames(1);
+        if (!alive() || V(made, sprite_index) != a::kSpriteFloatingTextEnd) continue;
+        SCOPED_TRACE("end sprite frame " + std::to_string(V(made, image_index)));
+        EXPECT_EQ(V(made, image_blend), V(made, textColour));
+        EXPECT_EQ(V(made, speed_V), 0);
+        if (V(made, image_index) < 1) {
+            ++onFirst;
+            EXPECT_TRUE(shown()) << "the text was cleared on the end sprite's first frame";
+        } else {
+            ++onLater;
+            EXPECT_FALSE(shown()) << "the text stayed past the end sprite's first frame";
+        }
+    }
+    EXPECT_FALSE(alive()) << "the text never ended";
+    EXPECT_GT(onFirst, 0) << "the end sprite never showed";
+    EXPECT_GT(onLater, 0) << "the text ended as its end sprite started";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Paused by Escape while the first stomp's points float: with the pause
+// menu open the text keeps its place and is queued for no drawing; shut,
+// the text floats on and is drawn again.
+TEST_F(MinigameChain, AFloatingScoreTextHoldsItsPlaceAndIsNotDrawnWhileThePauseMenuIsOpen) {
+    constexpr int kEscape = 27, kGuiQueue = 2;
+    Val made;
+    ASSERT_NO_FATAL_FAILURE(FirstStompsText(made));
+    const std::string points = std::to_string(int(V(made, text)));
+    // The records of the stage manager's GUI text queue that show the points,
+    // queued through the frame just played.
+    const Val manager = First(a::oStage);
+    const auto queued = [&] {
+        const Val list = F().Of(manager)[names::list_Text][kGuiQueue];
+        int found = 0;
+        for (int k = 0, n = int(ToReal(F().Call(fn::ds_list_size, list))); k + 2 < n; k += 10) {
+            const Val t = F().Call(fn::ds_list_find_value, list, k + 2);
+            if (IsString(t) && std::string(Value_GetText(t.get())) == points) ++found;
+        }
+        return found;
+    };
+    G().Frames(1);
+    ASSERT_EQ(queued(), 1) << "the floating points are not queued while they travel";
+    for (int tries = 0; tries < 4 && !Exists(a::oMenu); ++tries) {
+        IO_OnKeyDown(kEscape, 0, false);
+        G().Frames(2);
+        IO_OnKeyUp(kEscape, 0);
+        Until([&] { return Exists(a::oMenu); }, 4);
+    }
+    ASSERT_TRUE(Exists(a::oMenu)) << "Escape opened no pause menu" << Where();
+    ASSERT_TRUE(IsTrue(F().global[g::pause_All]));
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, made))) << "the text ended before the pause";
+    const double x0 = V(made, x), y0 = V(made, y), travelled = V(made, distance);
+    for (int n = 0; n < 30; ++n) {
+        G().Frames(1);
+        SCOPED_TRACE("paused frame " + std::to_string(n));
+        ASSERT_TRUE(Exists(a::oMenu));
+        EXPECT_EQ(V(made, x), x0);
+        EXPECT_EQ(V(made, y), y0);
+        EXPECT_EQ(V(made, distance), travelled);
+        EXPECT_EQ(queued(), 0) << "the text is drawn under the pause menu";
+    }
+    // Shut again by Escape: the text floats on.
+    for (int tries = 0; tries < 10 && Exists(a::oMenu); ++tries) Press(kEscape);
+    ASSERT_FALSE(Exists(a::oMenu)) << "Escape did not shut the pause menu";
+    ASSERT_TRUE(Until([&] { return !IsTrue(F().global[g::pause_All]); }, 60)) << "the pause stayed";
+    ASSERT_TRUE(Until([&] { return !IsTrue(F().Call(fn::instance_exists, made)) || V(made, y) < y0; }, 60))
+        << "the text stayed in place after the pause";
+    if (IsTrue(F().Call(fn::instance_exists, made)) && V(made, sprite_index) != a::kSpriteFloatingTextEnd) {
+        EXPECT_EQ(queued(), 1) << "the text is not drawn after the pause";
+    }
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
