@@ -3,7 +3,8 @@
 // brings on, blending the sky to the blizzard's colour and raising the
 // wind; stage 18's two zones on the floor, the first
 // bringing rain and snow in, the second taking the rain out again, turning
-// the lightning off and thickening the snow in a wind; stage 22's two cave
+// the lightning off and thickening the snow in a wind, and, walked with a
+// timed stop, easing the rain out through exactly 1; stage 22's two cave
 // zones, walked into in turn and the first again, each blending the sky on
 // the time of its own back light.
 #include <gtest/gtest.h>
@@ -115,6 +116,47 @@ TEST_F(WeatherPlay, Stage18sSecondZoneTakesTheRainOutAndThickensTheSnow) {
     EXPECT_EQ(Global(g::weather_Rain), 0) << "the rain did not ease out whole";
     EXPECT_EQ(Global(g::weather_Snow), kSnow);
     EXPECT_EQ(Global(g::weather_Wind), kWind);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 18 walked into its zone of rain and snow and on into the second
+// zone with a stop of 4 frames on the way, so that the second zone takes
+// over with the rain on a quarter (the first eases it a fortieth a frame):
+// from there it eases out a quarter a frame and holds exactly 1 on one
+// frame, which slows the rain for good to one emission every 21 frames; the
+// frames after it skip their emission, one more each frame, while the last
+// of the rain falls. The rain in front of the water is stopped on the way
+// by the stage's own no-rain event, so the rain behind the water shows it.
+TEST_F(WeatherPlay, Stage18sRainEasedOutThroughOneSlowsTheRainForGood) {
+    EnterAfresh(a::s18);
+    if (HasFatalFailure()) return;
+    const Val first = ZoneWith(rain, 20), second = ZoneWith(snow, 40);
+    ASSERT_TRUE(Alive(first) && Alive(second)) << "stage 18 lacks one of its zones";
+    Val back(-4.0);
+    for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::oRain)))); k < n; ++k) {
+        const Val each = F().Call(fn::instance_find, Obj(a::oRain), k);
+        if (V(each, isFront) == 0) back = each;
+    }
+    ASSERT_TRUE(Alive(back)) << "no rain behind the water";
+    Down(kRight);
+    ASSERT_TRUE(Until([&] { return V(first, isActive) == 1; }, 600)) << "no walk meets the zone of rain and snow" << Where();
+    Up(kRight);
+    G().Frames(4);
+    Down(kRight);
+    ASSERT_TRUE(Until([&] { return V(second, isActive) == 1; }, 600)) << "no walk meets the second zone" << Where();
+    Up(kRight);
+    const double quarters = Global(g::weather_Rain) * 4;
+    ASSERT_EQ(quarters, std::floor(quarters)) << "the walk took another time: the rain is off the quarters";
+    EXPECT_EQ(V(back, rainDelay), 0) << "the rain was slowed before it met 1";
+    ASSERT_TRUE(Until([&] { return Global(g::weather_Rain) == 1; }, 300)) << "the rain never held 1" << Where();
+    G().Frames(1);
+    EXPECT_EQ(V(back, rainDelay), 20) << "a rain value of 1 did not slow the rain";
+    EXPECT_EQ(V(back, rainDelayCount), 1) << "the frame it was met emitted";
+    G().Frames(2);
+    ASSERT_GT(Global(g::weather_Rain), 0);
+    EXPECT_EQ(V(back, rainDelayCount), 3) << "the skipped emissions do not count up";
+    ASSERT_TRUE(Until([&] { return Global(g::weather_Rain) == 0; }, 10));
+    EXPECT_EQ(V(back, rainDelay), 20) << "the slow rain did not last";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
