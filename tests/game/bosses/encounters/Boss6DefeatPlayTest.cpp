@@ -29,19 +29,9 @@ constexpr double kThroughFloor = 4;
 constexpr int32_t kFloor = 143907;
 
 TEST_F(Boss6Encounter, TheAvatarSteeredIntoTheStormLosesTheFightAndTheStageStartsAgain) {
-    ASSERT_NO_FATAL_FAILURE(PlayToTheMiddleBattle());
-    m_drive = [this] { PiptPlay(); };
-    ASSERT_NO_FATAL_FAILURE(Play({
-        {"the strikes wear the storm down to its second threshold", 4900, [&] { return Scene() == 7; }, [] {}},
-    }));
-    StopDriving();
-    ASSERT_NO_FATAL_FAILURE(Play({
-        {"the chase is on", 3000, [&] { return Scene() == 11 && !Paused(); },
-         [&] {
-             EXPECT_EQ(V(Leader(), isActive), 1);
-             EXPECT_EQ(V(Leader(), hp), kAvatarStart);
-         }},
-    }));
+    ASSERT_NO_FATAL_FAILURE(PlayToTheChase());
+    EXPECT_EQ(V(Leader(), isActive), 1);
+    EXPECT_EQ(V(Leader(), hp), kAvatarStart);
     const Val leader = Leader();
     const Val dropped = Inst(kDropped);
     ASSERT_TRUE(InstanceExists(kDropped)) << "the room holds no ledge that drops at the defeat";

@@ -529,6 +529,20 @@ protected:
         m_shotsSeen.clear();
         for (int key : {kLeft, kUp, kRight, kDown, kJump, kAttack}) Hold(key, false);
     }
+    // From the room's start to the chase's first frame out of its pause: the
+    // middle battle played with Capt. Pipt's strikes until the storm is worn
+    // down to its second threshold, then the avatar left to the chase.
+    void PlayToTheChase() {
+        ASSERT_NO_FATAL_FAILURE(PlayToTheMiddleBattle());
+        m_drive = [this] { PiptPlay(); };
+        ASSERT_NO_FATAL_FAILURE(Play({
+            {"the strikes wear the storm down to its second threshold", 4900, [&] { return Scene() == 7; }, [] {}},
+        }));
+        StopDriving();
+        ASSERT_NO_FATAL_FAILURE(Play({
+            {"the chase is on", 3000, [&] { return Scene() == 11 && !Paused(); }, [] {}},
+        }));
+    }
     // From the room's start to the middle battle's first steered frame: the
     // octopus's shots wear the storm down to its first threshold, its twister
     // ends that battle, and Capt. Pipt's bar fills.

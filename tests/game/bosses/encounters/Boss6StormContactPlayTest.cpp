@@ -17,20 +17,9 @@ constexpr int kAvatarPause = 60;
 // the avatar one point, which its bar shows; held on in the storm it loses no
 // more until its cool-down is over, and then the next contact costs another.
 TEST_F(Boss6Encounter, EachFreshRunIntoTheStormInTheChaseCostsTheAvatarAPoint) {
-    ASSERT_NO_FATAL_FAILURE(PlayToTheMiddleBattle());
-    m_drive = [this] { PiptPlay(); };
-    ASSERT_NO_FATAL_FAILURE(Play({
-        {"the strikes wear the storm down to its second threshold", 4900, [&] { return Scene() == 7; },
-         [] {}},
-    }));
-    StopDriving();
-    ASSERT_NO_FATAL_FAILURE(Play({
-        {"the chase is on", 3000, [&] { return Scene() == 11 && !Paused(); },
-         [&] {
-             EXPECT_EQ(V(Leader(), hp), kAvatarHp);
-             EXPECT_EQ(Bar(kRowFrame, kAvatarBar), 0);
-         }},
-    }));
+    ASSERT_NO_FATAL_FAILURE(PlayToTheChase());
+    EXPECT_EQ(V(Leader(), hp), kAvatarHp);
+    EXPECT_EQ(Bar(kRowFrame, kAvatarBar), 0);
     // Steered at the storm's middle: across toward it, flapping while below it.
     m_drive = [this] {
         const Val lead = Leader();
