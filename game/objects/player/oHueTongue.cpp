@@ -53,8 +53,9 @@ KWL_EVENT(kwl_Object_oHueTongue_Step_2) {
     self[drawSquish_X] = self[image_xscale] * Abs(self[tongueTravel] * self[tonguePercent]);
 }
 
-// Tongues grapple each other like flowers.
-KWL_EVENT(kwl_Object_oHueTongue_Collision_oHueTongue) { Call(player_Hue_Grapple); }
+// Tongues grapple each other, but not as a flower: the pull ends in a side
+// snap only, and the touched tongue keeps its own sprite.
+KWL_EVENT(kwl_Object_oHueTongue_Collision_oHueTongue) { Call(player_Hue_Grapple, 0); }
 
 // A companion thrown into a tongue is sent off sideways.
 KWL_EVENT(kwl_Object_oHueTongue_Collision_pPlayer) {

@@ -108,8 +108,19 @@ TEST_F(HueTongues, TwoPlayersOnHuesShootTheirTonguesIntoEachOther) {
 
     // Each tongue is pulled to the other and its rider with it.
     const double apart = V(second, x) - V(first, x);
+    const double firstY = V(first, y), secondY = V(second, y);
     const bool met = Until([&] { return std::abs(V(firstTongue, x) - V(secondTongue, x)) <= 1; }, 30);
     EXPECT_TRUE(met) << "the tongues never came together" << Where();
+    // A tongue is no flower: once they meet, neither takes the flower's sprite
+    // and no rider is hung below the other's tongue.
+    for (int i = 0; i < 6 && Exists(a::oHueTongue); ++i) {
+        for (const Val tongue : {firstTongue, secondTongue})
+            if (IsTrue(F().Call(fn::instance_exists, tongue)))
+                EXPECT_NE(V(tongue, sprite_index), a::kSpriteFlowerTarget) << "a tongue turned into a flower";
+        EXPECT_NEAR(V(first, y), firstY, 1) << "the first rider was hung below a tongue";
+        EXPECT_NEAR(V(second, y), secondY, 1) << "the second rider was hung below a tongue";
+        G().Frames(1);
+    }
     EXPECT_LT(V(second, x) - V(first, x), apart - 10) << "the riders were not reeled in";
     EXPECT_TRUE(Until([&] { return !Exists(a::oHueTongue); }, 60)) << "the tongues never went back" << Where();
     EXPECT_EQ(V(first, substate_ATTACK), 0);
