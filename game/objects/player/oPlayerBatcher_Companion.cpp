@@ -55,7 +55,10 @@ bool PlayerBatcherEndStep::Companion() {
     self[substate_STICKY_FLOOR] = 0;
     self[isSpawnedCooldown] = 1;
     leader = self[otherPlayer];
-    // A companion without a leader has nothing to follow.
+    // A companion without a leader has nothing to follow: the trail below
+    // reads the leader's values outside any visit of it, and reading a missing
+    // instance would stop the game with a runtime error. In play both players
+    // always exist, so this guard changes nothing a player sees.
     if (Not(Call(fn::instance_exists, leader))) return false;
     Snapshot();
     if (HandOffs()) return true;

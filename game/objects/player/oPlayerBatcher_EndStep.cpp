@@ -70,6 +70,8 @@ void PlayerBatcherEndStep::Blinking() {
     self[visible] = 1;
     self[image_alpha] = 1;
     Val partner = self[otherPlayer];
+    // Reading a missing leader's invincibility would stop the game with a
+    // runtime error; a companion with no leader just stays shown.
     if (Not(Call(fn::instance_exists, partner))) return;
     Val inv = Of(partner)[invincibility];
     if (IsTrue(inv)) {
