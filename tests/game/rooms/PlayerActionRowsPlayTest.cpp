@@ -11,7 +11,9 @@
 // out of the holds of a swaying hook and of a bobbing one, and the duck's
 // attack into stage 29's hand as it lets the thrown turtle go, and the
 // glide barred to a duck that lets go of a climbable, and the turtle held
-// where it hangs behind the duck out past the left end of stage 30's bar.
+// where it hangs behind the duck out past the left end of stage 30's bar,
+// and the turtle's ground pound held into stage 13's secret-exit room,
+// which waits out the room's first 32 frames.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -150,6 +152,40 @@ TEST_F(ActionRows, AJumpOutOfTheDropDashAlongTheFloorKeepsTheDashsPushAsAStyledJ
     EXPECT_EQ(Of(flag_Style), 1) << "the jump out of the dash is not styled" << Where();
     G().Frames(8);
     IO_OnKeyUp(kJump, 0);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 13's secret-exit room drops the players in high over its goal.
+// The turtle, leading, comes in with the ground pound held from the room's
+// start: the room passes the key on from its 30th frame, while the turtle
+// is still in the air, but the pound is held back through the room's first
+// 32 frames and comes on the first frame past them, before the fall onto
+// the goal.
+TEST_F(ActionRows, AGroundPoundHeldFromARoomsStartWaitsOutItsFirst32Frames) {
+    constexpr double kLockedFrames = 32;
+    EnterStage(a::s33);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Leads(true), "") << Where();
+    ASSERT_TRUE(G().Enter(a::s13x));
+    ASSERT_FALSE(Grounded()) << "the room did not drop the turtle in";
+    IO_OnKeyDown(kDown, 0, false);
+    // The room's frame count as each frame's step sees it: the stage's end
+    // step counts the frame on, after the players' step.
+    double frame = 0, poundedAt = -1;
+    bool passedOn = false;
+    for (int n = 0; n < kMoveFrames && poundedAt < 0 && !Grounded(); ++n) {
+        frame = ToReal(F().global[g::frameCount_Room]);
+        G().Frames(1);
+        if (frame < kLockedFrames) passedOn = passedOn || IsTrue(F().Of(P())[act_GroundPound]);
+        if (Of(baseState) == 21) poundedAt = frame;
+    }
+    IO_OnKeyUp(kDown, 0);
+    EXPECT_TRUE(passedOn) << "the room never passed the held key on in its first 32 frames";
+    ASSERT_GE(poundedAt, 0) << "the held pound never came" << Where();
+    EXPECT_GE(poundedAt, kLockedFrames) << "the pound came in the room's first 32 frames";
+    EXPECT_LE(poundedAt, kLockedFrames + 2) << "the pound waited on past the room's first 32 frames";
+    EXPECT_TRUE(Until([&] { return Grounded() || V(First(a::oGoal_Spring), isActive) != 0; }, kMoveFrames))
+        << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
