@@ -13,7 +13,8 @@
 // glide barred to a duck that lets go of a climbable, and the turtle held
 // where it hangs behind the duck out past the left end of stage 30's bar,
 // and the turtle's ground pound held into stage 13's secret-exit room,
-// which waits out the room's first 32 frames.
+// which waits out the room's first 32 frames, and the duck's attack held
+// through a tag team pressed in it, not spent at the trade's end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -311,6 +312,35 @@ TEST_F(ActionRows, ButtonsHeldThroughTheTakeUpAreSpentAndButtonsPressedDuringItA
         for (int key : {kAttack, kTagTeam, kJump}) IO_OnKeyUp(key, 0);
         G().Frames(60);
     }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The duck's attack, held on, and a tag team pressed in it: the trade runs
+// out of the attack and ends in it, the turtle in. A press held through the
+// trade is spent at its end, but not in the attack: the held attack's
+// buffer goes on from where the attack left it, not spent.
+TEST_F(ActionRows, AnAttackHeldThroughATagTeamTradedOutOfItIsNotSpentAtItsEnd) {
+    constexpr double kAttacking = 1;
+    EnterStage(a::s33);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Leads(false), "") << Where();
+    IO_OnKeyDown(kAttack, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(baseState) == kAttacking; }, 4)) << "no attack" << Where();
+    G().Frames(3);
+    IO_OnKeyDown(kTagTeam, 0, false);
+    const bool trading = Until([&] { return IsTrue(F().Of(P())[animation_TagTeam]); }, 4);
+    IO_OnKeyUp(kTagTeam, 0);
+    ASSERT_TRUE(trading) << "the tag team pressed in the attack did not trade" << Where();
+    const double buffered = Of(buffer_Attack);
+    ASSERT_LT(buffered, Of(buffer_Attack_Window));
+    const bool ended = Until([&] { return !IsTrue(F().Of(P())[animation_TagTeam]); }, kMoveFrames);
+    ASSERT_TRUE(ended) << "the trade never ended" << Where();
+    EXPECT_TRUE(IsTrue(F().Of(P())[isTurtle])) << "the trade did not bring the turtle in";
+    EXPECT_EQ(Of(baseState), kAttacking) << "the trade did not end in the attack" << Where();
+    EXPECT_TRUE(IsTrue(F().Of(P())[act_Attack]));
+    EXPECT_EQ(Of(buffer_Attack), buffered) << "the attack held through the trade was spent at its end" << Where();
+    IO_OnKeyUp(kAttack, 0);
+    G().Frames(30);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
