@@ -70,17 +70,31 @@ protected:
     }
     // The fanfare's position, in seconds, as the sound manager plays it.
     double FanfareAt() {
-        if (!Exists(a::oSoundManager)) return -1;
+        if (!FanfarePlaying()) return -1;
         const Val fanfare = F().Of(First(a::oSoundManager))[music_Fanfare];
         return ToReal(F().Call(fn::audio_sound_get_track_position, fanfare));
     }
+    bool FanfarePlaying() {
+        return Exists(a::oSoundManager) &&
+               IsTrue(F().Call(fn::audio_is_playing, F().Of(First(a::oSoundManager))[music_Fanfare]));
+    }
     // One frame played in the time it takes at the game's speed, so that the
     // fanfare, which the mixer plays in its own time, is as far in as a
-    // player hears it.
+    // player hears it; on a loaded machine the mixer may fall behind, and
+    // the frame waits for it a while.
     void RealTimeFrame() {
-        G().Frames(1);
+        constexpr double kFrameSeconds = 1.0 / 60, kBehind = 0.05;
+        constexpr int kMixerWaits = 250;
         std::this_thread::sleep_for(std::chrono::microseconds(16667));
+        const double due = m_danceFrames * kFrameSeconds - kBehind;
+        for (int n = 0; n < kMixerWaits && FanfarePlaying() && FanfareAt() < due; ++n) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        G().Frames(1);
+        ++m_danceFrames;
     }
+    // The frames played since the landing that started the dance.
+    int m_danceFrames = 0;
 };
 
 // Each stage gives way to the next once the fanfare is past its mark, with
@@ -93,6 +107,7 @@ TEST_F(GoalDance, TheDanceOfAStageClearedOnFootFollowsTheFanfare) {
     std::string seen = "1";
     for (int n = 0; n < kDanceFrames && stage < kFinalStage && G().Room() == a::s61; ++n) {
         RealTimeFrame();
+        if (G().Room() != a::s61) break;
         const double now = Dance();
         if (now == stage) continue;
         const double at = FanfareAt();
@@ -121,7 +136,8 @@ TEST_F(GoalDance, JumpHeldThroughTheDanceSkipsItFromItsSecondStage) {
     RealTimeFrame();
     ASSERT_TRUE(Exists(a::kMarkerStop)) << "the goal set up no walls";
     IO_OnKeyDown(kJump, 0, false);
-    for (int n = 0; n < kDanceFrames && Dance() == 1; ++n) RealTimeFrame();
+    for (int n = 0; n < kDanceFrames && G().Room() == a::s61 && Dance() == 1; ++n) RealTimeFrame();
+    ASSERT_EQ(G().Room(), a::s61) << "the goal took the players on in the dance's first stage";
     ASSERT_EQ(Dance(), 2) << "the dance did not go on to its second stage, the fanfare at " << FanfareAt() << " s"
                           << Where();
     EXPECT_GT(FanfareAt(), kMarks[0]) << "the held jump cut the first stage short";
