@@ -97,9 +97,9 @@ protected:
     int m_danceFrames = 0;
 };
 
-// Each stage gives way to the next once the fanfare is past its mark, with
-// its pose started afresh: poses 16 to 19 for stages 2 to 5, then the final
-// pose on a loop, all before the goal takes the players on.
+// Each stage gives way to the next, one at a time, once the fanfare is past
+// its mark: poses 16 to 19 for stages 2 to 5, then the final pose on a
+// loop, all before the goal takes the players on.
 TEST_F(GoalDance, TheDanceOfAStageClearedOnFootFollowsTheFanfare) {
     OntoTheIntrosGoal();
     if (HasFatalFailure()) return;
