@@ -30,7 +30,9 @@ constexpr uint32_t kToneSamples = kToneRate / 25;
 // intro (ten seconds), whose end hands the music over to its loop: it
 // outlasts the cover a warp into a bonus room plays it under (some 470
 // frames, under eight seconds at the game's speed), so that the loop comes
-// in the bonus room.
+// in the bonus room; and the fanfares of a full launch at a goal (the
+// duck's, the plain one and the credits' one, eight seconds), whose position
+// leads the dance on foot through its stages up to 7.2 s in.
 struct LongTone {
     int32_t index;
     uint32_t samples;
@@ -38,7 +40,10 @@ struct LongTone {
 constexpr LongTone kLongTones[] = {{assets::kCometSound, kToneRate * 193 / 100},
                                    {assets::kMusicArcade, kToneRate * 6},
                                    {assets::kMusicArcadeAlt, kToneRate * 6},
-                                   {assets::kMusicBonusIntro, kToneRate * 10}};
+                                   {assets::kMusicBonusIntro, kToneRate * 10},
+                                   {assets::kSoundFanfareDuck, kToneRate * 8},
+                                   {assets::kSoundFanfareFull, kToneRate * 8},
+                                   {assets::kSoundFanfareCredits, kToneRate * 8}};
 
 uint32_t ToneSamples(int32_t index) {
     for (const LongTone& tone : kLongTones) {

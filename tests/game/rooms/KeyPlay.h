@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -640,12 +641,16 @@ protected:
     // Paused by the keyboard, the switch on the row of key chosen on the
     // options' page of pageKey, every page closed again and the game back
     // in play. Empty when so, else the step that did not come.
-    std::string OptionChosenByKeys(int pageKey, int key) {
+    std::string OptionChosenByKeys(int pageKey, int key) { return OptionChosenByKeys({pageKey}, key); }
+    // The same on a page reached through the pages of pageKeys in turn.
+    std::string OptionChosenByKeys(std::initializer_list<int> pageKeys, int key) {
         constexpr int kEscapeKey = 27, kOptionsRow = 131, kBackInPlayFrames = 240;
         Press(kEscapeKey);
         if (!Until([&] { return MenuTakesInput(); }, kMenuOpenFrames)) return "the pause opened no menu";
         if (!ChooseByKeys(kOptionsRow)) return "no options row";
-        if (!ChooseByKeys(pageKey)) return "no options page " + std::to_string(pageKey);
+        for (int pageKey : pageKeys) {
+            if (!ChooseByKeys(pageKey)) return "no options page " + std::to_string(pageKey);
+        }
         if (!ChooseByKeys(key)) return "no row " + std::to_string(key);
         for (int n = 0; n < 6 && Exists(game::assets::oMenu); ++n) {
             Press(kEscapeKey);

@@ -11,7 +11,10 @@
 // out of the holds of a swaying hook and of a bobbing one, and the duck's
 // attack into stage 29's hand as it lets the thrown turtle go, and the
 // glide barred to a duck that lets go of a climbable, and the turtle held
-// where it hangs behind the duck out past the left end of stage 30's bar.
+// where it hangs behind the duck out past the left end of stage 30's bar,
+// and the turtle's ground pound held into stage 13's secret-exit room,
+// which waits out the room's first 32 frames, and the duck's attack held
+// through a tag team pressed in it, not spent at the trade's end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -153,6 +156,40 @@ TEST_F(ActionRows, AJumpOutOfTheDropDashAlongTheFloorKeepsTheDashsPushAsAStyledJ
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// Stage 13's secret-exit room drops the players in high over its goal.
+// The turtle, leading, comes in with the ground pound held from the room's
+// start: the room passes the key on from its 30th frame, while the turtle
+// is still in the air, but the pound is held back through the room's first
+// 32 frames and comes on the first frame past them, before the fall onto
+// the goal.
+TEST_F(ActionRows, AGroundPoundHeldFromARoomsStartWaitsOutItsFirst32Frames) {
+    constexpr double kLockedFrames = 32;
+    EnterStage(a::s33);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Leads(true), "") << Where();
+    ASSERT_TRUE(G().Enter(a::s13x));
+    ASSERT_FALSE(Grounded()) << "the room did not drop the turtle in";
+    IO_OnKeyDown(kDown, 0, false);
+    // The room's frame count as each frame's step sees it: the stage's end
+    // step counts the frame on, after the players' step.
+    double frame = 0, poundedAt = -1;
+    bool passedOn = false;
+    for (int n = 0; n < kMoveFrames && poundedAt < 0 && !Grounded(); ++n) {
+        frame = ToReal(F().global[g::frameCount_Room]);
+        G().Frames(1);
+        if (frame < kLockedFrames) passedOn = passedOn || IsTrue(F().Of(P())[act_GroundPound]);
+        if (Of(baseState) == 21) poundedAt = frame;
+    }
+    IO_OnKeyUp(kDown, 0);
+    EXPECT_TRUE(passedOn) << "the room never passed the held key on in its first 32 frames";
+    ASSERT_GE(poundedAt, 0) << "the held pound never came" << Where();
+    EXPECT_GE(poundedAt, kLockedFrames) << "the pound came in the room's first 32 frames";
+    EXPECT_LE(poundedAt, kLockedFrames + 2) << "the pound waited on past the room's first 32 frames";
+    EXPECT_TRUE(Until([&] { return Grounded() || V(First(a::oGoal_Spring), isActive) != 0; }, kMoveFrames))
+        << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 // Stage 27's low one-way slope, left of the start, stands a few pixels over
 // the floor. The turtle walked onto it and pounding back down onto it lands
 // on the slope, and the attack straight after drop-dashes along the ground
@@ -275,6 +312,35 @@ TEST_F(ActionRows, ButtonsHeldThroughTheTakeUpAreSpentAndButtonsPressedDuringItA
         for (int key : {kAttack, kTagTeam, kJump}) IO_OnKeyUp(key, 0);
         G().Frames(60);
     }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The duck's attack, held on, and a tag team pressed in it: the trade runs
+// out of the attack and ends in it, the turtle in. A press held through the
+// trade is spent at its end, but not in the attack: the held attack's
+// buffer goes on from where the attack left it, not spent.
+TEST_F(ActionRows, AnAttackHeldThroughATagTeamTradedOutOfItIsNotSpentAtItsEnd) {
+    constexpr double kAttacking = 1;
+    EnterStage(a::s33);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Leads(false), "") << Where();
+    IO_OnKeyDown(kAttack, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(baseState) == kAttacking; }, 4)) << "no attack" << Where();
+    G().Frames(3);
+    IO_OnKeyDown(kTagTeam, 0, false);
+    const bool trading = Until([&] { return IsTrue(F().Of(P())[animation_TagTeam]); }, 4);
+    IO_OnKeyUp(kTagTeam, 0);
+    ASSERT_TRUE(trading) << "the tag team pressed in the attack did not trade" << Where();
+    const double buffered = Of(buffer_Attack);
+    ASSERT_LT(buffered, Of(buffer_Attack_Window));
+    const bool ended = Until([&] { return !IsTrue(F().Of(P())[animation_TagTeam]); }, kMoveFrames);
+    ASSERT_TRUE(ended) << "the trade never ended" << Where();
+    EXPECT_TRUE(IsTrue(F().Of(P())[isTurtle])) << "the trade did not bring the turtle in";
+    EXPECT_EQ(Of(baseState), kAttacking) << "the trade did not end in the attack" << Where();
+    EXPECT_TRUE(IsTrue(F().Of(P())[act_Attack]));
+    EXPECT_EQ(Of(buffer_Attack), buffered) << "the attack held through the trade was spent at its end" << Where();
+    IO_OnKeyUp(kAttack, 0);
+    G().Frames(30);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

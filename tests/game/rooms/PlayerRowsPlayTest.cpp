@@ -6,7 +6,9 @@
 // and the stage starts again with the player on foot; in the stages that
 // turn the player into a mount it kills the transformed player, whose body
 // falls at its capped speed. Ziv's tongue caught by
-// stage 47's flower on its way out draws back at once.
+// stage 47's flower on its way out draws back at once. With the
+// infinite-jump assist switched on in the pause menu, a jump pressed in the
+// air out of the bounce off a beaten minchi jumps again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -254,6 +256,54 @@ TEST_F(PlayerRows, TheRestartKeyPressedWhileRidingStartsTheStageAgainOnFoot) {
     EXPECT_EQ(V(player(), state_MOUNT_ID), -4) << "the player came back riding" << Where();
     ASSERT_TRUE(Exists(a::kRivaza)) << "the Rivaza is not back";
     EXPECT_EQ(V(First(a::kRivaza), x), rivazaX) << "the Rivaza is not back in its place";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Played alone with the infinite-jump assist switched on in the pause
+// menu's assists page: the jump onto stage 40's second bonus room's minchi
+// beats it and bounces the player up, and jump pressed afresh in the air
+// out of the bounce jumps again from there.
+TEST_F(PlayerRows, WithTheInfiniteJumpAssistOnAJumpOutOfABounceJumpsAgainInTheAir) {
+    constexpr int kGameplayPage = 190, kAssistsPage = 230, kInfiniteJumpRow = 235;
+    // The bounce off a beaten enemy, and the jump.
+    constexpr double kBounced = 4, kJumping = 24;
+    AloneOnTheFirstMapWithTheRestartKey();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(G().Enter(a::s40b2));
+    const auto player = [&] { return One(); };
+    ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(player()); }, kMoveFrames)) << Where();
+    ASSERT_EQ(OptionChosenByKeys({kGameplayPage, kAssistsPage}, kInfiniteJumpRow), "") << Where();
+    ASSERT_EQ(ToReal(F().global[g::option_Assist_Infinite_Jump]), 1) << "the row did not switch the assist on";
+    ASSERT_TRUE(Exists(a::oMinchi)) << "the room holds no minchi";
+    const Val minchi = First(a::oMinchi);
+    // Hops up to the minchi, steered right while short of it, until a
+    // landing on it bounces the player.
+    const bool bounced = Until([&] {
+        if (V(player(), state) == kBounced) return true;
+        if (!IsTrue(F().Call(fn::instance_exists, minchi))) return false;
+        V(player(), bbox_right) < V(minchi, bbox_left) + 4 ? IO_OnKeyDown(kRight, 0, false) : IO_OnKeyUp(kRight, 0);
+        if (OnGround(player())) {
+            IO_OnKeyUp(kJump, 0);
+            G().Frames(1);
+            IO_OnKeyDown(kJump, 0, false);
+        }
+        return false;
+    }, kWalkFrames);
+    IO_OnKeyUp(kRight, 0);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(bounced) << "no landing on the minchi bounced the player" << Where();
+    G().Frames(2);
+    ASSERT_EQ(V(player(), state), kBounced) << Where();
+    ASSERT_FALSE(OnGround(player()));
+    const double before = V(player(), y);
+    IO_OnKeyDown(kJump, 0, false);
+    const bool again = Until([&] { return V(player(), state) == kJumping; }, 3);
+    EXPECT_TRUE(again) << "jump in the air out of the bounce did not jump again" << Where();
+    EXPECT_FALSE(OnGround(player()));
+    EXPECT_LT(V(player(), speed_V), 0) << "the jump in the air did not lift the player";
+    G().Frames(10);
+    IO_OnKeyUp(kJump, 0);
+    EXPECT_LT(V(player(), y), before) << "the jump in the air did not rise from where it was pressed";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
