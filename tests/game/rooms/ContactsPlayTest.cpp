@@ -7,7 +7,8 @@
 // stage 29's first bonus room, which catch a player jumping up to them and
 // drop it, throw it up or sink with it; a jump out through the top of the
 // pool of stage 40's first bonus room; and stage 30's hanging bar, hung from
-// up to its left end.
+// up to its left end; and stage 37's first bonus room, where a walk off a
+// ledge meets a balloon.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -418,6 +419,50 @@ TEST_F(Contacts, AHangingPlayerStopsTwoPixelsInsideTheBarsLeftEnd) {
     EXPECT_EQ(Of(speed_H), 0) << "the player still moves at the bar's end";
     EXPECT_EQ(Of(y), hangY);
     EXPECT_EQ(Of(state), kHanging);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 37's first bonus room: a balloon mouse hangs just past the end of a
+// low ledge, its balloon level with a player on the ledge. A player who
+// jumps onto the ledge and walks on off its end meets the balloon alone:
+// the harmless balloon takes the touch for its short cool-down of 6 frames,
+// recording the player, and neither pops nor pushes the player back, who is
+// not hurt.
+TEST_F(Contacts, WalkingIntoABalloonFromALedgeStartsItsShortCoolDown) {
+    EnterAfresh(a::s37b1);
+    if (HasFatalFailure()) return;
+    const std::vector<Val> balloons = All(a::oBalloon);
+    ASSERT_EQ(balloons.size(), 1u) << "the mouse carries no balloon";
+    const Val balloon = balloons[0];
+    const double health = ToReal(F().global[g::player_HP]);
+    // Up to the ledge, to a stop, and a jump onto it from there.
+    Down(kRight);
+    const bool there = Until([&] { return Of(x) >= 120; }, 200);
+    Up(kRight);
+    ASSERT_TRUE(there && Until([&] { return Of(speed_H) == 0; }, 90))
+        << "the walk never came to the ledge" << PlayAt(m_errors);
+    ASSERT_LT(Of(bbox_right), 160) << "the walk ran into the ledge";
+    Down(kRight);
+    Down(kJump);
+    const bool onLedge = Until([&] { return OnGround() && Of(bbox_bottom) < 580; }, 90);
+    Up(kJump);
+    ASSERT_TRUE(onLedge) << "the jump never landed on the ledge; the player is at " << Of(x) << "," << Of(y)
+                         << PlayAt(m_errors);
+    double walking = 0;
+    const bool met = Until([&] {
+        if (V(balloon, collisionPause) > 0) return true;
+        walking = Of(speed_H);
+        return false;
+    }, 120);
+    Up(kRight);
+    ASSERT_TRUE(met) << "the walk never met the balloon; the player is at " << Of(x) << "," << Of(y)
+                     << PlayAt(m_errors);
+    EXPECT_EQ(V(balloon, collisionPause), 6) << "not the balloon's cool-down";
+    EXPECT_EQ(V(balloon, collisionSuccess), a::kPlayerOne) << "the touch is not the player's";
+    EXPECT_GT(Of(speed_H), 0) << "the balloon pushed the player back";
+    EXPECT_NEAR(Of(speed_H), walking, 0.5) << "the touch changed the walk";
+    EXPECT_TRUE(IsTrue(F().Call(fn::instance_exists, balloon))) << "the touch popped the balloon";
+    EXPECT_EQ(ToReal(F().global[g::player_HP]), health) << "the balloon hurt the player";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
