@@ -482,21 +482,8 @@ TEST_F(Contacts, TheCurledHueMeetsTheShieldedBeeUndeflected) {
     };
     for (const Case& c : {Case{"walking", false}, Case{"curled", true}}) {
         SCOPED_TRACE(c.name);
-        // The Hue let out of stage 37's statue, and a jump onto it.
-        EnterAfreshOnFoot(a::s37x);
+        RideStage37sHue();
         if (HasFatalFailure()) return;
-        Down(kRight);
-        const bool bumped = Until([&] {
-            return Exists(a::oHelperStatue_Hue) && V(First(a::oHelperStatue_Hue), collisionSuccess) != -4;
-        }, 300);
-        Up(kRight);
-        ASSERT_TRUE(bumped) << "the player never bumped the Hue statue" << PlayAt(m_errors);
-        ASSERT_TRUE(Until([&] { return Exists(a::kZiv) && IsTrue(F().Of(First(a::kZiv))[onGround]); }, 400))
-            << "the statue let no Hue out" << PlayAt(m_errors);
-        Down(kJump);
-        const bool riding = Until([&] { return Of(state_MOUNT_ID) == a::kZiv; }, 90);
-        Up(kJump);
-        ASSERT_TRUE(riding) << "the jump never landed on the Hue" << PlayAt(m_errors);
         EnterAfresh(a::s27b1);
         if (HasFatalFailure()) return;
         ASSERT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the ride did not come into the bonus room";
