@@ -5,7 +5,8 @@
 //   turtle bounces back off it, unhurt, with the deflection's sound, and
 //   so does a turtle sliding into it slowly;
 // - leading after a trade on the back, walked into stage 25's bumper: it is
-//   bumped out of the carry;
+//   bumped out of the carry; thrown to lie against the bumper of stage 25's
+//   third bonus room: bumped off it as a partner;
 // - thrown ahead in stage 13 and lying there open to harm: the taptap that
 //   walks into it knocks it out;
 // - thrown into stage 29's grabba just over the floor: caught and let go;
@@ -415,6 +416,51 @@ TEST_F(CompanionContacts, TheTurtleThrownIntoStage29b1sThrowingHookIsThrownUpAtA
     G().Frames(20);
     EXPECT_LT(V(turtle, y), hookTop - 60) << "the throw did not carry the turtle high";
     EXPECT_FALSE(IsTrue(F().global[g::player_isDead][1])) << "the hook hurt the turtle";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 25's third bonus room holds a bumper on the floor ahead of the
+// start. The turtle thrown ahead from the start comes up to it slowly, too
+// slowly to strike it, and comes to lie against it, open to harm; the
+// bumper then bumps it as a partner, not as the player: the turtle is no
+// longer open, is pushed back off the bumper with a lift, and its streak
+// goes one below nought; the player's bump (the turn and the bump sound)
+// does not come, and the bumper's cool-down is the bump's 30 frames.
+TEST_F(CompanionContacts, TheTurtleLyingAgainstStage25sBonusBumperIsBumpedOffAsAPartner) {
+    IntoStageOneWithTheTurtle();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(G().Enter(a::s25b3)) << Where();
+    G().Frames(30);
+    ASSERT_TRUE(Settled()) << Where();
+    const Val duck = Controlled(), turtle = F().Of(duck)[otherPlayer];
+    const Val bumper = Only(a::kBumper);
+    ASSERT_TRUE(Alive(bumper)) << "the bonus room holds no bumper";
+    ASSERT_GT(V(bumper, x), V(duck, x)) << "the bumper is not ahead of the start";
+    ASSERT_EQ(V(duck, object_Direction), 1) << Where();
+    Press(kX);
+    ASSERT_TRUE(Until([&] { return Carrying(duck); }, kRestFrames)) << "X did not take the turtle up" << Where();
+    const double streak = V(turtle, consecutiveHits);
+    Press(kZ);
+    ASSERT_TRUE(Until([&] { return V(turtle, speed_H) > 2; }, 10)) << "the turtle was not thrown" << Where();
+    double arriving = 0;
+    bool exposed = false;
+    ASSERT_TRUE(Until([&] {
+        if (V(turtle, bbox_right) <= V(bumper, bbox_left)) arriving = V(turtle, speed_H);
+        if (V(bumper, collisionPause) > 0) return true;
+        exposed = IsTrue(F().Of(turtle)[isExposed]);
+        return false;
+    }, kRestFrames * 2)) << "the bumper never bumped the turtle; it is at " << V(turtle, x) << Where();
+    EXPECT_LT(arriving, kFastThrow) << "the turtle came up to the bumper fast";
+    EXPECT_TRUE(exposed) << "the turtle did not lie open to harm before the bump";
+    EXPECT_EQ(V(bumper, collisionSuccess), a::kPlayerTwo) << "the bump is not the turtle's";
+    EXPECT_EQ(V(bumper, collisionPause), 30) << "not the bump's cool-down";
+    EXPECT_FALSE(IsTrue(F().Of(turtle)[isExposed])) << "the bump left the turtle open";
+    EXPECT_LT(V(turtle, speed_H), -3) << "the turtle was not pushed back off the bumper";
+    EXPECT_LT(V(turtle, speed_V), 0) << "the push gave no lift";
+    EXPECT_EQ(V(turtle, consecutiveHits), std::min(streak, 0.0) - 1) << "the streak did not go below nought";
+    EXPECT_NE(V(turtle, state), 3) << "the turtle was bumped as the player";
+    EXPECT_FALSE(gametest::Sounding(a::kSoundBumpPlayer)) << "the player's bump sound";
+    EXPECT_FALSE(IsTrue(F().global[g::player_isDead][1])) << "the bump hurt the turtle";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
