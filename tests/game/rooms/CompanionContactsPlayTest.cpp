@@ -5,10 +5,13 @@
 //   turtle bounces back off it, unhurt, with the deflection's sound, and
 //   so does a turtle sliding into it slowly;
 // - leading after a trade on the back, walked into stage 25's bumper: it is
-//   bumped out of the carry;
+//   bumped out of the carry; thrown to lie against the bumper of stage 25's
+//   third bonus room: bumped off it as a partner;
 // - thrown ahead in stage 13 and lying there open to harm: the taptap that
 //   walks into it knocks it out;
 // - thrown into stage 29's grabba just over the floor: caught and let go;
+//   and from a jump into the throwing hook of its first bonus room: thrown
+//   up as a partner is;
 // - leading in stage 5, ground-pounding its salamancer: bounced off as from
 //   a jump.
 #include <gtest/gtest.h>
@@ -351,6 +354,113 @@ TEST_F(CompanionContacts, TheTurtlesGroundPoundOntoStage5sSalamancerBouncesOffIt
     EXPECT_NE(V(turtle, baseState), kPounding) << "the pound went on after the bounce";
     EXPECT_LT(V(turtle, bbox_bottom), top + 4) << "the bounce came from below the salamancer's top";
     EXPECT_TRUE(IsTrue(F().Of(salamancer)[isActive])) << "the pound did not set the salamancer going";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 25's bumper stands behind the start. The duck, turned back to it
+// from far enough that the throw has all but run out when it gets there,
+// throws the turtle at it: the turtle comes to lie against the bumper, open
+// to harm, and the bumper bumps it as a partner, not as the player: the
+// turtle is no longer open, is pushed back off the bumper with a lift and
+// the deflection's sound, its streak one below nought; the player's own bump
+// (its turn, its bump sounds) does not come, and the bumper's cool-down is
+// the bump's 30 frames.
+// The throwing hook of stage 29's first bonus room hangs over the floor,
+// the falling one just past it. The duck stands between them, turned back to
+// the throwing hook, and throws the turtle from the top of a jump: the hook
+// catches it, holds it for 15 frames and throws it up with its throw sound,
+// at 7 up for a partner (where a player goes at 7.4, with the camera), the
+// gravity of that frame already taken off, high over the hook.
+TEST_F(CompanionContacts, TheTurtleThrownIntoStage29b1sThrowingHookIsThrownUpAtAPartnersSpeed) {
+    constexpr double kBeyondHook = 30;
+    IntoStageOneWithTheTurtle();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(G().Enter(a::s29b1)) << Where();
+    G().Frames(30);
+    ASSERT_TRUE(Settled()) << Where();
+    const Val duck = Controlled(), turtle = F().Of(duck)[otherPlayer];
+    Val hook(-4.0);
+    for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::oGrabba)))); k < n; ++k) {
+        const Val g = F().Call(fn::instance_find, Obj(a::oGrabba), k);
+        if (IsTrue(F().Of(g)[isThrow])) hook = g;
+    }
+    ASSERT_TRUE(Alive(hook)) << "the room holds no throwing hook";
+    IO_OnKeyDown(kRight, 0, false);
+    ASSERT_TRUE(Until([&] { return V(duck, x) > V(hook, x) + kBeyondHook; }, kRestFrames)) << Where();
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(Settled()) << Where();
+    Press(kLeft);
+    ASSERT_TRUE(Settled()) << Where();
+    Press(kX);
+    ASSERT_TRUE(Until([&] { return Carrying(duck); }, kRestFrames)) << "X did not take the turtle up" << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    const bool top = Until([&] { return !OnGround(duck) && V(duck, speed_V) >= 0; }, 60);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(top) << "no jump while carrying" << Where();
+    Press(kZ);
+    ASSERT_TRUE(Until([&] { return V(turtle, baseState) == kHanging; }, 30))
+        << "the hook never caught the turtle; it is at " << V(turtle, x) << "," << V(turtle, y) << Where();
+    ASSERT_EQ(V(hook, state_GRABBED_ID), V(turtle, id)) << "another hook caught the turtle";
+    int held = 0;
+    ASSERT_TRUE(Until([&] {
+        ++held;
+        return V(turtle, baseState) != kHanging;
+    }, 60)) << "the hook never let go" << Where();
+    EXPECT_NEAR(held, 15, 1) << "held " << held << " frames";
+    EXPECT_EQ(V(turtle, state), 4) << "the turtle was not launched off the hook";
+    EXPECT_NEAR(V(turtle, speed_V), -7 + V(turtle, gravity_Strength), 1e-9) << "not thrown at a partner's speed";
+    EXPECT_TRUE(gametest::Sounding(a::kTurtleThrowSound)) << "no throw sound";
+    EXPECT_EQ(V(hook, isThrowing), 1);
+    EXPECT_EQ(V(hook, baseState), 0) << "the hook still holds";
+    const double hookTop = V(hook, bbox_top);
+    G().Frames(20);
+    EXPECT_LT(V(turtle, y), hookTop - 60) << "the throw did not carry the turtle high";
+    EXPECT_FALSE(IsTrue(F().global[g::player_isDead][1])) << "the hook hurt the turtle";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 25's third bonus room holds a bumper on the floor ahead of the
+// start. The turtle thrown ahead from the start comes up to it slowly, too
+// slowly to strike it, and comes to lie against it, open to harm; the
+// bumper then bumps it as a partner, not as the player: the turtle is no
+// longer open, is pushed back off the bumper with a lift, and its streak
+// goes one below nought; the player's bump (the turn and the bump sound)
+// does not come, and the bumper's cool-down is the bump's 30 frames.
+TEST_F(CompanionContacts, TheTurtleLyingAgainstStage25sBonusBumperIsBumpedOffAsAPartner) {
+    IntoStageOneWithTheTurtle();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(G().Enter(a::s25b3)) << Where();
+    G().Frames(30);
+    ASSERT_TRUE(Settled()) << Where();
+    const Val duck = Controlled(), turtle = F().Of(duck)[otherPlayer];
+    const Val bumper = Only(a::kBumper);
+    ASSERT_TRUE(Alive(bumper)) << "the bonus room holds no bumper";
+    ASSERT_GT(V(bumper, x), V(duck, x)) << "the bumper is not ahead of the start";
+    ASSERT_EQ(V(duck, object_Direction), 1) << Where();
+    Press(kX);
+    ASSERT_TRUE(Until([&] { return Carrying(duck); }, kRestFrames)) << "X did not take the turtle up" << Where();
+    const double streak = V(turtle, consecutiveHits);
+    Press(kZ);
+    ASSERT_TRUE(Until([&] { return V(turtle, speed_H) > 2; }, 10)) << "the turtle was not thrown" << Where();
+    double arriving = 0;
+    bool exposed = false;
+    ASSERT_TRUE(Until([&] {
+        if (V(turtle, bbox_right) <= V(bumper, bbox_left)) arriving = V(turtle, speed_H);
+        if (V(bumper, collisionPause) > 0) return true;
+        exposed = IsTrue(F().Of(turtle)[isExposed]);
+        return false;
+    }, kRestFrames * 2)) << "the bumper never bumped the turtle; it is at " << V(turtle, x) << Where();
+    EXPECT_LT(arriving, kFastThrow) << "the turtle came up to the bumper fast";
+    EXPECT_TRUE(exposed) << "the turtle did not lie open to harm before the bump";
+    EXPECT_EQ(V(bumper, collisionSuccess), a::kPlayerTwo) << "the bump is not the turtle's";
+    EXPECT_EQ(V(bumper, collisionPause), 30) << "not the bump's cool-down";
+    EXPECT_FALSE(IsTrue(F().Of(turtle)[isExposed])) << "the bump left the turtle open";
+    EXPECT_LT(V(turtle, speed_H), -3) << "the turtle was not pushed back off the bumper";
+    EXPECT_LT(V(turtle, speed_V), 0) << "the push gave no lift";
+    EXPECT_EQ(V(turtle, consecutiveHits), std::min(streak, 0.0) - 1) << "the streak did not go below nought";
+    EXPECT_NE(V(turtle, state), 3) << "the turtle was bumped as the player";
+    EXPECT_FALSE(gametest::Sounding(a::kSoundBumpPlayer)) << "the player's bump sound";
+    EXPECT_FALSE(IsTrue(F().global[g::player_isDead][1])) << "the bump hurt the turtle";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -7,7 +7,9 @@
 // stage 29's first bonus room, which catch a player jumping up to them and
 // drop it, throw it up or sink with it; a jump out through the top of the
 // pool of stage 40's first bonus room; and stage 30's hanging bar, hung from
-// up to its left end.
+// up to its left end; stage 37's first bonus room, where a walk off a
+// ledge meets a balloon; and stage 27's first bonus room, where the shielded
+// bee deflects a Hue's rider unless the Hue is curled up.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -265,7 +267,7 @@ class Hooks : public Contacts {
 protected:
     enum Kind { kDrop, kThrow, kFall };
     Val HeldBy(Kind kind) {
-        EnterAfresh(a::s29b1);
+        EnterAfreshOnFoot(a::s29b1);
         if (HasFatalFailure()) return Val(-4);
         // Along the floor until the hook is in play, and on to below it.
         auto find = [&] {
@@ -419,6 +421,110 @@ TEST_F(Contacts, AHangingPlayerStopsTwoPixelsInsideTheBarsLeftEnd) {
     EXPECT_EQ(Of(y), hangY);
     EXPECT_EQ(Of(state), kHanging);
     EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 37's first bonus room: a balloon mouse hangs just past the end of a
+// low ledge, its balloon level with a player on the ledge. A player who
+// jumps onto the ledge and walks on off its end meets the balloon alone:
+// the harmless balloon takes the touch for its short cool-down of 6 frames,
+// recording the player, and neither pops nor pushes the player back, who is
+// not hurt.
+TEST_F(Contacts, WalkingIntoABalloonFromALedgeStartsItsShortCoolDown) {
+    EnterAfreshOnFoot(a::s37b1);
+    if (HasFatalFailure()) return;
+    const std::vector<Val> balloons = All(a::oBalloon);
+    ASSERT_EQ(balloons.size(), 1u) << "the mouse carries no balloon";
+    const Val balloon = balloons[0];
+    const double health = ToReal(F().global[g::player_HP]);
+    // Up to the ledge, to a stop, and a jump onto it from there.
+    Down(kRight);
+    const bool there = Until([&] { return Of(x) >= 120; }, 200);
+    Up(kRight);
+    ASSERT_TRUE(there && Until([&] { return Of(speed_H) == 0; }, 90))
+        << "the walk never came to the ledge" << PlayAt(m_errors);
+    ASSERT_LT(Of(bbox_right), 160) << "the walk ran into the ledge";
+    Down(kRight);
+    Down(kJump);
+    const bool onLedge = Until([&] { return OnGround() && Of(bbox_bottom) < 580; }, 90);
+    Up(kJump);
+    ASSERT_TRUE(onLedge) << "the jump never landed on the ledge; the player is at " << Of(x) << "," << Of(y)
+                         << PlayAt(m_errors);
+    double walking = 0;
+    const bool met = Until([&] {
+        if (V(balloon, collisionPause) > 0) return true;
+        walking = Of(speed_H);
+        return false;
+    }, 120);
+    Up(kRight);
+    ASSERT_TRUE(met) << "the walk never met the balloon; the player is at " << Of(x) << "," << Of(y)
+                     << PlayAt(m_errors);
+    EXPECT_EQ(V(balloon, collisionPause), 6) << "not the balloon's cool-down";
+    EXPECT_EQ(V(balloon, collisionSuccess), a::kPlayerOne) << "the touch is not the player's";
+    EXPECT_GT(Of(speed_H), 0) << "the balloon pushed the player back";
+    EXPECT_NEAR(Of(speed_H), walking, 0.5) << "the touch changed the walk";
+    EXPECT_TRUE(IsTrue(F().Call(fn::instance_exists, balloon))) << "the touch popped the balloon";
+    EXPECT_EQ(ToReal(F().global[g::player_HP]), health) << "the balloon hurt the player";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 27's first bonus room, ridden into on the Hue let out of stage 37's
+// statue: the shielded bee patrolling low over the floor ahead faces the
+// rider as it comes back along its path, and its shield turns away what
+// meets it. A rider walking into it is deflected: pushed back, the contact
+// recorded as the rider's. A rider curled up on the Hue (the tag-team key
+// held) meets the bee all the same, which starts the bee's cool-down, but
+// the curled Hue is not deflected: no push, no contact recorded.
+TEST_F(Contacts, TheCurledHueMeetsTheShieldedBeeUndeflected) {
+    constexpr int kTagTeam = 67;
+    struct Case {
+        const char* name;
+        bool curled;
+    };
+    for (const Case& c : {Case{"walking", false}, Case{"curled", true}}) {
+        SCOPED_TRACE(c.name);
+        RideStage37sHue();
+        if (HasFatalFailure()) return;
+        EnterAfresh(a::s27b1);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the ride did not come into the bonus room";
+        ASSERT_TRUE(Exists(a::oBeevy_Snow)) << "no bee in play";
+        const Val bee = First(a::oBeevy_Snow);
+
+        // Up to the bee's path; curled, the rider stays there.
+        Down(kRight);
+        const bool near = Until([&] { return V(bee, bbox_left) - Of(bbox_right) < 6; }, 400);
+        ASSERT_TRUE(near) << "the ride never came to the bee" << PlayAt(m_errors);
+        if (c.curled) {
+            Up(kRight);
+            Down(kTagTeam);
+        }
+        bool facing = false;
+        const bool met = Until([&] {
+            facing = V(bee, object_Direction) == (Of(x) < V(bee, x) ? -1 : 1);
+            return V(bee, collisionPause) > 0;
+        }, 200);
+        Up(kRight);
+        const double curl = Of(substate_GROUNDPOUND_LANDING), push = Of(accel_Deflect);
+        Up(kTagTeam);
+        ASSERT_TRUE(met) << "the bee never met the rider; it is at " << V(bee, x) << ", the rider at " << Of(x)
+                         << PlayAt(m_errors);
+        EXPECT_TRUE(facing) << "the bee met the rider facing away";
+        EXPECT_EQ(curl != 0, c.curled) << "the Hue's curl";
+        EXPECT_EQ(V(bee, collisionPause), 2 * V(bee, collisionPause_Window)) << "the contact had no outcome";
+        if (c.curled) {
+            EXPECT_EQ(V(bee, collisionSuccess), -1) << "the contact was recorded";
+            EXPECT_EQ(push, 0) << "the curled Hue was pushed back";
+        } else {
+            EXPECT_EQ(V(bee, collisionSuccess), a::kPlayerOne) << "the contact was not recorded";
+            EXPECT_LT(push, 0) << "the rider was not pushed back off the bee";
+        }
+        EXPECT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the rider came off the Hue";
+        EXPECT_EQ(G().Errors(m_errors), "");
+    }
+    // The title sets the players down, as for a player who quits to it: the
+    // cases after this one start on foot.
+    ASSERT_TRUE(G().Enter(a::sTitle));
+    G().Frames(5);
 }
 
 }  // namespace

@@ -27,24 +27,6 @@ protected:
         StagePlay::TearDown();
     }
     std::string Where() { return PlayAt(m_errors); }
-    // Stage 37's Hue let out of the statue past the start and jumped onto;
-    // the ride carries into the next stage entered.
-    void RideTheHue() {
-        EnterAfreshOnFoot(a::s37x);
-        if (HasFatalFailure()) return;
-        Down(kRight);
-        const bool bumped = Until([&] {
-            return Exists(a::oHelperStatue_Hue) && V(First(a::oHelperStatue_Hue), collisionSuccess) != -4;
-        }, 300);
-        Up(kRight);
-        ASSERT_TRUE(bumped) << "the player never bumped the Hue statue" << Where();
-        ASSERT_TRUE(Until([&] { return Exists(a::kZiv) && IsTrue(F().Of(First(a::kZiv))[onGround]); }, 400))
-            << "the statue let no creature out" << Where();
-        Down(kJump);
-        const bool mounted = Until([&] { return Eq(F().Of(P())[state_MOUNT_ID], Obj(a::kZiv)); }, 90);
-        Up(kJump);
-        ASSERT_TRUE(mounted) << "the jump never landed on the creature" << Where();
-    }
     // The effects of the sprite now in the room.
     std::vector<Val> Effects(int32_t sprite) {
         std::vector<Val> found;
@@ -111,7 +93,7 @@ TEST_F(DrawActorPlay, TheFadingGhostRaybowShowsOverAWhiteSilhouette) {
 // one pixel up, and shows there where the ice showed before the attack.
 TEST_F(DrawActorPlay, TheIceMapReplaysTheRiddenHuesTongue) {
     constexpr int kAttack = 90;  // Z
-    RideTheHue();
+    RideStage37sHue();
     if (HasFatalFailure()) return;
     // On into the iced stage, still riding.
     EnterAfresh(a::s23);
@@ -187,7 +169,7 @@ TEST_F(DrawActorPlay, TheIceMapReplaysTheAttackPillarsPlatform) {
 // stands in the splat, drawn over its layers at both of its ends, and a
 // jump off the floor leaves the splat behind as two effects.
 TEST_F(DrawActorPlay, TheRiddenHueOnTheStickyFloorIsDrawnInItsSplatAndLeavesItBehind) {
-    RideTheHue();
+    RideStage37sHue();
     if (HasFatalFailure()) return;
     EnterAfresh(a::s30);
     if (HasFatalFailure()) return;

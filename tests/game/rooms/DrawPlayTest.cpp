@@ -186,20 +186,8 @@ TEST_F(DrawPlay, AMountWalkedOntoIsDrawnInItsLayers) {
 // (the stand-in's front layers, as large as the canvas, cover it on screen).
 TEST_F(DrawPlay, TheCurledHueIsDrawnWithItsCanvasLayers) {
     constexpr int kTagTeam = 67;  // C
-    EnterAfreshOnFoot(a::s37x);
+    RideStage37sHue();
     if (HasFatalFailure()) return;
-    Down(kRight);
-    const bool bumped = Until([&] {
-        return Exists(a::oHelperStatue_Hue) && V(First(a::oHelperStatue_Hue), collisionSuccess) != -4;
-    }, 300);
-    Up(kRight);
-    ASSERT_TRUE(bumped) << "the player never bumped the Hue statue" << Where();
-    ASSERT_TRUE(Until([&] { return Exists(a::kZiv) && IsTrue(F().Of(First(a::kZiv))[onGround]); }, 400))
-        << "the statue let no creature out" << Where();
-    Down(kJump);
-    const bool mounted = Until([&] { return Eq(F().Of(P())[state_MOUNT_ID], Obj(a::kZiv)); }, 90);
-    Up(kJump);
-    ASSERT_TRUE(mounted) << "the jump never landed on the creature" << Where();
     ASSERT_TRUE(Until([&] { return OnGround() && TakesInput(); }, 90)) << Where();
     ASSERT_EQ(Of(mountTransformation), 0);
     Down(kTagTeam);

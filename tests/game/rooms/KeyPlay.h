@@ -799,6 +799,27 @@ protected:
         Up(kJumpKey);
         return beaten;
     }
+    // Stage 37's Hue let out of the statue past the start, entered on foot,
+    // and jumped onto; the ride carries into the next stage entered.
+    void RideStage37sHue() {
+        constexpr int kRightKey = 39, kJumpKey = 32;
+        EnterAfreshOnFoot(game::assets::s37x);
+        if (HasFatalFailure()) return;
+        Down(kRightKey);
+        const bool bumped = Until([&] {
+            return Exists(game::assets::oHelperStatue_Hue) &&
+                   V(First(game::assets::oHelperStatue_Hue), collisionSuccess) != -4;
+        }, 300);
+        Up(kRightKey);
+        ASSERT_TRUE(bumped) << "the player never bumped the Hue statue" << PlayAt(m_errors);
+        ASSERT_TRUE(Until([&] {
+            return Exists(game::assets::kZiv) && IsTrue(F().Of(First(game::assets::kZiv))[onGround]);
+        }, 400)) << "the statue let no creature out" << PlayAt(m_errors);
+        Down(kJumpKey);
+        const bool mounted = Until([&] { return Of(state_MOUNT_ID) == game::assets::kZiv; }, 90);
+        Up(kJumpKey);
+        ASSERT_TRUE(mounted) << "the jump never landed on the creature" << PlayAt(m_errors);
+    }
     // Stage 38b2's free Vorido rests on the bottom of the pool ahead of the
     // start: entered on foot, the walk wades in, a stroke up and a drift
     // right sink the swimmer onto it; the keys are let go once it rides.
