@@ -246,6 +246,57 @@ protected:
         return record.substr(from, record.find('"', from) - from);
     }
 
+    // ---- the turtle on the pad, its ground pound on the d-pad's down ----
+
+    Val Leader() { return Controlled(); }
+    bool Standing() { return TakesInput() && IsTrue(F().Of(Leader())[onGround]) && V(Leader(), state) == 0; }
+    // Down the rows with the pad's d-pad to the row of key, and A on it,
+    // until the page it opens takes input.
+    bool ChooseOnThePad(int key) {
+        if (!StepTo(key, [&] { PadDpadPress(m_pad, kHatDown); })) return false;
+        PadPress(m_pad, kPadA);
+        return Until([&] { return MenuTakesInput(); }, kMenuFrames);
+    }
+    // A slot's capture started with A takes what the pad holds.
+    bool CaptureOnThePad(const std::function<void(bool down)>& hold) {
+        if (!StartCapture([&] { PadPress(m_pad, kPadA); })) return false;
+        hold(true);
+        const bool taken = Until([&] { return !Listening(); }, kListeningFrames);
+        hold(false);
+        return taken && CaptureOver();
+    }
+    // A file with the turtle in the party, played on an Xbox pad: a press
+    // makes the pad the player's, its B tags the turtle in, and the
+    // controller page's ground-pound row takes the d-pad's down for its
+    // first slot; the menu closed, the turtle stands in the stage.
+    void TurtleOnThePadWithThePoundOnItsDown() {
+        m_pad = PlugPad(XboxPad());
+        ASSERT_TRUE(m_pad) << "SDL took no virtual pad";
+        ASSERT_EQ(OnTheFirstMap(WithEntries(ProgressSave({61}, "0|1", 1, 61), "game_Events", {{0, "2"}})), "")
+            << Where();
+        ASSERT_TRUE(PadsSeen(1, kPadFrames)) << "the game never saw the pad" << Where();
+        IntoTheStage();
+        if (HasFatalFailure()) return;
+        ASSERT_FALSE(IsTrue(F().global[g::player_isDead][1])) << "the turtle is not in the party" << Where();
+        PadPress(m_pad, kPadA);
+        ASSERT_TRUE(Until([&] { return ToReal(F().global[g::controls_Gamepad][0]) == 0 && Standing(); }, kPadFrames))
+            << "the pad never became the player's" << Where();
+        PadPress(m_pad, kPadB);
+        ASSERT_TRUE(Until([&] { return IsTrue(F().Of(Leader())[isTurtle]) && Standing(); }, kRestFrames))
+            << "the pad's tag team did not bring the turtle in" << Where();
+        PadPress(m_pad, kPadStart);
+        ASSERT_TRUE(Until([&] { return MenuTakesInput(); }, kMenuFrames)) << "start did not pause" << Where();
+        ASSERT_TRUE(ChooseOnThePad(kOptionsRow)) << Where();
+        ASSERT_TRUE(ChooseOnThePad(kControlsRow)) << Where();
+        ASSERT_TRUE(ChooseOnThePad(kControllerRow)) << Where();
+        ASSERT_TRUE(StepTo(kGroundPoundRow, [&] { PadDpadPress(m_pad, kHatDown); })) << "no ground-pound row" << Where();
+        ASSERT_TRUE(CaptureOnThePad([&](bool down) { PadDpad(m_pad, down ? kHatDown : 0); })) << Where();
+        EXPECT_EQ(Binding(g::binding_GroundPound, 2), kPadDpadDown);
+        EXPECT_EQ(Binding(g::binding_GroundPound, 3), -1);
+        PadPress(m_pad, kPadStart);
+        ASSERT_TRUE(Until([&] { return Standing(); }, kRestFrames)) << "start did not close the menu" << Where();
+    }
+
     Pad m_pad;
 };
 
@@ -540,65 +591,23 @@ TEST_F(DrawnRebindPlay, ThePointerMarksTheChosenSlotAndIsMirroredOnTheSecondColu
 // on the keyboard, whose ground pound is on the down arrow, down and right
 // still pound.
 TEST_F(RebindPlay, TheTurtlesGroundPoundBoundToThePadsDownPoundsOnDownAloneOnceBothSlotsHoldIt) {
-    m_pad = PlugPad(XboxPad());
-    ASSERT_TRUE(m_pad) << "SDL took no virtual pad";
-    ASSERT_EQ(OnTheFirstMap(WithEntries(ProgressSave({61}, "0|1", 1, 61), "game_Events", {{0, "2"}})), "")
-        << Where();
-    ASSERT_TRUE(PadsSeen(1, kPadFrames)) << "the game never saw the pad" << Where();
-    IntoTheStage();
-    const auto leader = [&] { return Controlled(); };
-    const auto standing = [&] {
-        return TakesInput() && IsTrue(F().Of(leader())[onGround]) && V(leader(), state) == 0;
-    };
-    ASSERT_FALSE(IsTrue(F().global[g::player_isDead][1])) << "the turtle is not in the party" << Where();
-    // A press makes the pad the player's; then its B tags the turtle in.
-    PadPress(m_pad, kPadA);
-    ASSERT_TRUE(Until([&] { return ToReal(F().global[g::controls_Gamepad][0]) == 0 && standing(); }, kPadFrames))
-        << "the pad never became the player's" << Where();
-    PadPress(m_pad, kPadB);
-    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(leader())[isTurtle]) && standing(); }, kRestFrames))
-        << "the pad's tag team did not bring the turtle in" << Where();
-    // Start pauses; down the rows with the d-pad, A on each, to the
-    // controller page's ground-pound row; a slot's capture takes what the
-    // pad holds.
-    PadPress(m_pad, kPadStart);
-    ASSERT_TRUE(Until([&] { return MenuTakesInput(); }, kMenuFrames)) << "start did not pause" << Where();
-    const auto choose = [&](int key) {
-        if (!StepTo(key, [&] { PadDpadPress(m_pad, kHatDown); })) return false;
-        PadPress(m_pad, kPadA);
-        return Until([&] { return MenuTakesInput(); }, kMenuFrames);
-    };
-    const auto capture = [&](const std::function<void(bool down)>& hold) {
-        if (!StartCapture([&] { PadPress(m_pad, kPadA); })) return false;
-        hold(true);
-        const bool taken = Until([&] { return !Listening(); }, kListeningFrames);
-        hold(false);
-        return taken && CaptureOver();
-    };
-    ASSERT_TRUE(choose(kOptionsRow)) << Where();
-    ASSERT_TRUE(choose(kControlsRow)) << Where();
-    ASSERT_TRUE(choose(kControllerRow)) << Where();
-    ASSERT_TRUE(StepTo(kGroundPoundRow, [&] { PadDpadPress(m_pad, kHatDown); })) << "no ground-pound row" << Where();
-    ASSERT_TRUE(capture([&](bool down) { PadDpad(m_pad, down ? kHatDown : 0); })) << Where();
-    EXPECT_EQ(Binding(g::binding_GroundPound, 2), kPadDpadDown);
-    EXPECT_EQ(Binding(g::binding_GroundPound, 3), -1);
-    PadPress(m_pad, kPadStart);
-    ASSERT_TRUE(Until([&] { return standing(); }, kRestFrames)) << "start did not close the menu" << Where();
+    TurtleOnThePadWithThePoundOnItsDown();
+    if (HasFatalFailure()) return;
     // A jump on A, and at its top the d-pad held (down alone, or down and
     // right); whether the turtle ground-pounds. It lands again either way.
     const auto pounds = [&](uint8_t hat) {
         PadButton(m_pad, kPadA, true);
-        const bool up = Until([&] { return V(leader(), speed_V) >= 0 && !IsTrue(F().Of(leader())[onGround]); },
+        const bool up = Until([&] { return V(Leader(), speed_V) >= 0 && !IsTrue(F().Of(Leader())[onGround]); },
                               kRestFrames);
         PadButton(m_pad, kPadA, false);
         bool pounded = false;
         if (up) {
             PadDpad(m_pad, hat);
-            pounded = Until([&] { return V(leader(), baseState) == kPounding; }, 10);
+            pounded = Until([&] { return V(Leader(), baseState) == kPounding; }, 10);
             PadDpad(m_pad, 0);
         }
         EXPECT_EQ(ToReal(F().global[g::controls_LastDevice]), 1) << "the pad is not the device in hand";
-        Until([&] { return standing(); }, kRestFrames);
+        Until([&] { return Standing(); }, kRestFrames);
         G().Frames(5);
         return up && pounded;
     };
@@ -607,34 +616,74 @@ TEST_F(RebindPlay, TheTurtlesGroundPoundBoundToThePadsDownPoundsOnDownAloneOnceB
                                               << Where();
     PadPress(m_pad, kPadStart);
     ASSERT_TRUE(Until([&] { return MenuTakesInput(); }, kMenuFrames)) << "start did not pause" << Where();
-    ASSERT_TRUE(choose(kOptionsRow)) << Where();
-    ASSERT_TRUE(choose(kControlsRow)) << Where();
-    ASSERT_TRUE(choose(kControllerRow)) << Where();
+    ASSERT_TRUE(ChooseOnThePad(kOptionsRow)) << Where();
+    ASSERT_TRUE(ChooseOnThePad(kControlsRow)) << Where();
+    ASSERT_TRUE(ChooseOnThePad(kControllerRow)) << Where();
     ASSERT_TRUE(StepTo(kGroundPoundRow, [&] { PadDpadPress(m_pad, kHatDown); })) << Where();
     PadDpadPress(m_pad, kHatRight);
     ASSERT_TRUE(Until([&] { return MenuTakesInput(); }, kMenuFrames)) << Where();
     ASSERT_EQ(V(Menu(), rebindSlot), 1) << Where();
-    ASSERT_TRUE(capture([&](bool down) { PadAxis(m_pad, kLeftStickY, down ? 1 : 0); })) << Where();
+    ASSERT_TRUE(CaptureOnThePad([&](bool down) { PadAxis(m_pad, kLeftStickY, down ? 1 : 0); })) << Where();
     EXPECT_EQ(Binding(g::binding_GroundPound, 3), kPadLeftStickDown);
     EXPECT_EQ(Member(Settings(), "controls_GroundPound"), "40|83|32782|32786.50");
     PadPress(m_pad, kPadStart);
-    ASSERT_TRUE(Until([&] { return standing(); }, kRestFrames)) << "start did not close the menu" << Where();
+    ASSERT_TRUE(Until([&] { return Standing(); }, kRestFrames)) << "start did not close the menu" << Where();
     EXPECT_FALSE(pounds(kHatDown | kHatRight)) << "down and right ground-pounded with both slots on down" << Where();
     EXPECT_TRUE(pounds(kHatDown)) << "the d-pad's down alone no longer ground-pounds" << Where();
     // The keyboard taken up: its ground pound is on the down arrow too, but
     // the refusal is the pad's alone, so down and right in a jump pound.
     IO_OnKeyDown(kSpace, 0, false);
-    const bool up = Until([&] { return V(leader(), speed_V) >= 0 && !IsTrue(F().Of(leader())[onGround]); },
+    const bool up = Until([&] { return V(Leader(), speed_V) >= 0 && !IsTrue(F().Of(Leader())[onGround]); },
                           kRestFrames);
     IO_OnKeyUp(kSpace, 0);
     ASSERT_TRUE(up) << "no jump on the keyboard" << Where();
     IO_OnKeyDown(kRight, 0, false);
     IO_OnKeyDown(kDown, 0, false);
-    const bool pounded = Until([&] { return V(leader(), baseState) == kPounding; }, 10);
+    const bool pounded = Until([&] { return V(Leader(), baseState) == kPounding; }, 10);
     IO_OnKeyUp(kDown, 0);
     IO_OnKeyUp(kRight, 0);
     EXPECT_EQ(ToReal(F().global[g::controls_LastDevice]), 0) << "the keyboard is not the device in hand";
     EXPECT_TRUE(pounded) << "down and right on the keyboard did not ground-pound" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The turtle on the pad, its ground pound on the d-pad's down: pounded out
+// of a jump with the d-pad's down and right held, and held on through the
+// landing, the pad's attack there drop-dashes. The dash takes no steering
+// and drives the turtle along its facing; from the frame after that drive
+// has begun, with down and right still held (the ground pound's button,
+// with a direction), the pound's lock, which a held button otherwise keeps
+// set, is let go of on each frame.
+TEST_F(RebindPlay, TheTurtlesDropDashWithThePadsDownAndRightHeldLetsGoOfThePoundsLock) {
+    constexpr double kDropDash = 17;
+    TurtleOnThePadWithThePoundOnItsDown();
+    if (HasFatalFailure()) return;
+    PadButton(m_pad, kPadA, true);
+    ASSERT_TRUE(Until([&] { return V(Leader(), speed_V) >= 0 && !IsTrue(F().Of(Leader())[onGround]); }, kRestFrames))
+        << "no jump on A" << Where();
+    PadButton(m_pad, kPadA, false);
+    PadDpad(m_pad, kHatDown | kHatRight);
+    ASSERT_TRUE(Until([&] { return V(Leader(), baseState) == kPounding; }, 10)) << "no ground pound" << Where();
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(Leader())[onGround]); }, kRestFrames)) << "the pound never landed"
+                                                                                       << Where();
+    PadButton(m_pad, kPadX, true);
+    const bool dashing = Until([&] { return V(Leader(), state) == kDropDash; }, 6);
+    PadButton(m_pad, kPadX, false);
+    ASSERT_TRUE(dashing) << "the attack after the landing did not drop-dash" << Where();
+    G().Frames(1);
+    ASSERT_NE(V(Leader(), move_Direction_H), 0) << "the dash does not drive the turtle" << Where();
+    int held = 0, locked = 0;
+    for (int n = 0; n < 6 && V(Leader(), state) == kDropDash; ++n) {
+        G().Frames(1);
+        if (V(Leader(), state) != kDropDash || !IsTrue(F().Of(Leader())[act_GroundPound])) continue;
+        ++held;
+        if (V(Leader(), hold_GroundPound_Lock) != 0) ++locked;
+    }
+    PadDpad(m_pad, 0);
+    EXPECT_GE(held, 3) << "the dash ran too briefly with the button held" << Where();
+    EXPECT_EQ(locked, 0) << "the held down kept the pound's lock on in the dash";
+    EXPECT_TRUE(Until([&] { return Standing(); }, kRestFrames)) << Where();
+    EXPECT_EQ(ToReal(F().global[g::controls_LastDevice]), 1) << "the pad is not the device in hand";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -2,8 +2,9 @@
 // lays them out along the floor from the start: a stretch of glide ground
 // a glider lands on by the ground's handling, a gust zone that lifts a
 // glider, an ice zone a walker slides on, the sticky floor that slows a
-// walker, the sticky ceiling a jump turns the player upside down onto, the
-// vertical climbable, the hanging bar and the wall with a sticky face; and
+// walker, the sticky ceiling a jump turns the player upside down onto (and
+// its run past the sticky zone, where a walk turns it back), the vertical
+// climbable, the hanging bar and the wall with a sticky face; and
 // left of the start the slope. The slopes left of the starts of stages 26
 // and 7 (slippery, steep and shallow) and 27 (one-way, and a one-way wall
 // beyond them; a slope block hanging over the low one), and the slope block
@@ -288,6 +289,40 @@ TEST_F(Surfaces, TheStickySurfacesSlowAWalkerHoldItUpsideDownAndHoldItOnTheWallF
     EXPECT_LT(Of(speed_H), 0) << Where();
     EXPECT_LT(Of(x), clingX - 5) << "the wall jump did not carry the player off the wall" << Where();
     EXPECT_LT(Of(y), clingY + 4) << "the wall jump did not lift the player" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The ceiling runs on past its sticky zone: a player walking upside down
+// along it off the zone stands on a floor that is not sticky, and there
+// turns the right way up, moved down by the upright player's height (25,
+// and 3 more for the duck), and falls back to the floor.
+TEST_F(Surfaces, APlayerWalkingUpsideDownOffTheStickyZoneTurnsTheRightWayUp) {
+    EnterStage();
+    const Val ledge = Piece(a::oOneWay_B);
+    const Val zone = Piece(a::oSticky_H);
+    ASSERT_TRUE(WalkTo(V(ledge, bbox_left) + 22)) << Where();
+    Down({kJumpKey});
+    ASSERT_TRUE(Until([&] { return Of(direction_V) == -1; }, kMoveFrames)) << "the jump did not turn the player" << Where();
+    Up({kJumpKey});
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(P())[onGround]) && Of(substate_STICKY_FLOOR) == 1; }, kMoveFrames))
+        << "the player does not stand on the sticky ceiling" << Where();
+    Down({kRight});
+    double lastY = Of(y);
+    bool stoodOffTheZone = false;
+    const bool turned = Until([&] {
+        if (Of(direction_V) == 1) return true;
+        lastY = Of(y);
+        stoodOffTheZone = IsTrue(F().Of(P())[onGround]) && Of(bbox_left) > V(zone, bbox_right) - 16;
+        return false;
+    }, kMoveFrames);
+    Up({kRight});
+    ASSERT_TRUE(turned) << "the player never turned the right way up" << Where();
+    EXPECT_TRUE(stoodOffTheZone) << "the player did not stand on the ceiling past the zone" << Where();
+    EXPECT_NEAR(Of(y) - lastY, 25 + 3 * Of(isDuck), 0.5) << "the player was not moved down to stand upright";
+    EXPECT_EQ(Of(image_yscale), 1) << Where();
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(P())[onGround]); }, kMoveFrames)) << Where();
+    EXPECT_EQ(Of(direction_V), 1) << Where();
+    EXPECT_GT(Of(y), V(ledge, bbox_bottom)) << "the player did not fall back to the floor" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
