@@ -5,7 +5,9 @@
 // across stage 42, which wraps around (to a partner at its edge, and to
 // one in the air, which the warper joins as its companion), a tag
 // team pressed in stage 38's cannon, which trades control to the partner,
-// and the pair held in that cannon, fired by a jump and going on apart.
+// the pair held in that cannon, fired by a jump and going on apart, and a
+// tag team pressed in an attack after that flight, whose trade swaps the
+// pair's places.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -327,4 +329,62 @@ TEST_F(PairRows, ThePairHeldInTheCannonIsFiredByAJumpAndGoesOnAfterTheLanding) {
         EXPECT_NEAR(V(seated, x), seatedFrom, 2) << Where();
         EXPECT_EQ(G().Errors(m_errors), "");
     }
+}
+
+// Stage 38 again, both roaming free: the first walks into the manual cannon
+// by the start, which holds the second as its companion, and fires them
+// both with a jump. The first lands ahead of its companion and attacks at
+// once; a tag team pressed in the attack, the partner still a companion, is
+// a trade, and at its end the two swap places: the partner, now in control,
+// stands where the tagger was, and the tagger, now its companion, where the
+// partner was.
+TEST_F(PairRows, ATradeEndingInAnAttackSwapsThePairsPlaces) {
+    BothRoamIn(a::s38);
+    if (HasFatalFailure()) return;
+    const Val one = First(), two = Second();
+    constexpr double kHeld = 7, kAttacking = 1;
+    constexpr int kAttack = 90;
+    IO_OnKeyDown(kRight, 0, false);
+    const bool held = Until([&] { return V(one, baseState) == kHeld && V(two, baseState) == kHeld; }, kWalkFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(held) << "the walk never brought both into the cannon" << Where();
+    G().Frames(20);
+    IO_OnKeyDown(kJump, 0, false);
+    G().Frames(4);
+    IO_OnKeyUp(kJump, 0);
+    const bool landed = Until([&] {
+        return IsTrue(F().Of(one)[onGround]) && V(one, state) == 0 && IsTrue(F().Of(two)[isCompanion]);
+    }, kWalkFrames);
+    ASSERT_TRUE(landed) << "the first never landed ahead of its companion" << Where();
+    IO_OnKeyDown(kAttack, 0, false);
+    // The tag key is pressed once the attack has begun and the game has read
+    // the key as let go since the cannon's trade (which spends a press).
+    const bool attacking = Until([&] {
+        return V(one, baseState) == kAttacking && V(one, buffer_TagTeam) == 0;
+    }, 10);
+    ASSERT_TRUE(attacking && IsTrue(F().Of(two)[isCompanion])) << "no attack with the partner a companion" << Where();
+    IO_OnKeyDown(kTagTeam, 0, false);
+    const bool tagged = Until([&] { return IsTrue(F().Of(one)[animation_TagTeam]); }, 3);
+    IO_OnKeyUp(kTagTeam, 0);
+    IO_OnKeyUp(kAttack, 0);
+    ASSERT_TRUE(tagged) << "no tag team in the attack" << Where();
+    double taggerX = 0, taggerY = 0, partnerX = 0, partnerY = 0;
+    const bool ended = Until([&] {
+        if (!IsTrue(F().Of(one)[animation_TagTeam])) return true;
+        taggerX = V(one, x), taggerY = V(one, y), partnerX = V(two, x), partnerY = V(two, y);
+        return false;
+    }, kMoveFrames);
+    ASSERT_TRUE(ended) << "the tag never ended" << Where();
+    ASSERT_EQ(V(one, baseState), kAttacking) << Where();
+    ASSERT_GT(std::abs(taggerX - partnerX), 10) << "the pair ended the tag together" << Where();
+    EXPECT_TRUE(IsTrue(F().Of(two)[hasControl])) << "the partner did not take control" << Where();
+    EXPECT_FALSE(IsTrue(F().Of(one)[hasControl])) << Where();
+    // Where each stood as the tag ended, give or take the end frame's step.
+    EXPECT_NEAR(V(two, x), taggerX, 2) << "the partner is not where the tagger was" << Where();
+    EXPECT_NEAR(V(two, y), taggerY, 2) << Where();
+    EXPECT_NEAR(V(one, x), partnerX, 2) << "the tagger is not where the partner was" << Where();
+    EXPECT_NEAR(V(one, y), partnerY, 5) << Where();
+    G().Frames(60);
+    EXPECT_TRUE(BothAlive()) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
 }
