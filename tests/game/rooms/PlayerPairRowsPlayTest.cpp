@@ -7,7 +7,7 @@
 // team pressed in stage 38's cannon, which trades control to the partner,
 // the pair held in that cannon, fired by a jump and going on apart, and a
 // tag team pressed in an attack after that flight, whose trade swaps the
-// pair's places.
+// pair's places; and a warp to the partner off stage 30's hanging bar.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -384,6 +384,51 @@ TEST_F(PairRows, ATradeEndingInAnAttackSwapsThePairsPlaces) {
     EXPECT_NEAR(V(two, y), taggerY, 2) << Where();
     EXPECT_NEAR(V(one, x), partnerX, 2) << "the tagger is not where the partner was" << Where();
     EXPECT_NEAR(V(one, y), partnerY, 5) << Where();
+    G().Frames(60);
+    EXPECT_TRUE(BothAlive()) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 30, both roaming free: the two walk right together, the second
+// stopping short, and the first jumps up onto the hanging bar. Hanging
+// there it presses the tag team, which in free roam warps it to its
+// partner: the warp takes it off the bar and starts the after-bar counter
+// afresh (it was not running while it hung), so that the bar cannot take it
+// straight back.
+TEST_F(PairRows, AWarpToThePartnerOffTheBarStartsTheAfterBarCounter) {
+    BothRoamIn(a::s30);
+    if (HasFatalFailure()) return;
+    const Val one = First(), two = Second();
+    constexpr double kHanging = 11, kWarping = 40;
+    ASSERT_TRUE(Exists(a::kClimbBlocker)) << "the stage holds no hanging bar";
+    const Val bar = First(a::kClimbBlocker);
+    // The second walks along, as the view holds the two together, and stops
+    // well short of the bar.
+    IO_OnKeyDown(kRight, 0, false);
+    IO_OnKeyDown(kSecondRight, 0, false);
+    const bool there = Until([&] {
+        if (V(two, x) > V(bar, bbox_left) - 120) IO_OnKeyUp(kSecondRight, 0);
+        return V(one, x) >= V(bar, bbox_left) - 14;
+    }, 2 * kWalkFrames);
+    IO_OnKeyUp(kRight, 0);
+    IO_OnKeyUp(kSecondRight, 0);
+    ASSERT_TRUE(there && Until([&] { return V(one, speed_H) == 0; }, kMoveFrames)) << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    const bool hangs = Until([&] { return V(one, state) == kHanging; }, kMoveFrames);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(hangs) << "the jump did not grab the bar" << Where();
+    G().Frames(20);
+    ASSERT_EQ(V(one, state), kHanging) << Where();
+    ASSERT_EQ(V(one, wasClimbing_H), 0) << "the after-bar counter runs while hanging" << Where();
+    IO_OnKeyDown(kTagTeam, 0, false);
+    const bool warping = Until([&] { return V(one, state) == kWarping; }, 5);
+    IO_OnKeyUp(kTagTeam, 0);
+    ASSERT_TRUE(warping) << "the tag team did not warp the first to its partner" << Where();
+    EXPECT_EQ(V(one, wasClimbing_H), V(one, wasClimbing_H_Window)) << "the warp left the after-bar counter idle" << Where();
+    EXPECT_GT(V(one, wasClimbing_H_Window), 0) << Where();
+    const bool arrived = Until([&] { return V(one, state) != kWarping; }, kWalkFrames);
+    ASSERT_TRUE(arrived) << "the warp never arrived" << Where();
+    EXPECT_LE(std::abs(V(one, x) - V(two, x)), 10) << "the warp did not bring the first to the second" << Where();
     G().Frames(60);
     EXPECT_TRUE(BothAlive()) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
