@@ -32,8 +32,9 @@ using kwl::Val;
 constexpr int kLeft = 37, kRight = 39, kJump = 32, kPiggyback = 88, kTagTeam = 67;
 constexpr int kSecondLeft = 65, kSecondRight = 68;
 constexpr int kWalkFrames = 600, kMoveFrames = 90;
-// The carrier's base state and the climbing state.
-constexpr double kCarrying = 26, kClimbing = 12;
+// The carrier's base state, the climbing state and the state of a player
+// held in a cannon.
+constexpr double kCarrying = 26, kClimbing = 12, kHeld = 7;
 
 class PairRows : public gametest::OwnGamePlay {
 protected:
@@ -61,6 +62,16 @@ protected:
         const bool across = Until([&] { return V(First(), x) > width / 2; }, kWalkFrames);
         IO_OnKeyUp(kLeft, 0);
         ASSERT_TRUE(across) << "the first never came back at the right side" << Where();
+    }
+    // A walk by the key until stage 38's manual cannon holds both players,
+    // and a moment seated; whether it held them.
+    bool BothSeatedByWalking(int key) {
+        IO_OnKeyDown(key, 0, false);
+        const bool held = Until([&] { return V(First(), baseState) == kHeld && V(Second(), baseState) == kHeld; },
+                                kWalkFrames);
+        IO_OnKeyUp(key, 0);
+        G().Frames(20);
+        return held;
     }
     // Both roam free in the stage (see OwnGamePlay::BothRoamIn).
     void BothRoamIn(int32_t stage, int32_t switchIn = -1) {
@@ -253,12 +264,7 @@ TEST_F(PairRows, ATagTeamInTheCannonTradesControlToThePartner) {
     BothRoamIn(a::s38);
     if (HasFatalFailure()) return;
     const Val one = First(), two = Second();
-    constexpr double kHeld = 7;
-    IO_OnKeyDown(kRight, 0, false);
-    const bool seated = Until([&] { return V(one, baseState) == kHeld && V(two, baseState) == kHeld; }, kWalkFrames);
-    IO_OnKeyUp(kRight, 0);
-    ASSERT_TRUE(seated) << "the walk never brought both into the cannon" << Where();
-    G().Frames(20);
+    ASSERT_TRUE(BothSeatedByWalking(kRight)) << "the walk never brought both into the cannon" << Where();
     ASSERT_GT(V(one, activePlayers), 1) << Where();
     IO_OnKeyDown(kTagTeam, 0, false);
     Val tagger(-4.0);
@@ -298,12 +304,8 @@ TEST_F(PairRows, ThePairHeldInTheCannonIsFiredByAJumpAndGoesOnAfterTheLanding) {
         if (HasFatalFailure()) return;
         const Val one = First(), two = Second();
         const Val seated = row.firstWalksIn ? one : two, partner = row.firstWalksIn ? two : one;
-        constexpr double kHeld = 7, kLaunched = 8;
-        IO_OnKeyDown(row.walk, 0, false);
-        const bool held = Until([&] { return V(one, baseState) == kHeld && V(two, baseState) == kHeld; }, kWalkFrames);
-        IO_OnKeyUp(row.walk, 0);
-        ASSERT_TRUE(held) << "the walk never brought both into the cannon" << Where();
-        G().Frames(20);
+        constexpr double kLaunched = 8;
+        ASSERT_TRUE(BothSeatedByWalking(row.walk)) << "the walk never brought both into the cannon" << Where();
         ASSERT_EQ(V(seated, baseState), kHeld) << "the pair left the cannon by itself" << Where();
         ASSERT_FALSE(IsTrue(F().Of(partner)[hasControl])) << "the cannon left the partner its control" << Where();
         IO_OnKeyDown(row.jump, 0, false);
@@ -342,13 +344,9 @@ TEST_F(PairRows, ATradeEndingInAnAttackSwapsThePairsPlaces) {
     BothRoamIn(a::s38);
     if (HasFatalFailure()) return;
     const Val one = First(), two = Second();
-    constexpr double kHeld = 7, kAttacking = 1;
+    constexpr double kAttacking = 1;
     constexpr int kAttack = 90;
-    IO_OnKeyDown(kRight, 0, false);
-    const bool held = Until([&] { return V(one, baseState) == kHeld && V(two, baseState) == kHeld; }, kWalkFrames);
-    IO_OnKeyUp(kRight, 0);
-    ASSERT_TRUE(held) << "the walk never brought both into the cannon" << Where();
-    G().Frames(20);
+    ASSERT_TRUE(BothSeatedByWalking(kRight)) << "the walk never brought both into the cannon" << Where();
     IO_OnKeyDown(kJump, 0, false);
     G().Frames(4);
     IO_OnKeyUp(kJump, 0);
