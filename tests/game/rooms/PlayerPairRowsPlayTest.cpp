@@ -7,11 +7,13 @@
 // team pressed in stage 38's cannon, which trades control to the partner,
 // the pair held in that cannon, fired by a jump and going on apart, and a
 // tag team pressed in an attack after that flight, whose trade swaps the
-// pair's places; and a warp to the partner off stage 30's hanging bar.
+// pair's places; a warp to the partner off stage 30's hanging bar; and a
+// player struck in the launch of stage 38's sweeping cannon.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "game/assets/Assets.h"
@@ -429,5 +431,77 @@ TEST_F(PairRows, AWarpToThePartnerOffTheBarStartsTheAfterBarCounter) {
     EXPECT_LE(std::abs(V(one, x) - V(two, x)), 10) << "the warp did not bring the first to the second" << Where();
     G().Frames(60);
     EXPECT_TRUE(BothAlive()) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 38 once more, both roaming free: the pair rides the manual cannon,
+// then the spinning one (its shot hurried once its aim has come round), and
+// both walk on into the sweeping cannon, which rises with them. A jump once
+// its aim is up and right fires the first from high in the rise, and the
+// launch carries it into the saw hung by the cannon's mouth. Struck in the
+// launch with two players in play, the first keeps its own trail through
+// the hurt: its companion queue, the queue's length and the companion's
+// side offset are not made the partner's.
+TEST_F(PairRows, APlayerStruckInTheLaunchKeepsItsOwnTrail) {
+    BothRoamIn(a::s38);
+    if (HasFatalFailure()) return;
+    const Val one = First(), two = Second();
+    constexpr double kLaunched = 8, kUpAndRight = 315;
+    auto landed = [&] {
+        return Until([&] {
+            return IsTrue(F().Of(one)[onGround]) && V(one, state) == 0 && IsTrue(F().Of(two)[hasControl]);
+        }, 2 * kWalkFrames);
+    };
+    auto seat = [&] { return Val(F().Of(one)[state_CANNON_ID]); };
+    ASSERT_TRUE(BothSeatedByWalking(kRight)) << "the walk never brought both into the manual cannon" << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    G().Frames(4);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(landed()) << "the pair never landed from the manual cannon" << Where();
+    ASSERT_TRUE(BothSeatedByWalking(kRight)) << "the walk never brought both into the spinning cannon" << Where();
+    const Val spinning = seat();
+    ASSERT_EQ(V(spinning, object_index), a::oCannon_Auto_Unlocked) << Where();
+    std::set<double> aims;
+    ASSERT_TRUE(Until([&] {
+        aims.insert(V(spinning, angle_Current));
+        return IsTrue(F().Of(spinning)[isAutofiring]) && aims.size() > 4;
+    }, 2 * kWalkFrames)) << "the spinning cannon did not spin" << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    G().Frames(2);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(landed()) << "the pair never landed from the spinning cannon" << Where();
+    // Both walk on at once, clear of the spinning cannon's run behind them.
+    IO_OnKeyDown(kSecondRight, 0, false);
+    const bool seated = BothSeatedByWalking(kRight);
+    IO_OnKeyUp(kSecondRight, 0);
+    ASSERT_TRUE(seated) << "the walk never brought both into the sweeping cannon" << Where();
+    const Val sweeping = seat();
+    ASSERT_EQ(V(sweeping, object_index), a::oCannon_Auto_Locked) << Where();
+    ASSERT_TRUE(Until([&] { return V(sweeping, angle_Current) == kUpAndRight; }, kWalkFrames))
+        << "the sweep never came round to up and right" << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    double queueMax = 0, sideMost = 0, trail = 0, partnerQueueMax = 0, partnerSideMost = 0, partnerTrail = 0;
+    bool launchedAtTheHit = false;
+    const bool struck = Until([&] {
+        if (Exists(a::oPlayer_Damage)) return true;
+        launchedAtTheHit = V(one, baseState) == kLaunched;
+        queueMax = V(one, queue_Companion_Max), sideMost = V(one, offset_X_Max);
+        trail = ToReal(F().Call(fn::ds_queue_size, F().Of(one)[queue_Companion]));
+        partnerQueueMax = V(two, queue_Companion_Max), partnerSideMost = V(two, offset_X_Max);
+        partnerTrail = ToReal(F().Call(fn::ds_queue_size, F().Of(two)[queue_Companion]));
+        return false;
+    }, kMoveFrames);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(struck) << "the launch never met the saw" << Where();
+    ASSERT_TRUE(launchedAtTheHit) << "the first was not in the launch as the saw met it" << Where();
+    ASSERT_TRUE(queueMax != partnerQueueMax || sideMost != partnerSideMost || trail != partnerTrail)
+        << "the two trails were alike" << Where();
+    // The hurt takes its first steps.
+    G().Frames(5);
+    EXPECT_EQ(V(one, queue_Companion_Max), queueMax) << "the struck player took its partner's queue length" << Where();
+    EXPECT_EQ(V(one, offset_X_Max), sideMost) << "the struck player took its partner's side offset" << Where();
+    EXPECT_EQ(ToReal(F().Call(fn::ds_queue_size, F().Of(one)[queue_Companion])), trail)
+        << "the struck player took its partner's trail" << Where();
+    G().Frames(120);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
