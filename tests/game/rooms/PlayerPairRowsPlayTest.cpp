@@ -5,11 +5,15 @@
 // across stage 42, which wraps around (to a partner at its edge, and to
 // one in the air, which the warper joins as its companion), a tag
 // team pressed in stage 38's cannon, which trades control to the partner,
-// and the pair held in that cannon, fired by a jump and going on apart.
+// the pair held in that cannon, fired by a jump and going on apart, and a
+// tag team pressed in an attack after that flight, whose trade swaps the
+// pair's places; a warp to the partner off stage 30's hanging bar; and a
+// player struck in the launch of stage 38's sweeping cannon.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "game/assets/Assets.h"
@@ -30,8 +34,9 @@ using kwl::Val;
 constexpr int kLeft = 37, kRight = 39, kJump = 32, kPiggyback = 88, kTagTeam = 67;
 constexpr int kSecondLeft = 65, kSecondRight = 68;
 constexpr int kWalkFrames = 600, kMoveFrames = 90;
-// The carrier's base state and the climbing state.
-constexpr double kCarrying = 26, kClimbing = 12;
+// The carrier's base state, the climbing state and the state of a player
+// held in a cannon.
+constexpr double kCarrying = 26, kClimbing = 12, kHeld = 7;
 
 class PairRows : public gametest::OwnGamePlay {
 protected:
@@ -59,6 +64,16 @@ protected:
         const bool across = Until([&] { return V(First(), x) > width / 2; }, kWalkFrames);
         IO_OnKeyUp(kLeft, 0);
         ASSERT_TRUE(across) << "the first never came back at the right side" << Where();
+    }
+    // A walk by the key until stage 38's manual cannon holds both players,
+    // and a moment seated; whether it held them.
+    bool BothSeatedByWalking(int key) {
+        IO_OnKeyDown(key, 0, false);
+        const bool held = Until([&] { return V(First(), baseState) == kHeld && V(Second(), baseState) == kHeld; },
+                                kWalkFrames);
+        IO_OnKeyUp(key, 0);
+        G().Frames(20);
+        return held;
     }
     // Both roam free in the stage (see OwnGamePlay::BothRoamIn).
     void BothRoamIn(int32_t stage, int32_t switchIn = -1) {
@@ -251,12 +266,7 @@ TEST_F(PairRows, ATagTeamInTheCannonTradesControlToThePartner) {
     BothRoamIn(a::s38);
     if (HasFatalFailure()) return;
     const Val one = First(), two = Second();
-    constexpr double kHeld = 7;
-    IO_OnKeyDown(kRight, 0, false);
-    const bool seated = Until([&] { return V(one, baseState) == kHeld && V(two, baseState) == kHeld; }, kWalkFrames);
-    IO_OnKeyUp(kRight, 0);
-    ASSERT_TRUE(seated) << "the walk never brought both into the cannon" << Where();
-    G().Frames(20);
+    ASSERT_TRUE(BothSeatedByWalking(kRight)) << "the walk never brought both into the cannon" << Where();
     ASSERT_GT(V(one, activePlayers), 1) << Where();
     IO_OnKeyDown(kTagTeam, 0, false);
     Val tagger(-4.0);
@@ -296,12 +306,8 @@ TEST_F(PairRows, ThePairHeldInTheCannonIsFiredByAJumpAndGoesOnAfterTheLanding) {
         if (HasFatalFailure()) return;
         const Val one = First(), two = Second();
         const Val seated = row.firstWalksIn ? one : two, partner = row.firstWalksIn ? two : one;
-        constexpr double kHeld = 7, kLaunched = 8;
-        IO_OnKeyDown(row.walk, 0, false);
-        const bool held = Until([&] { return V(one, baseState) == kHeld && V(two, baseState) == kHeld; }, kWalkFrames);
-        IO_OnKeyUp(row.walk, 0);
-        ASSERT_TRUE(held) << "the walk never brought both into the cannon" << Where();
-        G().Frames(20);
+        constexpr double kLaunched = 8;
+        ASSERT_TRUE(BothSeatedByWalking(row.walk)) << "the walk never brought both into the cannon" << Where();
         ASSERT_EQ(V(seated, baseState), kHeld) << "the pair left the cannon by itself" << Where();
         ASSERT_FALSE(IsTrue(F().Of(partner)[hasControl])) << "the cannon left the partner its control" << Where();
         IO_OnKeyDown(row.jump, 0, false);
@@ -327,4 +333,175 @@ TEST_F(PairRows, ThePairHeldInTheCannonIsFiredByAJumpAndGoesOnAfterTheLanding) {
         EXPECT_NEAR(V(seated, x), seatedFrom, 2) << Where();
         EXPECT_EQ(G().Errors(m_errors), "");
     }
+}
+
+// Stage 38 again, both roaming free: the first walks into the manual cannon
+// by the start, which holds the second as its companion, and fires them
+// both with a jump. The first lands ahead of its companion and attacks at
+// once; a tag team pressed in the attack, the partner still a companion, is
+// a trade, and at its end the two swap places: the partner, now in control,
+// stands where the tagger was, and the tagger, now its companion, where the
+// partner was.
+TEST_F(PairRows, ATradeEndingInAnAttackSwapsThePairsPlaces) {
+    BothRoamIn(a::s38);
+    if (HasFatalFailure()) return;
+    const Val one = First(), two = Second();
+    constexpr double kAttacking = 1;
+    constexpr int kAttack = 90;
+    ASSERT_TRUE(BothSeatedByWalking(kRight)) << "the walk never brought both into the cannon" << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    G().Frames(4);
+    IO_OnKeyUp(kJump, 0);
+    const bool landed = Until([&] {
+        return IsTrue(F().Of(one)[onGround]) && V(one, state) == 0 && IsTrue(F().Of(two)[isCompanion]);
+    }, kWalkFrames);
+    ASSERT_TRUE(landed) << "the first never landed ahead of its companion" << Where();
+    IO_OnKeyDown(kAttack, 0, false);
+    // The tag key is pressed once the attack has begun and the game has read
+    // the key as let go since the cannon's trade (which spends a press).
+    const bool attacking = Until([&] {
+        return V(one, baseState) == kAttacking && V(one, buffer_TagTeam) == 0;
+    }, 10);
+    ASSERT_TRUE(attacking && IsTrue(F().Of(two)[isCompanion])) << "no attack with the partner a companion" << Where();
+    IO_OnKeyDown(kTagTeam, 0, false);
+    const bool tagged = Until([&] { return IsTrue(F().Of(one)[animation_TagTeam]); }, 3);
+    IO_OnKeyUp(kTagTeam, 0);
+    IO_OnKeyUp(kAttack, 0);
+    ASSERT_TRUE(tagged) << "no tag team in the attack" << Where();
+    double taggerX = 0, taggerY = 0, partnerX = 0, partnerY = 0;
+    const bool ended = Until([&] {
+        if (!IsTrue(F().Of(one)[animation_TagTeam])) return true;
+        taggerX = V(one, x), taggerY = V(one, y), partnerX = V(two, x), partnerY = V(two, y);
+        return false;
+    }, kMoveFrames);
+    ASSERT_TRUE(ended) << "the tag never ended" << Where();
+    ASSERT_EQ(V(one, baseState), kAttacking) << Where();
+    ASSERT_GT(std::abs(taggerX - partnerX), 10) << "the pair ended the tag together" << Where();
+    EXPECT_TRUE(IsTrue(F().Of(two)[hasControl])) << "the partner did not take control" << Where();
+    EXPECT_FALSE(IsTrue(F().Of(one)[hasControl])) << Where();
+    // Where each stood as the tag ended, give or take the end frame's step.
+    EXPECT_NEAR(V(two, x), taggerX, 2) << "the partner is not where the tagger was" << Where();
+    EXPECT_NEAR(V(two, y), taggerY, 2) << Where();
+    EXPECT_NEAR(V(one, x), partnerX, 2) << "the tagger is not where the partner was" << Where();
+    EXPECT_NEAR(V(one, y), partnerY, 5) << Where();
+    G().Frames(60);
+    EXPECT_TRUE(BothAlive()) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 30, both roaming free: the two walk right together, the second
+// stopping short, and the first jumps up onto the hanging bar. Hanging
+// there it presses the tag team, which in free roam warps it to its
+// partner: the warp takes it off the bar and starts the after-bar counter
+// afresh (it was not running while it hung), so that the bar cannot take it
+// straight back.
+TEST_F(PairRows, AWarpToThePartnerOffTheBarStartsTheAfterBarCounter) {
+    BothRoamIn(a::s30);
+    if (HasFatalFailure()) return;
+    const Val one = First(), two = Second();
+    constexpr double kHanging = 11, kWarping = 40;
+    ASSERT_TRUE(Exists(a::kClimbBlocker)) << "the stage holds no hanging bar";
+    const Val bar = First(a::kClimbBlocker);
+    // The second walks along, as the view holds the two together, and stops
+    // well short of the bar.
+    IO_OnKeyDown(kRight, 0, false);
+    IO_OnKeyDown(kSecondRight, 0, false);
+    const bool there = Until([&] {
+        if (V(two, x) > V(bar, bbox_left) - 120) IO_OnKeyUp(kSecondRight, 0);
+        return V(one, x) >= V(bar, bbox_left) - 14;
+    }, 2 * kWalkFrames);
+    IO_OnKeyUp(kRight, 0);
+    IO_OnKeyUp(kSecondRight, 0);
+    ASSERT_TRUE(there && Until([&] { return V(one, speed_H) == 0; }, kMoveFrames)) << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    const bool hangs = Until([&] { return V(one, state) == kHanging; }, kMoveFrames);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(hangs) << "the jump did not grab the bar" << Where();
+    G().Frames(20);
+    ASSERT_EQ(V(one, state), kHanging) << Where();
+    ASSERT_EQ(V(one, wasClimbing_H), 0) << "the after-bar counter runs while hanging" << Where();
+    IO_OnKeyDown(kTagTeam, 0, false);
+    const bool warping = Until([&] { return V(one, state) == kWarping; }, 5);
+    IO_OnKeyUp(kTagTeam, 0);
+    ASSERT_TRUE(warping) << "the tag team did not warp the first to its partner" << Where();
+    EXPECT_EQ(V(one, wasClimbing_H), V(one, wasClimbing_H_Window)) << "the warp left the after-bar counter idle" << Where();
+    EXPECT_GT(V(one, wasClimbing_H_Window), 0) << Where();
+    const bool arrived = Until([&] { return V(one, state) != kWarping; }, kWalkFrames);
+    ASSERT_TRUE(arrived) << "the warp never arrived" << Where();
+    EXPECT_LE(std::abs(V(one, x) - V(two, x)), 10) << "the warp did not bring the first to the second" << Where();
+    G().Frames(60);
+    EXPECT_TRUE(BothAlive()) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 38 once more, both roaming free: the pair rides the manual cannon,
+// then the spinning one (its shot hurried once its aim has come round), and
+// both walk on into the sweeping cannon, which rises with them. A jump once
+// its aim is up and right fires the first from high in the rise, and the
+// launch carries it into the saw hung by the cannon's mouth. Struck in the
+// launch with two players in play, the first keeps its own trail through
+// the hurt: its companion queue, the queue's length and the companion's
+// side offset are not made the partner's.
+TEST_F(PairRows, APlayerStruckInTheLaunchKeepsItsOwnTrail) {
+    BothRoamIn(a::s38);
+    if (HasFatalFailure()) return;
+    const Val one = First(), two = Second();
+    constexpr double kLaunched = 8, kUpAndRight = 315;
+    auto landed = [&] {
+        return Until([&] {
+            return IsTrue(F().Of(one)[onGround]) && V(one, state) == 0 && IsTrue(F().Of(two)[hasControl]);
+        }, 2 * kWalkFrames);
+    };
+    auto seat = [&] { return Val(F().Of(one)[state_CANNON_ID]); };
+    ASSERT_TRUE(BothSeatedByWalking(kRight)) << "the walk never brought both into the manual cannon" << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    G().Frames(4);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(landed()) << "the pair never landed from the manual cannon" << Where();
+    ASSERT_TRUE(BothSeatedByWalking(kRight)) << "the walk never brought both into the spinning cannon" << Where();
+    const Val spinning = seat();
+    ASSERT_EQ(V(spinning, object_index), a::oCannon_Auto_Unlocked) << Where();
+    std::set<double> aims;
+    ASSERT_TRUE(Until([&] {
+        aims.insert(V(spinning, angle_Current));
+        return IsTrue(F().Of(spinning)[isAutofiring]) && aims.size() > 4;
+    }, 2 * kWalkFrames)) << "the spinning cannon did not spin" << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    G().Frames(2);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(landed()) << "the pair never landed from the spinning cannon" << Where();
+    // Both walk on at once, clear of the spinning cannon's run behind them.
+    IO_OnKeyDown(kSecondRight, 0, false);
+    const bool seated = BothSeatedByWalking(kRight);
+    IO_OnKeyUp(kSecondRight, 0);
+    ASSERT_TRUE(seated) << "the walk never brought both into the sweeping cannon" << Where();
+    const Val sweeping = seat();
+    ASSERT_EQ(V(sweeping, object_index), a::oCannon_Auto_Locked) << Where();
+    ASSERT_TRUE(Until([&] { return V(sweeping, angle_Current) == kUpAndRight; }, kWalkFrames))
+        << "the sweep never came round to up and right" << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    double queueMax = 0, sideMost = 0, trail = 0, partnerQueueMax = 0, partnerSideMost = 0, partnerTrail = 0;
+    bool launchedAtTheHit = false;
+    const bool struck = Until([&] {
+        if (Exists(a::oPlayer_Damage)) return true;
+        launchedAtTheHit = V(one, baseState) == kLaunched;
+        queueMax = V(one, queue_Companion_Max), sideMost = V(one, offset_X_Max);
+        trail = ToReal(F().Call(fn::ds_queue_size, F().Of(one)[queue_Companion]));
+        partnerQueueMax = V(two, queue_Companion_Max), partnerSideMost = V(two, offset_X_Max);
+        partnerTrail = ToReal(F().Call(fn::ds_queue_size, F().Of(two)[queue_Companion]));
+        return false;
+    }, kMoveFrames);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(struck) << "the launch never met the saw" << Where();
+    ASSERT_TRUE(launchedAtTheHit) << "the first was not in the launch as the saw met it" << Where();
+    ASSERT_TRUE(queueMax != partnerQueueMax || sideMost != partnerSideMost || trail != partnerTrail)
+        << "the two trails were alike" << Where();
+    // The hurt takes its first steps.
+    G().Frames(5);
+    EXPECT_EQ(V(one, queue_Companion_Max), queueMax) << "the struck player took its partner's queue length" << Where();
+    EXPECT_EQ(V(one, offset_X_Max), sideMost) << "the struck player took its partner's side offset" << Where();
+    EXPECT_EQ(ToReal(F().Call(fn::ds_queue_size, F().Of(one)[queue_Companion])), trail)
+        << "the struck player took its partner's trail" << Where();
+    G().Frames(120);
+    EXPECT_EQ(G().Errors(m_errors), "");
 }
