@@ -257,24 +257,29 @@ TEST_F(LogoScene, LeftAloneTheLogoFliesOffOverTheTitleAndTheSplashIsGone) {
     EXPECT_EQ(Error_ReportCount() - m_errors, 0) << Log();
 }
 
-// The opening logo scene at boot. Its skip is read from the players, and
-// the boot room holds none: so jump held while the logo shows is never read,
-// and the scene plays in full (its three scenes take at least 120 + 180 + 60
-// steps before it hands over to the title room).
-constexpr int kFirstSceneSteps = 120;
-constexpr int kFullSceneSteps = 360;
-
-TEST_F(Route, WithNoPlayerInTheBootRoomAHeldJumpLeavesTheLogoSceneToPlayInFull) {
+// Holding jump, the skip input read from the first player who stands in the
+// boot room, shortens the scene: the first scene ends two steps early, the
+// drop is skipped by a fade to black and back, the second scene ends as soon
+// as the overlay is clear, and the group flies off twice as fast; the title
+// comes far sooner than when the scene is left alone (which hands over after
+// 360 steps and more).
+TEST_F(LogoScene, HoldingJumpShortensTheLogoScene) {
     // The key goes down once the window shows the scene (the start-up
     // clears what the keyboard held before).
     Frames(3);
+    frame = 3;
     Down(kJump);
-    const int firstEnds = Until([&] { return V(a::oSplashScreen, scene) == 1; }, 200);
-    EXPECT_EQ(3 + firstEnds, kFirstSceneSteps) << Log();
-    const int handOver = Until([&] { return V(a::oSplashScreen, scene) == 3; }, 600);
-    EXPECT_GE(3 + firstEnds + handOver, kFullSceneSteps) << Log();
+    Watch(1200);
     Up(kJump);
-    EXPECT_GT(UntilRoom(a::sTitle, 600), 0) << Log();
+    EXPECT_EQ(firstEnds, 118) << Log();
+    ASSERT_GT(handOver, 0) << Log();
+    // The fade to black and the clearing again take 20 steps each.
+    EXPECT_EQ(handOver - firstEnds, 40) << Log();
+    ASSERT_GT(title, handOver) << Log();
+    EXPECT_LT(title, 360 - 150) << Log();
+    EXPECT_EQ(leaveHeardAt, 18) << Log();
+    EXPECT_EQ(lastStep, 67) << Log();
+    EXPECT_FALSE(goneBeforeTitle);
     EXPECT_EQ(Error_ReportCount() - m_errors, 0) << Log();
 }
 
