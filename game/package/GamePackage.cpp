@@ -788,8 +788,8 @@ const RoomKind kRoomKinds[] = {
     // first player, whose buttons are the splash's skip input, with the
     // player batcher that makes it the controlled player. The player stands
     // unseen, held still by the splash's pause, on no ground; its set-up
-    // makes the stage manager, which the boot room does not show (its layer
-    // there is hidden).
+    // makes the stage manager, whose edge bars meet the room's left and top
+    // edges there.
     {"boot", -1, Actor::None,
      {{oSplashScreen, Comes::Placed}, {portController, Comes::Placed}, {oInputs, Comes::Placed},
       {kPlayerOne, Comes::Placed}, {oInstanceBatcher_Player, Comes::Placed}, {oStage, Comes::SetUp}}},
@@ -1200,18 +1200,13 @@ std::vector<pack::RoomInfo> Rooms(const Table& table, CodeTable& code, int32_t* 
         // Every room gets the stage layers: any room may hold a player, and
         // the stage set-up it brings makes its particle systems on them.
         int32_t id = 1;
-        // The boot room shows the splash alone: what the boot player's
-        // set-up makes on its "Screen" layer (the stage manager, with its
-        // bars at the room's edges) is not drawn there.
-        const bool boot = std::string(KindOf(r.name).name) == "boot";
-        const auto instanceLayers = [&room, &id, boot](const auto& list) {
+        const auto instanceLayers = [&room, &id](const auto& list) {
             for (const StageLayer& l : list) {
                 pack::RoomLayerInfo layer;
                 layer.name = l.name;
                 layer.id = id++;
                 layer.type = kLayerInstances;
                 layer.depth = l.depth;
-                layer.visible = !(boot && l.depth == kScreenLayerDepth);
                 room.layers.push_back(layer);
             }
         };
