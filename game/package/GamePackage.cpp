@@ -784,8 +784,15 @@ void WriteShaders(pack::Builder& builder, const Table& table) {
 
 const RoomKind kRoomKinds[] = {
     {"unknown", -1, Actor::None, {}},
+    // The boot: the splash, the port controller, the input object and the
+    // first player, whose buttons are the splash's skip input, with the
+    // player batcher that makes it the controlled player. The player stands
+    // unseen, held still by the splash's pause, on no ground; its set-up
+    // makes the stage manager, whose edge bars meet the room's left and top
+    // edges there.
     {"boot", -1, Actor::None,
-     {{oSplashScreen, Comes::Placed}, {portController, Comes::Placed}, {oInputs, Comes::Placed}}},
+     {{oSplashScreen, Comes::Placed}, {portController, Comes::Placed}, {oInputs, Comes::Placed},
+      {kPlayerOne, Comes::Placed}, {oInstanceBatcher_Player, Comes::Placed}, {oStage, Comes::SetUp}}},
     // A room that only passes the players on: it holds nothing of its own.
     {"pass-through", -1, Actor::None, {KW_CARRIED}},
     {"title", 0, Actor::Players, {KW_ON_FOOT}},
@@ -1124,7 +1131,7 @@ void Furnish(const Table& table, pack::RoomInfo& room, const RoomKind& kind, con
         if (h.object == kPlayerOne && kind.actor == Actor::Token) {
             // On a map the player stands where the token starts, which hides it.
             Place(room, kPlayerOne, kTokenX, kTokenY, 1, 1, nextId, given, lastId);
-        } else if (h.object == kPlayerOne) {
+        } else if (h.object == kPlayerOne && kind.actor == Actor::Players) {
             room.width = std::max(room.width, kExitsX + int32_t(laidOut.exits.size()) * kExitSpacing + kGoalFromRight);
             Place(room, kPlayerOne, kStartX, kStartY, 1, 1, nextId, given, lastId);
             const int32_t floorDepth = std::min(room.height - kFloorTop, kFloorDepth);

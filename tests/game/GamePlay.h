@@ -106,11 +106,13 @@ protected:
             m_frame.reset();
         }
     }
-    // Frames until the room is `room`, at most `limit`: the frames taken.
+    // Frames until the room is `room` and the boot splash has left the
+    // screen (it flies off over the title, holding the game still), at most
+    // `limit`: the frames taken.
     int UntilRoom(int32_t room, int limit) {
         for (int n = 1; n <= limit; ++n) {
             Frames(1);
-            if (CurrentRoom != nullptr && CurrentRoom->index == room) return n;
+            if (CurrentRoom != nullptr && CurrentRoom->index == room && !SplashShows()) return n;
         }
         return -1;
     }

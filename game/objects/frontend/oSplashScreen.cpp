@@ -290,6 +290,12 @@ KWL_EVENT(kwl_Object_oSplashScreen_Alarm_0) {
                  undefined, undefined, undefined, undefined, 1, undefined, undefined, undefined, undefined);
     self[transition] = t;
     Of(t)[warp] = AssetRef(REF_ROOM, sTitle);
+    // The transition starts in its uncovering half, which warps in its first
+    // frame, while the logo group has yet to sink and fly off: the splash
+    // lives on through that warp and plays its last scene over the title, in
+    // GUI space, until it destroys itself. It becomes persistent only here,
+    // so a boot room left any other way does not carry it along.
+    self[persistent] = true;
 }
 
 namespace {

@@ -126,7 +126,16 @@ protected:
         m_dataHome = std::make_unique<gametest::TempDataHome>("kw_boot");
         ASSERT_TRUE(m_dataHome->ok());
         g_seen = &seen;
-        m_package = BuildPackage();
+        // The rooms hold what the table places alone: the boot room's
+        // splash, port controller and input object, without the player the
+        // writer lays in beside them, whose own input reads and set-up the
+        // boot's counts would take in.
+        static const std::vector<uint8_t> package = [] {
+            game::PackageOptions bare;
+            bare.bareRooms = true;
+            return BuildPackage(bare);
+        }();
+        m_package = package;
         Runner_Reset();
         ASSERT_TRUE(LoadPackageReportsReturn(m_package.data(), m_package.size())) << console.text;
         RecordPublished();

@@ -7,6 +7,7 @@
 // FrontEndRouteShownTest.cpp, whose program draws for real).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
 #include "tests/game/frontend/FrontEndRoute.h"
+#include "tests/game/rooms/HeardSounds.h"
 #include "tests/game/rooms/KeyPlay.h"
 #include "tests/sprite/VideoFixtures.h"
 
@@ -189,24 +191,95 @@ TEST_F(SavedFile, LeftAloneTheTitlePlaysItsAttractVideo) {
     EXPECT_EQ(Error_ReportCount() - m_errors, 0) << Log();
 }
 
-// The opening logo scene at boot. Its skip is read from the players, and
-// the boot room holds none: so jump held while the logo shows is never read,
-// and the scene plays in full (its three scenes take at least 120 + 180 + 60
-// steps before it hands over to the title room).
-constexpr int kFirstSceneSteps = 120;
-constexpr int kFullSceneSteps = 360;
+// The opening logo scene at boot, read from its scene number and heard
+// through the audio engine, with the keys only.
+struct LogoScene : Route {
+    // The sound of the logo group's leaving.
+    static constexpr uint32_t kLeaveSound = 265;
+    int frame = 0;  // frames run since the game started
+    int firstEnds = -1, handOver = -1, title = -1, gone = -1;
+    bool goneBeforeTitle = false;
+    // The last scene's step counter when the leaving sound was first heard,
+    // and in the last frame the splash was seen.
+    double leaveHeardAt = -1, lastStep = -1;
+    double lowestY = 0;  // the logo group's highest place seen
 
-TEST_F(Route, WithNoPlayerInTheBootRoomAHeldJumpLeavesTheLogoSceneToPlayInFull) {
+    // Runs the boot until the splash is gone (or `limit` frames), noting
+    // when each scene is reached, the title room entered, the leaving sound
+    // first heard and the splash destroyed. (The room change runs frames in
+    // which no step does, so the last scene is counted in its own steps.)
+    void Watch(int limit) {
+        while (frame < limit && gone < 0) {
+            Frames(1);
+            ++frame;
+            gametest::NoteStartedVoices();
+            bool heard = false;
+            gametest::ForEachHeard([&](const gametest::HeardVoice& v) { heard = heard || v.assetId == kLeaveSound; });
+            if (CurrentRoom == nullptr) continue;
+            if (title < 0 && CurrentRoom->index == a::sTitle) title = frame;
+            if (!Exists(a::oSplashScreen)) {
+                gone = frame;
+                goneBeforeTitle = title < 0;
+                break;
+            }
+            const double now = V(a::oSplashScreen, scene);
+            if (firstEnds < 0 && now >= 1) firstEnds = frame;
+            if (handOver < 0 && now == 3) handOver = frame;
+            if (handOver > 0) {
+                lowestY = std::min(lowestY, V(a::oSplashScreen, tY));
+                lastStep = V(a::oSplashScreen, scene_Time);
+                if (heard && leaveHeardAt < 0) leaveHeardAt = lastStep;
+            }
+        }
+    }
+};
+
+// Left alone, the scene plays in full: 120 steps of the first scene, the
+// drop and the second clearing (180 + 60 steps and more) before the
+// hand-over; the splash then lives on over the title room, its group sinks
+// and the leaving sound plays 18 steps in, the group flies off the top and
+// the splash destroys itself in the 82nd step after the hand-over.
+TEST_F(LogoScene, LeftAloneTheLogoFliesOffOverTheTitleAndTheSplashIsGone) {
+    Watch(1200);
+    EXPECT_EQ(firstEnds, 120) << Log();
+    ASSERT_GT(handOver, 360) << Log();
+    ASSERT_GT(title, handOver) << Log();
+    EXPECT_LT(title - handOver, 10) << "the hand-over took long to reach the title" << Log();
+    EXPECT_EQ(leaveHeardAt, 18) << Log();
+    ASSERT_GT(gone, 0) << "the splash was not destroyed" << Log();
+    EXPECT_FALSE(goneBeforeTitle) << "the splash left with the boot room" << Log();
+    EXPECT_EQ(lastStep, 81) << Log();
+    EXPECT_LT(lowestY, -500);
+    // The title plays on without it.
+    Frames(60);
+    EXPECT_EQ(CurrentRoom->index, a::sTitle);
+    EXPECT_FALSE(Exists(a::oSplashScreen));
+    EXPECT_EQ(Error_ReportCount() - m_errors, 0) << Log();
+}
+
+// Holding jump, the skip input read from the first player who stands in the
+// boot room, shortens the scene: the first scene ends two steps early, the
+// drop is skipped by a fade to black and back, the second scene ends as soon
+// as the overlay is clear, and the group flies off twice as fast; the title
+// comes far sooner than when the scene is left alone (which hands over after
+// 360 steps and more).
+TEST_F(LogoScene, HoldingJumpShortensTheLogoScene) {
     // The key goes down once the window shows the scene (the start-up
     // clears what the keyboard held before).
     Frames(3);
+    frame = 3;
     Down(kJump);
-    const int firstEnds = Until([&] { return V(a::oSplashScreen, scene) == 1; }, 200);
-    EXPECT_EQ(3 + firstEnds, kFirstSceneSteps) << Log();
-    const int handOver = Until([&] { return V(a::oSplashScreen, scene) == 3; }, 600);
-    EXPECT_GE(3 + firstEnds + handOver, kFullSceneSteps) << Log();
+    Watch(1200);
     Up(kJump);
-    EXPECT_GT(UntilRoom(a::sTitle, 600), 0) << Log();
+    EXPECT_EQ(firstEnds, 118) << Log();
+    ASSERT_GT(handOver, 0) << Log();
+    // The fade to black and the clearing again take 20 steps each.
+    EXPECT_EQ(handOver - firstEnds, 40) << Log();
+    ASSERT_GT(title, handOver) << Log();
+    EXPECT_LT(title, 360 - 150) << Log();
+    EXPECT_EQ(leaveHeardAt, 18) << Log();
+    EXPECT_EQ(lastStep, 67) << Log();
+    EXPECT_FALSE(goneBeforeTitle);
     EXPECT_EQ(Error_ReportCount() - m_errors, 0) << Log();
 }
 

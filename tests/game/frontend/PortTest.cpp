@@ -137,10 +137,13 @@ kwl::Val Text(const char* text) {
 }
 
 // The package with the boot splash and the input object doing nothing: the
-// boot room holds a bare port controller. The objects batcher and the
-// press-any-button screen do nothing either, so that a test can place them.
+// boot room holds a bare port controller (and none of what the writer lays
+// in, such as the boot room's player, which would play unbooted). The
+// objects batcher and the press-any-button screen do nothing either, so that
+// a test can place them.
 game::PackageOptions PortOnly() {
     game::PackageOptions options;
+    options.bareRooms = true;
     for (const char* routine :
          {"kwl_Object_oSplashScreen_Create_0", "kwl_Object_oSplashScreen_Other_4", "kwl_Object_oSplashScreen_Step_1",
           "kwl_Object_oSplashScreen_Step_0", "kwl_Object_oSplashScreen_Alarm_0", "kwl_Object_oSplashScreen_Draw_73",

@@ -95,7 +95,14 @@ protected:
     // Loads the game's package (the library initialises as it loads) and
     // starts the boot room.
     void Start() {
-        m_package = game::BuildPackage();
+        // The rooms hold what the table places alone: the boot room's
+        // player, whose input reads would claim the pad, stays out.
+        static const std::vector<uint8_t> package = [] {
+            game::PackageOptions bare;
+            bare.bareRooms = true;
+            return game::BuildPackage(bare);
+        }();
+        m_package = package;
         Runner_Reset();
         Call_ResetStatics();
         ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;

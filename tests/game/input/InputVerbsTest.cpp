@@ -81,7 +81,15 @@ protected:
     // Loads the game's package (the library initialises as it loads) and
     // starts the boot room.
     void Start() {
-        m_package = game::BuildPackage();
+        // The rooms hold what the table places alone: the boot room's
+        // player, whose set-up and input reads would come into the library's
+        // counts, stays out.
+        static const std::vector<uint8_t> package = [] {
+            game::PackageOptions bare;
+            bare.bareRooms = true;
+            return game::BuildPackage(bare);
+        }();
+        m_package = package;
         Runner_Reset();
         // A game starts with no key or button held, as a new process does:
         // an earlier case may have left one down.

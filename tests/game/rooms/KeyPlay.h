@@ -306,6 +306,34 @@ protected:
         Until([&] { return !Exists(game::assets::oMenu) || V(First(game::assets::oMenu), menuActive) > 2; }, 60);
     }
 
+    // A new randomizer file's seed row brought to `wanted` with the arrows,
+    // as a player sets it: held toward it while far off (the row steps
+    // further the longer it is held), then tapped; whether it came there.
+    // The seed a new file draws hangs on every frame played before its card,
+    // so cases that walk a shuffled layout set theirs here.
+    bool SeedRowTo(double wanted) {
+        constexpr int kLeft = 37, kRight = 39, kNear = 40, kHoldFrames = 2000;
+        const auto seed = [&] { return ToReal(F().global[g::fileSeed]); };
+        for (int round = 0; round < 8 && seed() != wanted; ++round) {
+            const double gap = wanted - seed();
+            if (std::fabs(gap) > kNear) {
+                const int key = gap > 0 ? kRight : kLeft;
+                IO_OnKeyDown(key, 0, false);
+                for (int n = 0; n < kHoldFrames && std::fabs(wanted - seed()) > kNear && (wanted - seed()) * gap > 0; ++n) {
+                    G().Frames(1);
+                }
+                IO_OnKeyUp(key, 0);
+                G().Frames(2);
+            }
+            for (int n = 0; n < 2 * kNear && seed() != wanted && std::fabs(wanted - seed()) <= 2 * kNear; ++n) {
+                MenuTap(seed() < wanted ? kRight : kLeft);
+            }
+        }
+        return seed() == wanted;
+    }
+    // The seed the randomizer cases' layouts are walked on.
+    static constexpr double kWalkedSeed = 9289;
+
     // The player under control, or no instance.
     kwl::Val Controlled() {
         for (int32_t object : {game::assets::kPlayerOne, game::assets::kPlayerTwo}) {

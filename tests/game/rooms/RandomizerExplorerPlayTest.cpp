@@ -24,7 +24,7 @@ using kwl::Val;
 
 const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 
-constexpr int kLeft = 37, kRight = 39, kDown = 40, kEnter = 13;
+constexpr int kRight = 39, kDown = 40, kEnter = 13;
 constexpr double kRandomizerFile = 9;
 constexpr double kSeedRow = 110, kExplorerRow = 111, kStartRow = 91;
 constexpr int kRoomChangeFrames = 600, kRestFrames = 240, kMenuFrames = 60, kWalkFrames = 1500;
@@ -57,10 +57,6 @@ const Seed kSeeds[] = {
 class ExplorerSeed : public RandomizerExplorer, public ::testing::WithParamInterface<Seed> {
 protected:
     // The row's seed stepped by the arrows to the one wanted.
-    bool SeedTo(double wanted) {
-        for (int n = 0; n < 40 && Global(g::fileSeed) != wanted; ++n) MenuTap(Global(g::fileSeed) < wanted ? kRight : kLeft);
-        return Global(g::fileSeed) == wanted;
-    }
     bool IsBonusRoom(const Val& room) {
         const std::string name = Value_GetText(F().Call(fn::room_get_name, room).get());
         return name.find('b') != std::string::npos;
@@ -90,7 +86,7 @@ TEST_P(ExplorerSeed, TheExplorersShuffleSendsTheStagesBonusWarpsOn) {
     ASSERT_TRUE(Until([&] { return Exists(a::oMenu) && V(First(a::oMenu), menuActive) > 2; }, kMenuFrames))
         << "the new randomizer file opened no options" << Where();
     ASSERT_EQ(SelectedRow(), kSeedRow);
-    ASSERT_TRUE(SeedTo(c.seed)) << "the seed row never came to " << c.seed << ": " << Global(g::fileSeed);
+    ASSERT_TRUE(SeedRowTo(c.seed)) << "the seed row never came to " << c.seed << ": " << Global(g::fileSeed);
     ASSERT_TRUE(DownTo(kExplorerRow)) << "the options page has no explorer row" << Where();
     MenuTap(kEnter);
     EXPECT_EQ(Global(g::option_Randomizer_Explorer), 1) << "the explorer row did not turn explorer on";

@@ -46,6 +46,7 @@ protected:
         ASSERT_EQ(IntoTheCardOf(kRandomizerFile), "") << Where();
         ASSERT_TRUE(Until([&] { return MenuTakesInput(); }, kRoomChangeFrames)) << "the new file opened no options"
                                                                              << Where();
+        ASSERT_TRUE(SeedRowTo(kWalkedSeed)) << "the seed row never came to the walked seed" << Where();
         for (int n = 0; n < 16 && SelectedRow() != kStartRow; ++n) MenuTap(kDownKey);
         ASSERT_EQ(SelectedRow(), kStartRow) << "the options page has no start row" << Where();
         MenuTap(kEnterKey);

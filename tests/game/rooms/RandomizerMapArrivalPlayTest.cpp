@@ -70,6 +70,7 @@ TEST_F(RandomizerMapArrival, AStageOfAnotherMapLeadsToThatMapsOwnStart) {
     if (HasFatalFailure()) return;
     ASSERT_EQ(IntoTheCardOf(kRandomizerFile), "") << Where();
     ASSERT_TRUE(Until([&] { return MenuTakesInput(); }, kRoomChangeFrames)) << "the new file opened no options" << Where();
+    ASSERT_TRUE(SeedRowTo(kWalkedSeed)) << "the seed row never came to the walked seed" << Where();
     for (int n = 0; n < 12 && SelectedRow() != kStartRow; ++n) MenuTap(kDown);
     ASSERT_EQ(SelectedRow(), kStartRow) << "the options page has no start row" << Where();
     MenuTap(kEnter);

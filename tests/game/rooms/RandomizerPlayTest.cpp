@@ -172,9 +172,10 @@ TEST_F(RandomizerGame, ARandomizerGameIsPlayedThroughItsShuffledStagesAndResumed
     ASSERT_TRUE(Until([&] { return Exists(a::oMenu) && V(First(a::oMenu), menuActive) > 2; }, kMenuFrames))
         << "the new randomizer file opened no options" << Where();
     EXPECT_EQ(SelectedRow(), kSeedRow) << "the options page is not the randomizer's";
+    EXPECT_GE(Global(g::fileSeed), 1);
+    EXPECT_LE(Global(g::fileSeed), 9999);
+    ASSERT_TRUE(SeedRowTo(kWalkedSeed)) << "the seed row never came to the walked seed" << Where();
     const double seed = Global(g::fileSeed);
-    EXPECT_GE(seed, 1);
-    EXPECT_LE(seed, 9999);
     ASSERT_TRUE(DownTo(kStartRow)) << "the options page has no start row" << Where();
     MenuTap(kEnter);
     ASSERT_TRUE(InRoom(a::w1, kRoomChangeFrames)) << "the randomizer card did not lead to the first map" << Where();

@@ -22,6 +22,7 @@
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
 #include "tests/game/TableCopy.h"
+#include "tests/game/rooms/StartedGame.h"
 #include "tests/io/FileStateReset.h"
 #include "tests/support/ReportsReturn.h"
 #include "tests/support/InProcessRunner.h"
@@ -362,6 +363,9 @@ void RoomCode::Boot(const std::vector<uint8_t>& package) {
     ASSERT_GT(UntilRoom(a::sTitle, kBootFrames), 0)
         << Error_LastText() << " room " << (CurrentRoom != nullptr ? CurrentRoom->index : -1) << " log " << Log().size()
         << (Log().empty() ? "" : " first " + Log().front());
+    // The splash flies off over the title, holding the game still: a room
+    // is entered once it is gone, as a player enters one.
+    for (int n = 0; n < kBootFrames && gametest::SplashShows(); ++n) Frames(1);
 }
 
 void RoomCode::TearDown() {

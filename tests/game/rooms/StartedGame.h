@@ -41,6 +41,15 @@ inline void EndRun() {
     GR_Shutdown();
 }
 
+// Whether the boot splash is still in the game: its logo flies off over the
+// title room and holds the game still while it does, so the game has
+// started, as a player sees it, once it is gone.
+inline bool SplashShows() {
+    if (CurrentRoom == nullptr) return false;
+    kwl::Frame f("splashshows", CurrentRoom->activeHead, CurrentRoom->activeHead);
+    return IsTrue(f.Call(fn::instance_exists, kwl::Frame::AssetRef(REF_OBJECT, game::assets::oSplashScreen)));
+}
+
 class StartedGame {
 public:
     // Frames the boot logo may take to hand over to the title room.
@@ -133,6 +142,8 @@ public:
     // only through these two.
     bool Enter(int32_t room, int frames = 5) {
         if (Room() != room) {
+            // A player leaves the title once the splash has flown off it.
+            for (int n = 0; n < kBootFrames && SplashShows() && Run_IsRunning(); ++n) Frames(1);
             F().Call(fn::room_goto, kwl::Frame::AssetRef(REF_ROOM, room));
             for (int n = 0; n < frames && Room() != room; ++n) Frames(1);
         }

@@ -21,7 +21,13 @@ protected:
     void SetUp() override {
         m_dataHome = std::make_unique<gametest::TempDataHome>("kw_text");
         ASSERT_TRUE(m_dataHome->ok());
-        static const std::vector<uint8_t> package = game::BuildPackage();
+        // The rooms hold what the table places alone: the boot room's
+        // player, which a boot by hand leaves unbooted, stays out.
+        static const std::vector<uint8_t> package = [] {
+            game::PackageOptions bare;
+            bare.bareRooms = true;
+            return game::BuildPackage(bare);
+        }();
         Load("texttest", package);
         if (HasFatalFailure()) return;
         m_errors = Error_ReportCount();
