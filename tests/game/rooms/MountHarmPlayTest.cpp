@@ -90,15 +90,20 @@ protected:
         G().Frames(60);
         ASSERT_TRUE(Settled()) << Where();
     }
-    // A file with both characters, from the first map into the room.
-    void BothInto(int32_t room) {
-        const std::string both = ProgressSave({61}, "0|1", 1, 61);
-        ASSERT_FALSE(both.empty());
-        ASSERT_EQ(OnTheFirstMap(WithEntries(both, "game_Events", {{0, "2"}})), "") << Where();
+    // A file with both characters ("0|1") or the first alone ("0|-1"),
+    // from the first map into the room.
+    void Into(int32_t room, const char* characters) {
+        const std::string save = ProgressSave({61}, characters, 1, 61);
+        ASSERT_FALSE(save.empty());
+        ASSERT_EQ(OnTheFirstMap(WithEntries(save, "game_Events", {{0, "2"}})), "") << Where();
         ASSERT_TRUE(G().Enter(room));
         G().Frames(60);
-        ASSERT_TRUE(BothAlive()) << "both characters play";
         ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, kMoveFrames)) << Where();
+    }
+    void BothInto(int32_t room) {
+        Into(room, "0|1");
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(BothAlive()) << "both characters play";
     }
     // Holds the direction until a hurt actor stands in for the rider; the
     // rider's height and fall speed on the frame before in y and speedV,
@@ -191,6 +196,41 @@ TEST_F(MountHarm, TheZaderWalkedIntoTheHarmfulPoolKnocksItsRiderOutOntoThePartne
     EXPECT_NEAR(V(body, startY), y0 - (partnerHeight * 0.5 - speedV) + 30, 4)
         << "the hurt actor does not start 30 px under the rider" << Where();
     KnockedOutNotKilled(body);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The same ride alone: with no partner to fall back on, the hit kills the
+// rider, and the death puts the Zader off: loose again, it runs on by
+// itself, two pixels a frame the way it goes, flying with no gravity.
+TEST_F(MountHarm, TheZaderWhoseLoneRiderDiesInTheHarmfulPoolRunsOnLoose) {
+    Into(a::s11, "0|-1");
+    if (HasFatalFailure()) return;
+    OnTheZaderIntoTheHarmfulPoolsRoom();
+    if (HasFatalFailure()) return;
+    IO_OnKeyDown(kLeft, 0, false);
+    const bool died = Until([&] { return IsTrue(F().Of(P())[isDead]); }, kRideFrames);
+    IO_OnKeyUp(kLeft, 0);
+    ASSERT_TRUE(died) << "the pool never killed the lone rider" << Where();
+    ASSERT_TRUE(Until([&] { return Exists(a::kZader); }, 3)) << "the death left no loose Zader" << Where();
+    const Val zader = First(a::kZader);
+    // Out of the death's pause, past any turn at the room's edge and once
+    // its speed is under its cap: the speed is its run plus what the
+    // knock-off gave it, dying away.
+    // (A turn's count is taken down after the run's step: the frame after
+    // its last is the first run straight.)
+    bool straight = false;
+    ASSERT_TRUE(Until([&] {
+        const bool was = straight;
+        straight = V(zader, isTurning) == 0;
+        return was && straight && !IsTrue(F().global[g::pause_All]) && V(zader, speed_H) != 0 &&
+               std::abs(V(zader, speed_H)) < V(zader, maxSpeed_H);
+    }, 240)) << "the loose Zader never ran straight under its cap" << Where();
+    EXPECT_GT(V(zader, isRunning), 0) << "the loose Zader does not run";
+    const double d = V(zader, speed_H) > 0 ? 1 : -1;
+    EXPECT_NEAR(V(zader, speed_H) - V(zader, inherit_Speed_H), 2 * d, 1e-9)
+        << "the loose Zader does not run at two pixels a frame";
+    EXPECT_GE(V(zader, speed_V), -2);
+    EXPECT_LE(V(zader, speed_V), 2);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
