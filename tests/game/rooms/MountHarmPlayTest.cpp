@@ -60,7 +60,7 @@ protected:
     // In stage 11, a jump from the walk left onto the free Zader behind the
     // start; the rider carried into stage 40's first bonus room, settled on
     // its floor.
-    void OnTheZaderIntoTheHarmfulPoolsRoom() {
+    void OnTheZaderIntoTheHarmfulPoolsRoom(int32_t room = a::s40b1) {
         ASSERT_TRUE(Exists(a::kZader)) << "no free Zader behind the start";
         IO_OnKeyDown(kLeft, 0, false);
         const bool riding = Until([&] {
@@ -74,7 +74,7 @@ protected:
         IO_OnKeyUp(kJump, 0);
         ASSERT_TRUE(riding) << "the jump never landed on the Zader" << Where();
         ASSERT_EQ(Of(state_MOUNT_ID), a::kZader) << Where();
-        ASSERT_TRUE(G().Enter(a::s40b1)) << Where();
+        ASSERT_TRUE(G().Enter(room)) << Where();
         ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, kMoveFrames)) << Where();
         G().Frames(30);
     }
@@ -231,6 +231,53 @@ TEST_F(MountHarm, TheZaderWhoseLoneRiderDiesInTheHarmfulPoolRunsOnLoose) {
         << "the loose Zader does not run at two pixels a frame";
     EXPECT_GE(V(zader, speed_V), -2);
     EXPECT_LE(V(zader, speed_V), 2);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 11's Zader carried into stage 38's second bonus room, whose pool lies
+// ahead of the start: flapped up high over the floor, the screech's lob
+// thrown ahead arcs down into the pool, falling faster than its swimming
+// cap when it comes in. In the water it falls at that cap, two pixels a
+// frame, and no faster; out of the pool's far side it speeds up again.
+TEST_F(MountHarm, TheZadersLobFallsIntoThePoolSlowedToItsSwimmingCap) {
+    constexpr int kAttack = 90;                 // Z
+    constexpr double kHigh = 470, kWaterCap = 2;
+    Into(a::s11, "0|-1");
+    if (HasFatalFailure()) return;
+    OnTheZaderIntoTheHarmfulPoolsRoom(a::s38b2);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Of(state_MOUNT_ID), a::kZader) << "the Zader did not come along" << Where();
+    int frame = 0;
+    const bool high = Until([&] {
+        ++frame;
+        if (frame % 12 == 1) IO_OnKeyDown(kJump, 0, false);
+        if (frame % 12 == 6) IO_OnKeyUp(kJump, 0);
+        return Of(y) < kHigh;
+    }, kRideFrames);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(high) << "the flaps never took the Zader up high" << Where();
+    IO_OnKeyDown(kAttack, 0, false);
+    ASSERT_TRUE(Until([&] { return Exists(a::kBouncingShot); }, 30)) << "the screech threw no lob" << Where();
+    IO_OnKeyUp(kAttack, 0);
+    const Val lob = First(a::kBouncingShot);
+    double entering = 0, fastestIn = 0;
+    int inWater = 0;
+    const bool out = Until([&] {
+        if (!IsTrue(F().Call(fn::instance_exists, lob))) return true;
+        if (V(lob, baseState) == kSwimming) {
+            ++inWater;
+            fastestIn = std::max(fastestIn, V(lob, speed_V));
+        } else if (inWater == 0) {
+            entering = V(lob, speed_V);
+        } else {
+            return true;
+        }
+        return false;
+    }, kRideFrames);
+    ASSERT_TRUE(out) << "the lob never came out of the pool" << Where();
+    ASSERT_GT(inWater, 3) << "the lob never fell through the pool";
+    EXPECT_GT(entering, kWaterCap) << "the lob came into the water slower than its cap";
+    EXPECT_EQ(fastestIn, kWaterCap) << "the lob in the water does not fall at its cap";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
