@@ -281,6 +281,59 @@ TEST_F(MountHarm, TheZadersLobFallsIntoThePoolSlowedToItsSwimmingCap) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// Stage 38's second bonus room alone: into the pool, onto the free Vorido
+// on its bottom, and swum straight up, up held, into the thorn hanging just
+// over the surface. The Vorido takes the hit and throws its rider, handing
+// the loose Vorido the rider's rise; but with its back above the water it
+// does not rise out of the pool: the rise is cut, and it stays at the
+// surface.
+TEST_F(MountHarm, TheVoridoKnockedOffRisingAtTheSurfaceStopsRising) {
+    constexpr int kUp = 38;
+    constexpr double kSurface = 512;
+    Into(a::s38b2, "0|-1");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oVorido)) << "no free Vorido in the pool";
+    ASSERT_TRUE(Exists(a::kPoppingHazardA)) << "no thorn over the pool";
+    const double voridoX = V(First(a::oVorido), x);
+    // Into the pool, a stroke up and a drift onto the Vorido.
+    IO_OnKeyDown(kRight, 0, false);
+    const bool waded = Until([&] { return Of(baseState) == kSwimming && Of(x) > voridoX - 60; }, 300);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(waded) << "the player never waded into the pool" << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    G().Frames(10);
+    IO_OnKeyUp(kJump, 0);
+    IO_OnKeyDown(kRight, 0, false);
+    const bool riding = Until([&] {
+        if (Of(x) > voridoX + 2) IO_OnKeyUp(kRight, 0);
+        return Of(state_MOUNT_ID) == a::oVorido;
+    }, 200);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(riding) << "the player never got on the Vorido" << Where();
+    G().Frames(30);
+    // Straight up into the thorn.
+    double rise = 0;
+    IO_OnKeyDown(kUp, 0, false);
+    const bool thrown = Until([&] {
+        if (Exists(a::oVorido)) return true;
+        rise = Of(speed_V);
+        return false;
+    }, kRideFrames);
+    IO_OnKeyUp(kUp, 0);
+    ASSERT_TRUE(thrown) << "the swim up never met the thorn" << Where();
+    EXPECT_LT(rise, 0) << "the rider was not rising when thrown";
+    const Val vorido = First(a::oVorido);
+    EXPECT_LT(V(vorido, inherit_Speed_V), -1) << "the loose Vorido was not handed the rider's rise";
+    EXPECT_GT(V(vorido, isRunning), 0) << "the loose Vorido does not swim off";
+    const double thrownAt = V(vorido, y);
+    ASSERT_TRUE(Until([&] { return V(vorido, inherit_Speed_V) == 0 && V(vorido, speed_V) == 0; }, 60))
+        << "the loose Vorido's rise was never cut" << Where();
+    G().Frames(30);
+    EXPECT_GT(V(vorido, y), thrownAt - 4) << "the loose Vorido rose on";
+    EXPECT_GT(V(vorido, bbox_bottom), kSurface) << "the loose Vorido rose out of the pool";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 // Two players roaming free, each on a column of the keyboard (the arrows and
 // the letters), walk together from the start of stage 40's first bonus room
 // into the harmful pool behind it. The one that reaches it first is knocked
