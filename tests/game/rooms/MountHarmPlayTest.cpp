@@ -126,6 +126,27 @@ protected:
     // is set up where the rider was struck, and the game plays on with no
     // death and no restart of the stage.
     void ShareThePoolsVorido();
+    // In stage 38's second bonus room: into the pool ahead of the start, a
+    // stroke up and a drift onto the free Vorido on its bottom. Whether the
+    // player got on it.
+    bool OntoThePoolsVorido(const Val& who) {
+        const double voridoX = V(First(a::oVorido), x);
+        IO_OnKeyDown(kRight, 0, false);
+        const bool waded =
+            Until([&] { return V(who, baseState) == kSwimming && V(who, x) > voridoX - 60; }, 300);
+        IO_OnKeyUp(kRight, 0);
+        if (!waded) return false;
+        IO_OnKeyDown(kJump, 0, false);
+        G().Frames(10);
+        IO_OnKeyUp(kJump, 0);
+        IO_OnKeyDown(kRight, 0, false);
+        const bool riding = Until([&] {
+            if (V(who, x) > voridoX + 2) IO_OnKeyUp(kRight, 0);
+            return V(who, state_MOUNT_ID) == a::oVorido;
+        }, 200);
+        IO_OnKeyUp(kRight, 0);
+        return riding;
+    }
     void KnockedOutNotKilled(const Val& body) {
         const int32_t room = G().Room();
         const Val partner = F().Of(P())[otherPlayer];
@@ -294,22 +315,7 @@ TEST_F(MountHarm, TheVoridoKnockedOffRisingAtTheSurfaceStopsRising) {
     if (HasFatalFailure()) return;
     ASSERT_TRUE(Exists(a::oVorido)) << "no free Vorido in the pool";
     ASSERT_TRUE(Exists(a::kPoppingHazardA)) << "no thorn over the pool";
-    const double voridoX = V(First(a::oVorido), x);
-    // Into the pool, a stroke up and a drift onto the Vorido.
-    IO_OnKeyDown(kRight, 0, false);
-    const bool waded = Until([&] { return Of(baseState) == kSwimming && Of(x) > voridoX - 60; }, 300);
-    IO_OnKeyUp(kRight, 0);
-    ASSERT_TRUE(waded) << "the player never waded into the pool" << Where();
-    IO_OnKeyDown(kJump, 0, false);
-    G().Frames(10);
-    IO_OnKeyUp(kJump, 0);
-    IO_OnKeyDown(kRight, 0, false);
-    const bool riding = Until([&] {
-        if (Of(x) > voridoX + 2) IO_OnKeyUp(kRight, 0);
-        return Of(state_MOUNT_ID) == a::oVorido;
-    }, 200);
-    IO_OnKeyUp(kRight, 0);
-    ASSERT_TRUE(riding) << "the player never got on the Vorido" << Where();
+    ASSERT_TRUE(OntoThePoolsVorido(P())) << "the player never got on the Vorido" << Where();
     G().Frames(30);
     // Straight up into the thorn.
     double rise = 0;
@@ -452,22 +458,8 @@ void MountHarm::ShareThePoolsVorido() {
     const Val first = First(a::kPlayerOne), second = First(a::kPlayerTwo);
     ASSERT_TRUE(IsTrue(F().Of(first)[isMultiplayer_FreeRoam])) << "the players do not roam free" << Where();
     ASSERT_TRUE(Exists(a::oVorido)) << "no free Vorido in the pool";
-    const double voridoX = V(First(a::oVorido), x);
-    // The first: into the pool, a stroke up and a drift onto the Vorido.
-    IO_OnKeyDown(kRight, 0, false);
-    const bool waded = Until([&] { return V(first, baseState) == kSwimming && V(first, x) > voridoX - 60; }, 300);
-    IO_OnKeyUp(kRight, 0);
-    ASSERT_TRUE(waded) << "the first never waded into the pool" << Where();
-    IO_OnKeyDown(kJump, 0, false);
-    G().Frames(10);
-    IO_OnKeyUp(kJump, 0);
-    IO_OnKeyDown(kRight, 0, false);
-    const bool riding = Until([&] {
-        if (V(first, x) > voridoX + 2) IO_OnKeyUp(kRight, 0);
-        return V(first, state_MOUNT_ID) == a::oVorido;
-    }, 200);
-    IO_OnKeyUp(kRight, 0);
-    ASSERT_TRUE(riding) << "the first never got on the Vorido" << Where();
+    // The first: into the pool and onto the Vorido.
+    ASSERT_TRUE(OntoThePoolsVorido(first)) << "the first never got on the Vorido" << Where();
     G().Frames(30);
     // The second: after it, a stroke up short of it, a drift over it, and
     // the sink onto the rider.
