@@ -460,41 +460,51 @@ TEST_F(DamagePlay, TheRivazasHeadBreaksTheWallOnTheRideAndTheSawThrowsTheRider) 
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
-// Past stage 49's bell a thorn hangs at the bell's height, over the rider's
-// head. The rider walks on under the bell and stops short of the thorn; the
-// attack, facing it, shoots, and the shot pops on the thorn with its pop
-// and its sound, and the thorn stays.
-TEST_F(DamagePlay, TheRirarsShotPopsOnTheThornPastTheBell) {
+// Past stage 49's bell a saw, a thorn and a saw hang one after the other at
+// the bell's height, over the rider's head. The rider walks
+// on under what it has passed and stops short of the next; the attack,
+// facing it, shoots, and the shot pops on it with its pop and its sound,
+// and the thorn or saw stays.
+TEST_F(DamagePlay, TheRirarsShotPopsOnTheThornAndTheSawsPastTheBell) {
     EnterMounted(a::s49, a::kRirar);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(Exists(a::kPoppingHazardA)) << "no thorn past the bell";
-    const Val thorn = First(a::kPoppingHazardA), bell = First(a::oBell);
-    ASSERT_LT(V(thorn, bbox_bottom), R(bbox_top)) << "the rider would walk into the thorn";
-    IO_OnKeyDown(kRight, 0, false);
-    const bool past = Until([&] { return R(bbox_left) > V(bell, bbox_right) + 8; }, kWalkFrames);
-    IO_OnKeyUp(kRight, 0);
-    ASSERT_TRUE(past) << "the walk never passed the bell" << Where();
-    ASSERT_TRUE(Until([&] { return R(speed_H) == 0 && R(wasGliding) == 0; }, 60)) << Where();
-    ASSERT_LT(R(bbox_right), V(thorn, bbox_left)) << "the walk ran on under the thorn";
-    IO_OnKeyDown(kAttack, 0, false);
-    ASSERT_TRUE(Until([&] { return Exists(a::kFallingShot); }, 10)) << "the attack shot nothing" << Where();
-    IO_OnKeyUp(kAttack, 0);
-    const Val shot = First(a::kFallingShot);
-    // Where the shot was on its last frame seen, and the step it took into
-    // the thorn from there.
-    double left = V(shot, bbox_left), right = V(shot, bbox_right), step = 0;
-    ASSERT_TRUE(Until([&] {
-        if (!Alive(shot)) return true;
-        left = V(shot, bbox_left);
-        right = V(shot, bbox_right);
-        step = std::abs(V(shot, speed_H));
-        return false;
-    }, 80)) << "the shot never stopped" << Where();
-    EXPECT_GE(right + step + 1, V(thorn, bbox_left)) << "the shot stopped short of the thorn";
-    EXPECT_LE(left, V(thorn, bbox_right)) << "the shot flew on past the thorn";
-    EXPECT_TRUE(Sounding(a::kPopSound)) << "the shot did not pop";
-    EXPECT_TRUE(Alive(thorn));
-    EXPECT_FALSE(Dead());
+    Val passed = First(a::oBell);
+    const struct {
+        const char* name;
+        int32_t kind;
+    } kHazards[] = {{"first saw", a::kSawTarget0}, {"thorn", a::kPoppingHazardA}, {"second saw", a::kSawTarget3}};
+    for (const auto& hazard : kHazards) {
+        SCOPED_TRACE(hazard.name);
+        ASSERT_TRUE(Exists(hazard.kind)) << "none past the bell";
+        const Val target = First(hazard.kind);
+        ASSERT_LT(V(target, bbox_bottom), R(bbox_top)) << "the rider would walk into it";
+        IO_OnKeyDown(kRight, 0, false);
+        const bool past = Until([&] { return R(bbox_left) > V(passed, bbox_right) + 2; }, kWalkFrames);
+        IO_OnKeyUp(kRight, 0);
+        ASSERT_TRUE(past) << "the walk never passed what stands before it" << Where();
+        ASSERT_TRUE(Until([&] { return R(speed_H) == 0 && R(wasGliding) == 0; }, 60)) << Where();
+        ASSERT_LT(R(bbox_right), V(target, bbox_left)) << "the walk ran on under it";
+        IO_OnKeyDown(kAttack, 0, false);
+        ASSERT_TRUE(Until([&] { return Exists(a::kFallingShot); }, 10)) << "the attack shot nothing" << Where();
+        IO_OnKeyUp(kAttack, 0);
+        const Val shot = First(a::kFallingShot);
+        // Where the shot was on its last frame seen, and the step it took
+        // into the target from there.
+        double left = V(shot, bbox_left), right = V(shot, bbox_right), step = 0;
+        ASSERT_TRUE(Until([&] {
+            if (!Alive(shot)) return true;
+            left = V(shot, bbox_left);
+            right = V(shot, bbox_right);
+            step = std::abs(V(shot, speed_H));
+            return false;
+        }, 80)) << "the shot never stopped" << Where();
+        EXPECT_GE(right + step + 1, V(target, bbox_left)) << "the shot stopped short of it";
+        EXPECT_LE(left, V(target, bbox_right)) << "the shot flew on past it";
+        EXPECT_TRUE(Sounding(a::kPopSound)) << "the shot did not pop";
+        EXPECT_TRUE(Alive(target));
+        EXPECT_FALSE(Dead());
+        passed = target;
+    }
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

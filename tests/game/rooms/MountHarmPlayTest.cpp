@@ -60,7 +60,7 @@ protected:
     // In stage 11, a jump from the walk left onto the free Zader behind the
     // start; the rider carried into stage 40's first bonus room, settled on
     // its floor.
-    void OnTheZaderIntoTheHarmfulPoolsRoom() {
+    void OnTheZaderIntoTheHarmfulPoolsRoom(int32_t room = a::s40b1) {
         ASSERT_TRUE(Exists(a::kZader)) << "no free Zader behind the start";
         IO_OnKeyDown(kLeft, 0, false);
         const bool riding = Until([&] {
@@ -74,7 +74,7 @@ protected:
         IO_OnKeyUp(kJump, 0);
         ASSERT_TRUE(riding) << "the jump never landed on the Zader" << Where();
         ASSERT_EQ(Of(state_MOUNT_ID), a::kZader) << Where();
-        ASSERT_TRUE(G().Enter(a::s40b1)) << Where();
+        ASSERT_TRUE(G().Enter(room)) << Where();
         ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, kMoveFrames)) << Where();
         G().Frames(30);
     }
@@ -90,15 +90,20 @@ protected:
         G().Frames(60);
         ASSERT_TRUE(Settled()) << Where();
     }
-    // A file with both characters, from the first map into the room.
-    void BothInto(int32_t room) {
-        const std::string both = ProgressSave({61}, "0|1", 1, 61);
-        ASSERT_FALSE(both.empty());
-        ASSERT_EQ(OnTheFirstMap(WithEntries(both, "game_Events", {{0, "2"}})), "") << Where();
+    // A file with both characters ("0|1") or the first alone ("0|-1"),
+    // from the first map into the room.
+    void Into(int32_t room, const char* characters) {
+        const std::string save = ProgressSave({61}, characters, 1, 61);
+        ASSERT_FALSE(save.empty());
+        ASSERT_EQ(OnTheFirstMap(WithEntries(save, "game_Events", {{0, "2"}})), "") << Where();
         ASSERT_TRUE(G().Enter(room));
         G().Frames(60);
-        ASSERT_TRUE(BothAlive()) << "both characters play";
         ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, kMoveFrames)) << Where();
+    }
+    void BothInto(int32_t room) {
+        Into(room, "0|1");
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(BothAlive()) << "both characters play";
     }
     // Holds the direction until a hurt actor stands in for the rider; the
     // rider's height and fall speed on the frame before in y and speedV,
@@ -121,6 +126,27 @@ protected:
     // is set up where the rider was struck, and the game plays on with no
     // death and no restart of the stage.
     void ShareThePoolsVorido();
+    // In stage 38's second bonus room: into the pool ahead of the start, a
+    // stroke up and a drift onto the free Vorido on its bottom. Whether the
+    // player got on it.
+    bool OntoThePoolsVorido(const Val& who) {
+        const double voridoX = V(First(a::oVorido), x);
+        IO_OnKeyDown(kRight, 0, false);
+        const bool waded =
+            Until([&] { return V(who, baseState) == kSwimming && V(who, x) > voridoX - 60; }, 300);
+        IO_OnKeyUp(kRight, 0);
+        if (!waded) return false;
+        IO_OnKeyDown(kJump, 0, false);
+        G().Frames(10);
+        IO_OnKeyUp(kJump, 0);
+        IO_OnKeyDown(kRight, 0, false);
+        const bool riding = Until([&] {
+            if (V(who, x) > voridoX + 2) IO_OnKeyUp(kRight, 0);
+            return V(who, state_MOUNT_ID) == a::oVorido;
+        }, 200);
+        IO_OnKeyUp(kRight, 0);
+        return riding;
+    }
     void KnockedOutNotKilled(const Val& body) {
         const int32_t room = G().Room();
         const Val partner = F().Of(P())[otherPlayer];
@@ -191,6 +217,126 @@ TEST_F(MountHarm, TheZaderWalkedIntoTheHarmfulPoolKnocksItsRiderOutOntoThePartne
     EXPECT_NEAR(V(body, startY), y0 - (partnerHeight * 0.5 - speedV) + 30, 4)
         << "the hurt actor does not start 30 px under the rider" << Where();
     KnockedOutNotKilled(body);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The same ride alone: with no partner to fall back on, the hit kills the
+// rider, and the death puts the Zader off: loose again, it runs on by
+// itself, two pixels a frame the way it goes, flying with no gravity.
+TEST_F(MountHarm, TheZaderWhoseLoneRiderDiesInTheHarmfulPoolRunsOnLoose) {
+    Into(a::s11, "0|-1");
+    if (HasFatalFailure()) return;
+    OnTheZaderIntoTheHarmfulPoolsRoom();
+    if (HasFatalFailure()) return;
+    IO_OnKeyDown(kLeft, 0, false);
+    const bool died = Until([&] { return IsTrue(F().Of(P())[isDead]); }, kRideFrames);
+    IO_OnKeyUp(kLeft, 0);
+    ASSERT_TRUE(died) << "the pool never killed the lone rider" << Where();
+    ASSERT_TRUE(Until([&] { return Exists(a::kZader); }, 3)) << "the death left no loose Zader" << Where();
+    const Val zader = First(a::kZader);
+    // Out of the death's pause, past any turn at the room's edge and once
+    // its speed is under its cap: the speed is its run plus what the
+    // knock-off gave it, dying away.
+    // (A turn's count is taken down after the run's step: the frame after
+    // its last is the first run straight.)
+    bool straight = false;
+    ASSERT_TRUE(Until([&] {
+        const bool was = straight;
+        straight = V(zader, isTurning) == 0;
+        return was && straight && !IsTrue(F().global[g::pause_All]) && V(zader, speed_H) != 0 &&
+               std::abs(V(zader, speed_H)) < V(zader, maxSpeed_H);
+    }, 240)) << "the loose Zader never ran straight under its cap" << Where();
+    EXPECT_GT(V(zader, isRunning), 0) << "the loose Zader does not run";
+    const double d = V(zader, speed_H) > 0 ? 1 : -1;
+    EXPECT_NEAR(V(zader, speed_H) - V(zader, inherit_Speed_H), 2 * d, 1e-9)
+        << "the loose Zader does not run at two pixels a frame";
+    EXPECT_GE(V(zader, speed_V), -2);
+    EXPECT_LE(V(zader, speed_V), 2);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 11's Zader carried into stage 38's second bonus room, whose pool lies
+// ahead of the start: flapped up high over the floor, the screech's lob
+// thrown ahead arcs down into the pool, falling faster than its swimming
+// cap when it comes in. In the water it falls at that cap, two pixels a
+// frame, and no faster; out of the pool's far side it speeds up again.
+TEST_F(MountHarm, TheZadersLobFallsIntoThePoolSlowedToItsSwimmingCap) {
+    constexpr int kAttack = 90;                 // Z
+    constexpr double kHigh = 470, kWaterCap = 2;
+    Into(a::s11, "0|-1");
+    if (HasFatalFailure()) return;
+    OnTheZaderIntoTheHarmfulPoolsRoom(a::s38b2);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Of(state_MOUNT_ID), a::kZader) << "the Zader did not come along" << Where();
+    int frame = 0;
+    const bool high = Until([&] {
+        ++frame;
+        if (frame % 12 == 1) IO_OnKeyDown(kJump, 0, false);
+        if (frame % 12 == 6) IO_OnKeyUp(kJump, 0);
+        return Of(y) < kHigh;
+    }, kRideFrames);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(high) << "the flaps never took the Zader up high" << Where();
+    IO_OnKeyDown(kAttack, 0, false);
+    ASSERT_TRUE(Until([&] { return Exists(a::kBouncingShot); }, 30)) << "the screech threw no lob" << Where();
+    IO_OnKeyUp(kAttack, 0);
+    const Val lob = First(a::kBouncingShot);
+    double entering = 0, fastestIn = 0;
+    int inWater = 0;
+    const bool out = Until([&] {
+        if (!IsTrue(F().Call(fn::instance_exists, lob))) return true;
+        if (V(lob, baseState) == kSwimming) {
+            ++inWater;
+            fastestIn = std::max(fastestIn, V(lob, speed_V));
+        } else if (inWater == 0) {
+            entering = V(lob, speed_V);
+        } else {
+            return true;
+        }
+        return false;
+    }, kRideFrames);
+    ASSERT_TRUE(out) << "the lob never came out of the pool" << Where();
+    ASSERT_GT(inWater, 3) << "the lob never fell through the pool";
+    EXPECT_GT(entering, kWaterCap) << "the lob came into the water slower than its cap";
+    EXPECT_EQ(fastestIn, kWaterCap) << "the lob in the water does not fall at its cap";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 38's second bonus room alone: into the pool, onto the free Vorido
+// on its bottom, and swum straight up, up held, into the thorn hanging just
+// over the surface. The Vorido takes the hit and throws its rider, handing
+// the loose Vorido the rider's rise; but with its back above the water it
+// does not rise out of the pool: the rise is cut, and it stays at the
+// surface.
+TEST_F(MountHarm, TheVoridoKnockedOffRisingAtTheSurfaceStopsRising) {
+    constexpr int kUp = 38;
+    constexpr double kSurface = 512;
+    Into(a::s38b2, "0|-1");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oVorido)) << "no free Vorido in the pool";
+    ASSERT_TRUE(Exists(a::kPoppingHazardA)) << "no thorn over the pool";
+    ASSERT_TRUE(OntoThePoolsVorido(P())) << "the player never got on the Vorido" << Where();
+    G().Frames(30);
+    // Straight up into the thorn.
+    double rise = 0;
+    IO_OnKeyDown(kUp, 0, false);
+    const bool thrown = Until([&] {
+        if (Exists(a::oVorido)) return true;
+        rise = Of(speed_V);
+        return false;
+    }, kRideFrames);
+    IO_OnKeyUp(kUp, 0);
+    ASSERT_TRUE(thrown) << "the swim up never met the thorn" << Where();
+    EXPECT_LT(rise, 0) << "the rider was not rising when thrown";
+    const Val vorido = First(a::oVorido);
+    EXPECT_LT(V(vorido, inherit_Speed_V), -1) << "the loose Vorido was not handed the rider's rise";
+    EXPECT_GT(V(vorido, isRunning), 0) << "the loose Vorido does not swim off";
+    const double thrownAt = V(vorido, y);
+    ASSERT_TRUE(Until([&] { return V(vorido, inherit_Speed_V) == 0 && V(vorido, speed_V) == 0; }, 60))
+        << "the loose Vorido's rise was never cut" << Where();
+    G().Frames(30);
+    EXPECT_GT(V(vorido, y), thrownAt - 4) << "the loose Vorido rose on";
+    EXPECT_GT(V(vorido, bbox_bottom), kSurface) << "the loose Vorido rose out of the pool";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
@@ -312,22 +458,8 @@ void MountHarm::ShareThePoolsVorido() {
     const Val first = First(a::kPlayerOne), second = First(a::kPlayerTwo);
     ASSERT_TRUE(IsTrue(F().Of(first)[isMultiplayer_FreeRoam])) << "the players do not roam free" << Where();
     ASSERT_TRUE(Exists(a::oVorido)) << "no free Vorido in the pool";
-    const double voridoX = V(First(a::oVorido), x);
-    // The first: into the pool, a stroke up and a drift onto the Vorido.
-    IO_OnKeyDown(kRight, 0, false);
-    const bool waded = Until([&] { return V(first, baseState) == kSwimming && V(first, x) > voridoX - 60; }, 300);
-    IO_OnKeyUp(kRight, 0);
-    ASSERT_TRUE(waded) << "the first never waded into the pool" << Where();
-    IO_OnKeyDown(kJump, 0, false);
-    G().Frames(10);
-    IO_OnKeyUp(kJump, 0);
-    IO_OnKeyDown(kRight, 0, false);
-    const bool riding = Until([&] {
-        if (V(first, x) > voridoX + 2) IO_OnKeyUp(kRight, 0);
-        return V(first, state_MOUNT_ID) == a::oVorido;
-    }, 200);
-    IO_OnKeyUp(kRight, 0);
-    ASSERT_TRUE(riding) << "the first never got on the Vorido" << Where();
+    // The first: into the pool and onto the Vorido.
+    ASSERT_TRUE(OntoThePoolsVorido(first)) << "the first never got on the Vorido" << Where();
     G().Frames(30);
     // The second: after it, a stroke up short of it, a drift over it, and
     // the sink onto the rider.
