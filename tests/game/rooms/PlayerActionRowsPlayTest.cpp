@@ -11,7 +11,8 @@
 // out of the holds of a swaying hook and of a bobbing one, and the duck's
 // attack into stage 29's hand as it lets the thrown turtle go, and the
 // glide barred to a duck that lets go of a climbable, and the turtle held
-// where it hangs behind the duck out past the left end of stage 30's bar.
+// where it hangs behind the duck out past the left end of stage 30's bar,
+// and a carrier walked off stage 43's ledge with the partner on its back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1079,5 +1080,40 @@ TEST_F(ActionRows, ACompanionHangingBehindTheBarsLeftEndIsHeldTenPixelsOut) {
     EXPECT_EQ(held, Of(x) - kHeldOut);
     G().Frames(30);
     EXPECT_EQ(V(mate, x), held) << "the turtle slid on out past the bar's end";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 43: the leader takes the partner up on its back and walks right off
+// the ledge's end over the sea. In the frames its footing still counts off
+// the ledge the carrier keeps carrying in its walking pose though it drops;
+// once they have run out it falls, in the falling pose.
+TEST_F(ActionRows, ACarrierWalkedOffTheLedgeKeepsItsPoseWhileItsFootingCounts) {
+    constexpr double kFallPose = 23, kFalling = 30;
+    EnterStage(a::s43);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Leads(false), "") << Where();
+    Press(kPiggyback);
+    ASSERT_TRUE(Until([&] { return Of(baseState) == kCarrying && !IsTrue(F().Of(P())[animation_Piggyback]); },
+                      kMoveFrames))
+        << "the partner was not taken up" << Where();
+    IO_OnKeyDown(kRight, 0, false);
+    const bool off = Until([&] { return !Grounded(); }, 900);
+    ASSERT_TRUE(off) << "the walk never left the ledge" << Where();
+    const double walkPose = Of(object_Sprite);
+    int counted = 0;
+    bool kept = true, dropping = false;
+    while (Of(substate_COYOTETIME) > 0 && counted < 10) {
+        kept = kept && Of(state) == kCarrying && Of(object_Sprite) == walkPose;
+        dropping = dropping || Of(speed_V) > 0;
+        ++counted;
+        G().Frames(1);
+        if (Grounded()) break;
+    }
+    IO_OnKeyUp(kRight, 0);
+    EXPECT_GT(counted, 1) << "the footing did not count off the ledge" << Where();
+    EXPECT_TRUE(dropping) << "the carrier did not drop while its footing counted" << Where();
+    EXPECT_TRUE(kept) << "the carrier fell while its footing counted (walk pose " << walkPose << ")" << Where();
+    ASSERT_TRUE(Until([&] { return Of(object_Sprite) == kFallPose; }, 10)) << "the carrier never fell" << Where();
+    EXPECT_EQ(Of(state), kFalling) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
