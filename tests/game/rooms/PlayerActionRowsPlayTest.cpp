@@ -12,7 +12,8 @@
 // attack into stage 29's hand as it lets the thrown turtle go, and the
 // glide barred to a duck that lets go of a climbable, and the turtle held
 // where it hangs behind the duck out past the left end of stage 30's bar,
-// and a carrier walked off stage 43's ledge with the partner on its back.
+// a carrier walked off stage 43's ledge with the partner on its back, and
+// a drop-dash back into stage 2's goal spring.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1115,5 +1116,44 @@ TEST_F(ActionRows, ACarrierWalkedOffTheLedgeKeepsItsPoseWhileItsFootingCounts) {
     EXPECT_TRUE(kept) << "the carrier fell while its footing counted (walk pose " << walkPose << ")" << Where();
     ASSERT_TRUE(Until([&] { return Of(object_Sprite) == kFallPose; }, 10)) << "the carrier never fell" << Where();
     EXPECT_EQ(Of(state), kFalling) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 2: the turtle leads along the floor past the goal's low spring,
+// walking through it, to the floor beyond, and turns back to face it. A
+// ground pound there and the attack straight after drop-dash it back into
+// the spring: the dash hovering over the floor lands on the spring, a
+// partial landing, which the drop-dash turns into the moonwalk: the player
+// keeps facing the way it dashed but is drawn in the moonwalk pose, its
+// image turned the other way.
+TEST_F(ActionRows, ADropDashBackIntoTheGoalsSpringMoonwalks) {
+    constexpr double kMoonwalkPose = 15;
+    EnterStage(a::s2);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Leads(true), "") << Where();
+    ASSERT_TRUE(Exists(a::oGoal_Spring)) << "the stage has no goal";
+    const Val spring = First(a::oGoal_Spring);
+    IO_OnKeyDown(kRight, 0, false);
+    const bool past = Until([&] { return Of(x) > V(spring, bbox_right) + 30; }, 3000);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(past && Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << "the walk never passed the spring"
+                                                                              << Where();
+    ASSERT_FALSE(IsTrue(F().Of(spring)[isActive])) << "the walk through the spring took the goal" << Where();
+    Press(kLeft);
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0 && Of(object_Direction) == -1; }, kMoveFrames)) << Where();
+    ASSERT_EQ(PoundDown(), "") << Where();
+    G().Frames(2);
+    IO_OnKeyDown(kAttack, 0, false);
+    const bool dash = Until([&] { return Of(state) == kDropDash; }, 4);
+    IO_OnKeyUp(kAttack, 0);
+    ASSERT_TRUE(dash) << "the attack after the landing did not drop-dash" << Where();
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(spring)[isActive]); }, 30)) << "the dash never met the spring"
+                                                                             << Where();
+    EXPECT_NE(V(spring, outcome), 1) << "the landing was a full one" << Where();
+    EXPECT_TRUE(IsTrue(F().Of(P())[animation_Moonwalk])) << Where();
+    G().Frames(2);
+    EXPECT_EQ(Of(object_Sprite), kMoonwalkPose) << "the player is not drawn moonwalking" << Where();
+    EXPECT_EQ(Of(image_xscale), -1) << Where();
+    EXPECT_EQ(Of(object_Direction), -1) << "the partial landing turned the player round" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
