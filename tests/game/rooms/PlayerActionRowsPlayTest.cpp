@@ -106,6 +106,22 @@ protected:
         }, kMoveFrames);
         return ready ? "" : "the leader never stood ready";
     }
+    // The right arrow held until done holds, then let go, and the leader come
+    // to rest; whether both came within their frames.
+    bool WalkRightUntil(const std::function<bool()>& done, int limit) {
+        IO_OnKeyDown(kRight, 0, false);
+        const bool there = Until(done, limit);
+        IO_OnKeyUp(kRight, 0);
+        return there && Until([&] { return Of(speed_H) == 0; }, kMoveFrames);
+    }
+    // The attack two frames after a landing; whether it drop-dashed.
+    bool DropDash() {
+        G().Frames(2);
+        IO_OnKeyDown(kAttack, 0, false);
+        const bool dash = Until([&] { return Of(state) == kDropDash; }, 4);
+        IO_OnKeyUp(kAttack, 0);
+        return dash;
+    }
     // A jump from where the player stands and a ground pound at its top,
     // until the pound lands on something. Empty when it did.
     std::string PoundDown() {
@@ -135,11 +151,7 @@ TEST_F(ActionRows, AJumpOutOfTheDropDashAlongTheFloorKeepsTheDashsPushAsAStyledJ
     if (HasFatalFailure()) return;
     ASSERT_EQ(Leads(true), "") << Where();
     ASSERT_EQ(PoundDown(), "") << Where();
-    G().Frames(2);
-    IO_OnKeyDown(kAttack, 0, false);
-    const bool dash = Until([&] { return Of(state) == kDropDash; }, 4);
-    IO_OnKeyUp(kAttack, 0);
-    ASSERT_TRUE(dash) << "the attack after the landing did not drop-dash" << Where();
+    ASSERT_TRUE(DropDash()) << "the attack after the landing did not drop-dash" << Where();
     ASSERT_GT(Of(state_DROPDASH_REMAINING), 12) << "the dash along the floor has not its long count";
     const double face = Of(object_Direction), cap = Of(accel_Attack_Max);
     IO_OnKeyDown(kJump, 0, false);
@@ -177,11 +189,7 @@ TEST_F(ActionRows, AnAttackAfterAPoundOntoTheLowOneWaySlopeDropDashesAlongTheGro
     ASSERT_NEAR(Of(bbox_bottom), V(slope, bbox_top), 1) << "the turtle does not stand on the slope" << Where();
     ASSERT_EQ(PoundDown(), "") << Where();
     ASSERT_NEAR(Of(bbox_bottom), V(slope, bbox_top), 1) << "the pound did not land on the slope" << Where();
-    G().Frames(2);
-    IO_OnKeyDown(kAttack, 0, false);
-    const bool dash = Until([&] { return Of(state) == kDropDash; }, 4);
-    IO_OnKeyUp(kAttack, 0);
-    ASSERT_TRUE(dash) << "the attack after the landing did not drop-dash" << Where();
+    ASSERT_TRUE(DropDash()) << "the attack after the landing did not drop-dash" << Where();
     // A dash begun off the ground spends the turtle's drop-dash, which greys
     // it; along the ground it keeps its colour.
     EXPECT_EQ(Of(flag_DropDash), 0) << "the dash on the slope was taken for one in the air" << Where();
@@ -1060,10 +1068,7 @@ TEST_F(ActionRows, ACompanionHangingBehindTheBarsLeftEndIsHeldTenPixelsOut) {
     ASSERT_EQ(Leads(false), "") << Where();
     ASSERT_TRUE(Exists(a::kClimbBlocker)) << "the stage holds no hanging bar";
     const Val bar = First(a::kClimbBlocker);
-    IO_OnKeyDown(kRight, 0, false);
-    const bool there = Until([&] { return Of(x) >= V(bar, bbox_left) - 14; }, 900);
-    IO_OnKeyUp(kRight, 0);
-    ASSERT_TRUE(there && Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+    ASSERT_TRUE(WalkRightUntil([&] { return Of(x) >= V(bar, bbox_left) - 14; }, 900)) << Where();
     ASSERT_LT(Of(bbox_left), V(bar, bbox_left)) << "the walk went on under the bar" << Where();
     IO_OnKeyDown(kJump, 0, false);
     ASSERT_TRUE(Until([&] { return Of(state) == kHanging; }, kMoveFrames)) << "the jump did not grab the bar" << Where();
@@ -1133,20 +1138,13 @@ TEST_F(ActionRows, ADropDashBackIntoTheGoalsSpringMoonwalks) {
     ASSERT_EQ(Leads(true), "") << Where();
     ASSERT_TRUE(Exists(a::oGoal_Spring)) << "the stage has no goal";
     const Val spring = First(a::oGoal_Spring);
-    IO_OnKeyDown(kRight, 0, false);
-    const bool past = Until([&] { return Of(x) > V(spring, bbox_right) + 30; }, 3000);
-    IO_OnKeyUp(kRight, 0);
-    ASSERT_TRUE(past && Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << "the walk never passed the spring"
-                                                                              << Where();
+    ASSERT_TRUE(WalkRightUntil([&] { return Of(x) > V(spring, bbox_right) + 30; }, 3000))
+        << "the walk never passed the spring" << Where();
     ASSERT_FALSE(IsTrue(F().Of(spring)[isActive])) << "the walk through the spring took the goal" << Where();
     Press(kLeft);
     ASSERT_TRUE(Until([&] { return Of(speed_H) == 0 && Of(object_Direction) == -1; }, kMoveFrames)) << Where();
     ASSERT_EQ(PoundDown(), "") << Where();
-    G().Frames(2);
-    IO_OnKeyDown(kAttack, 0, false);
-    const bool dash = Until([&] { return Of(state) == kDropDash; }, 4);
-    IO_OnKeyUp(kAttack, 0);
-    ASSERT_TRUE(dash) << "the attack after the landing did not drop-dash" << Where();
+    ASSERT_TRUE(DropDash()) << "the attack after the landing did not drop-dash" << Where();
     ASSERT_TRUE(Until([&] { return IsTrue(F().Of(spring)[isActive]); }, 30)) << "the dash never met the spring"
                                                                              << Where();
     EXPECT_NE(V(spring, outcome), 1) << "the landing was a full one" << Where();
