@@ -2,7 +2,8 @@
 // presses alone. Each stage is entered by the game's own room change, which
 // puts its mount on as a transformation; behind each start stands what a
 // rider turned back meets. In stage 46 the Vorido's dash strikes the minchi
-// on the water's floor face on and defeats it. In stage 49 the Rirar's attack shot flies at the
+// on the water's floor face on and defeats it, and its burst struck into the
+// minchi starts again strong. In stage 49 the Rirar's attack shot flies at the
 // minchi walking there and defeats it, and pops, and past the stage's bell
 // it pops on a thorn; in stage 45 Zader's lob, lobbed from ahead, falls
 // onto the minchi and bounces back, and the minchi's touch on Zader costs
@@ -148,6 +149,44 @@ TEST_F(DamagePlay, TheVoridosDashDefeatsTheMinchiBehindTheStart) {
     ASSERT_TRUE(defeated) << "the dash never defeated the minchi" << Where();
     EXPECT_TRUE(impact) << "the strike showed no impact";
     EXPECT_EQ(HP(), health) << "the strike hurt the rider";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 46, swum on the Vorido: turned back and sunk to the minchi's height,
+// the rider swims up close to it and attacks. The dolphin burst strikes it,
+// and a strike in the middle of the burst starts it again at its strong
+// pace: the run's push grows from 2.5 to 6.5 times the attack's cap, along
+// the facing.
+TEST_F(DamagePlay, TheVoridosBurstIntoTheMinchiStartsItAgainStrong) {
+    constexpr double kBurst = 35;
+    ASSERT_TRUE(G().EnterAfresh(a::s46)) << "the stage was not entered";
+    ASSERT_TRUE(Until([&] { return TakesInput() && R(state_MOUNT_ID) == a::oVorido; }, 120))
+        << "the stage's mount was not put on" << Where();
+    ASSERT_TRUE(Exists(a::oMinchi)) << "no minchi behind the start";
+    const Val minchi = First(a::oMinchi);
+    IO_OnKeyDown(kDown, 0, false);
+    ASSERT_TRUE(Until([&] { return R(bbox_bottom) > V(minchi, bbox_top) + 4; }, 120))
+        << "the rider never sank to the minchi's height" << Where();
+    IO_OnKeyDown(kLeft, 0, false);
+    const bool close = Until([&] { return R(bbox_left) < V(minchi, bbox_right) + 24; }, 300);
+    IO_OnKeyUp(kLeft, 0);
+    ASSERT_TRUE(close) << "the swim never came up to the minchi" << Where();
+    ASSERT_EQ(R(object_Direction), -1) << Where();
+    const double cap = R(accel_Attack_Max);
+    IO_OnKeyDown(kAttack, 0, false);
+    ASSERT_TRUE(Until([&] { return R(substate_ATTACK) == kBurst; }, 4)) << "no burst" << Where();
+    const double burst = R(accel_Run);
+    double strongest = 0;
+    const bool struck = Until([&] {
+        strongest = std::min(strongest, R(accel_Run));
+        return !Alive(minchi) || R(substate_ATTACK) != kBurst;
+    }, 60);
+    IO_OnKeyUp(kAttack, 0);
+    IO_OnKeyUp(kDown, 0);
+    ASSERT_TRUE(struck && !Alive(minchi)) << "the burst never struck the minchi" << Where();
+    EXPECT_NEAR(burst, -2.5 * cap, 0.3 * cap) << "the burst did not start at its plain pace" << Where();
+    EXPECT_LT(strongest, -5.5 * cap) << "the strike did not start the burst again strong (push " << strongest
+                                     << ")" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

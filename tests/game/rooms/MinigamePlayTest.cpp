@@ -11,7 +11,9 @@
 // grapple flower Ziv's tongue latches onto in stage 47. Each test comes in
 // from the arcade hub, as the minigames are entered (s47 from it too, which
 // ends any minigame mode), and judges by what the player does: its state,
-// pose, place and speeds, and what it hears.
+// pose, place and speeds, and what it hears. The swimmer is also pressed
+// into the pool's wall from its floor, and the party's companion is
+// looked at in the minigames it comes along into.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -624,6 +626,53 @@ TEST_F(MinigamePlay, ALeapIntoTheWallBehindTheStartReboundsAndTurnsThePlayerInTh
     ASSERT_TRUE(Until([&] { return OnGround(); }, kMoveFrames)) << "the leap never came down" << Where();
     EXPECT_GT(Of(x), wallX + 10) << "the rebound did not carry the player away from the wall" << Where();
     EXPECT_EQ(Of(object_Direction), 1) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// s94: the swimmer left to sink comes to rest on the pool's floor; the left
+// arrow held there swims it along the floor into the pool's wall. Pressing
+// into the wall it pushes: its walk gains nothing and it stays against the
+// wall while the arrow is held.
+TEST_F(MinigamePlay, TheSwimmerOnThePoolsFloorPushingIntoTheWallGainsNoWalk) {
+    IntoTheMinigame(a::s94, 4);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Until([&] { return OnGround(); }, 1200)) << "the swimmer never sank to the floor" << Where();
+    ASSERT_EQ(Of(state), kSwimming) << Where();
+    IO_OnKeyDown(kLeft, 0, false);
+    const bool pushing = Until([&] { return Of(substate_PUSHING) != 0; }, 1200);
+    ASSERT_TRUE(pushing) << "the swim along the floor never pressed into the wall" << Where();
+    const double at = Of(x);
+    bool gained = false;
+    for (int n = 0; n < 20; ++n) {
+        G().Frames(1);
+        gained = gained || Of(accel_Move) != 0 || Of(accel_Run) != 0;
+    }
+    IO_OnKeyUp(kLeft, 0);
+    EXPECT_FALSE(gained) << "pressing into the wall still built up a walk" << Where();
+    EXPECT_NE(Of(substate_PUSHING), 0) << "the push ended with the arrow held" << Where();
+    EXPECT_NEAR(Of(x), at, 0.5) << "the swimmer went on into the wall" << Where();
+    EXPECT_EQ(Of(state), kSwimming) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The turtle brought into the party on the first stage comes along into the
+// minigames as the companion, no player's to steer. In the leaping (s91) and
+// climbing (s93) minigames it is only shown in the idle sprite; in the swim
+// (s94) it is left as it is.
+TEST_F(MinigamePlay, TheCompanionInAMinigameOnlyShowsTheIdleSprite) {
+    // The hub first ends any minigame mode an earlier case left.
+    ASSERT_TRUE(G().Enter(a::m0)) << "the hub was not entered";
+    ASSERT_TRUE(Until([&] { return Mode() == 0; }, 30)) << "the hub kept minigame mode " << Mode();
+    ASSERT_EQ(Party(), "");
+    for (const auto& [room, mode] : {std::pair<int32_t, double>{a::s91, 1}, {a::s93, 3}}) {
+        IntoTheMinigame(room, mode);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(Exists(a::kPlayerTwo)) << "the companion did not come into room " << room;
+        const Val two = First(a::kPlayerTwo);
+        ASSERT_FALSE(IsTrue(F().Of(two)[isPlayer])) << "the companion is steered" << Where();
+        G().Frames(5);
+        EXPECT_EQ(V(two, sprite_index), a::kIdleSprite) << "in room " << room;
+    }
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

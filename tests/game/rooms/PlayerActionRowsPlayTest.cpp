@@ -14,7 +14,9 @@
 // where it hangs behind the duck out past the left end of stage 30's bar,
 // and the turtle's ground pound held into stage 13's secret-exit room,
 // which waits out the room's first 32 frames, and the duck's attack held
-// through a tag team pressed in it, not spent at the trade's end.
+// through a tag team pressed in it, not spent at the trade's end, and
+// a carrier walked off stage 43's ledge with the partner on its back, and
+// a drop-dash back into stage 2's goal spring.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -107,6 +109,22 @@ protected:
         }, kMoveFrames);
         return ready ? "" : "the leader never stood ready";
     }
+    // The right arrow held until done holds, then let go, and the leader come
+    // to rest; whether both came within their frames.
+    bool WalkRightUntil(const std::function<bool()>& done, int limit) {
+        IO_OnKeyDown(kRight, 0, false);
+        const bool there = Until(done, limit);
+        IO_OnKeyUp(kRight, 0);
+        return there && Until([&] { return Of(speed_H) == 0; }, kMoveFrames);
+    }
+    // The attack two frames after a landing; whether it drop-dashed.
+    bool DropDash() {
+        G().Frames(2);
+        IO_OnKeyDown(kAttack, 0, false);
+        const bool dash = Until([&] { return Of(state) == kDropDash; }, 4);
+        IO_OnKeyUp(kAttack, 0);
+        return dash;
+    }
     // A jump from where the player stands and a ground pound at its top,
     // until the pound lands on something. Empty when it did.
     std::string PoundDown() {
@@ -136,11 +154,7 @@ TEST_F(ActionRows, AJumpOutOfTheDropDashAlongTheFloorKeepsTheDashsPushAsAStyledJ
     if (HasFatalFailure()) return;
     ASSERT_EQ(Leads(true), "") << Where();
     ASSERT_EQ(PoundDown(), "") << Where();
-    G().Frames(2);
-    IO_OnKeyDown(kAttack, 0, false);
-    const bool dash = Until([&] { return Of(state) == kDropDash; }, 4);
-    IO_OnKeyUp(kAttack, 0);
-    ASSERT_TRUE(dash) << "the attack after the landing did not drop-dash" << Where();
+    ASSERT_TRUE(DropDash()) << "the attack after the landing did not drop-dash" << Where();
     ASSERT_GT(Of(state_DROPDASH_REMAINING), 12) << "the dash along the floor has not its long count";
     const double face = Of(object_Direction), cap = Of(accel_Attack_Max);
     IO_OnKeyDown(kJump, 0, false);
@@ -212,11 +226,7 @@ TEST_F(ActionRows, AnAttackAfterAPoundOntoTheLowOneWaySlopeDropDashesAlongTheGro
     ASSERT_NEAR(Of(bbox_bottom), V(slope, bbox_top), 1) << "the turtle does not stand on the slope" << Where();
     ASSERT_EQ(PoundDown(), "") << Where();
     ASSERT_NEAR(Of(bbox_bottom), V(slope, bbox_top), 1) << "the pound did not land on the slope" << Where();
-    G().Frames(2);
-    IO_OnKeyDown(kAttack, 0, false);
-    const bool dash = Until([&] { return Of(state) == kDropDash; }, 4);
-    IO_OnKeyUp(kAttack, 0);
-    ASSERT_TRUE(dash) << "the attack after the landing did not drop-dash" << Where();
+    ASSERT_TRUE(DropDash()) << "the attack after the landing did not drop-dash" << Where();
     // A dash begun off the ground spends the turtle's drop-dash, which greys
     // it; along the ground it keeps its colour.
     EXPECT_EQ(Of(flag_DropDash), 0) << "the dash on the slope was taken for one in the air" << Where();
@@ -1124,10 +1134,7 @@ TEST_F(ActionRows, ACompanionHangingBehindTheBarsLeftEndIsHeldTenPixelsOut) {
     ASSERT_EQ(Leads(false), "") << Where();
     ASSERT_TRUE(Exists(a::kClimbBlocker)) << "the stage holds no hanging bar";
     const Val bar = First(a::kClimbBlocker);
-    IO_OnKeyDown(kRight, 0, false);
-    const bool there = Until([&] { return Of(x) >= V(bar, bbox_left) - 14; }, 900);
-    IO_OnKeyUp(kRight, 0);
-    ASSERT_TRUE(there && Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+    ASSERT_TRUE(WalkRightUntil([&] { return Of(x) >= V(bar, bbox_left) - 14; }, 900)) << Where();
     ASSERT_LT(Of(bbox_left), V(bar, bbox_left)) << "the walk went on under the bar" << Where();
     IO_OnKeyDown(kJump, 0, false);
     ASSERT_TRUE(Until([&] { return Of(state) == kHanging; }, kMoveFrames)) << "the jump did not grab the bar" << Where();
@@ -1145,5 +1152,72 @@ TEST_F(ActionRows, ACompanionHangingBehindTheBarsLeftEndIsHeldTenPixelsOut) {
     EXPECT_EQ(held, Of(x) - kHeldOut);
     G().Frames(30);
     EXPECT_EQ(V(mate, x), held) << "the turtle slid on out past the bar's end";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 43: the leader takes the partner up on its back and walks right off
+// the ledge's end over the sea. In the frames its footing still counts off
+// the ledge the carrier keeps carrying in its walking pose though it drops;
+// once they have run out it falls, in the falling pose.
+TEST_F(ActionRows, ACarrierWalkedOffTheLedgeKeepsItsPoseWhileItsFootingCounts) {
+    constexpr double kFallPose = 23, kFalling = 30;
+    EnterStage(a::s43);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Leads(false), "") << Where();
+    Press(kPiggyback);
+    ASSERT_TRUE(Until([&] { return Of(baseState) == kCarrying && !IsTrue(F().Of(P())[animation_Piggyback]); },
+                      kMoveFrames))
+        << "the partner was not taken up" << Where();
+    IO_OnKeyDown(kRight, 0, false);
+    const bool off = Until([&] { return !Grounded(); }, 900);
+    ASSERT_TRUE(off) << "the walk never left the ledge" << Where();
+    const double walkPose = Of(object_Sprite);
+    int counted = 0;
+    bool kept = true, dropping = false;
+    while (Of(substate_COYOTETIME) > 0 && counted < 10) {
+        kept = kept && Of(state) == kCarrying && Of(object_Sprite) == walkPose;
+        dropping = dropping || Of(speed_V) > 0;
+        ++counted;
+        G().Frames(1);
+        if (Grounded()) break;
+    }
+    IO_OnKeyUp(kRight, 0);
+    EXPECT_GT(counted, 1) << "the footing did not count off the ledge" << Where();
+    EXPECT_TRUE(dropping) << "the carrier did not drop while its footing counted" << Where();
+    EXPECT_TRUE(kept) << "the carrier fell while its footing counted (walk pose " << walkPose << ")" << Where();
+    ASSERT_TRUE(Until([&] { return Of(object_Sprite) == kFallPose; }, 10)) << "the carrier never fell" << Where();
+    EXPECT_EQ(Of(state), kFalling) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 2: the turtle leads along the floor past the goal's low spring,
+// walking through it, to the floor beyond, and turns back to face it. A
+// ground pound there and the attack straight after drop-dash it back into
+// the spring: the dash hovering over the floor lands on the spring, a
+// partial landing, which the drop-dash turns into the moonwalk: the player
+// keeps facing the way it dashed but is drawn in the moonwalk pose, its
+// image turned the other way.
+TEST_F(ActionRows, ADropDashBackIntoTheGoalsSpringMoonwalks) {
+    constexpr double kMoonwalkPose = 15;
+    EnterStage(a::s2);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Leads(true), "") << Where();
+    ASSERT_TRUE(Exists(a::oGoal_Spring)) << "the stage has no goal";
+    const Val spring = First(a::oGoal_Spring);
+    ASSERT_TRUE(WalkRightUntil([&] { return Of(x) > V(spring, bbox_right) + 30; }, 3000))
+        << "the walk never passed the spring" << Where();
+    ASSERT_FALSE(IsTrue(F().Of(spring)[isActive])) << "the walk through the spring took the goal" << Where();
+    Press(kLeft);
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0 && Of(object_Direction) == -1; }, kMoveFrames)) << Where();
+    ASSERT_EQ(PoundDown(), "") << Where();
+    ASSERT_TRUE(DropDash()) << "the attack after the landing did not drop-dash" << Where();
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(spring)[isActive]); }, 30)) << "the dash never met the spring"
+                                                                             << Where();
+    EXPECT_NE(V(spring, outcome), 1) << "the landing was a full one" << Where();
+    EXPECT_TRUE(IsTrue(F().Of(P())[animation_Moonwalk])) << Where();
+    G().Frames(2);
+    EXPECT_EQ(Of(object_Sprite), kMoonwalkPose) << "the player is not drawn moonwalking" << Where();
+    EXPECT_EQ(Of(image_xscale), -1) << Where();
+    EXPECT_EQ(Of(object_Direction), -1) << "the partial landing turned the player round" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }

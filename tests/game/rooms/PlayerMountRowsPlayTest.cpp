@@ -4,7 +4,8 @@
 // walked into stage 47's crate, a swim stroke in stage 47's bonus pool, a
 // crouch in stage 35's bucket, the pull far ahead of the camera, which
 // brings the camera on after the rider, stage 24's harmless walker
-// knocking the rider back, and the rider shot into stage 38's saw.
+// knocking the rider back, the rider shot into stage 38's saw, and a
+// dismount just short of stage 16's wall.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -346,5 +347,48 @@ TEST_F(MountRows, ARiderShotIntoTheSawLosesZivAndKeepsTheLaunchsAimAndReach) {
     EXPECT_LT(Of(fire_Distance), reach);
     EXPECT_EQ(Of(fire_Direction_H), 1);
     EXPECT_EQ(Of(fire_Direction_V), -1) << "the aim was not kept";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The Ziv from stage 16's statue ridden left into the room's wall, then a
+// little way back and turned to face the wall again, crept up on it by taps
+// of the left arrow until the rider's feet stand less than the width of a
+// player from it. The dismount there puts the player down on foot facing
+// the wall, its box just into the wall: it is stepped back two pixels, away
+// from the wall, and stands clear of it.
+TEST_F(MountRows, ADismountJustShortOfTheWallStepsThePlayerBackOutOfIt) {
+    constexpr int kLeft = 37, kPiggyback = 88;
+    constexpr double kPlayerWidth = 16;
+    RideTheZiv();
+    if (HasFatalFailure()) return;
+    Down(kLeft);
+    const bool pushing = Until([&] { return Of(substate_PUSHING) != 0; }, 2000);
+    Up(kLeft);
+    ASSERT_TRUE(pushing) << "the ride never came up against the wall" << Where();
+    const double wall = Of(bbox_left);
+    Down(kRight);
+    G().Frames(10);
+    Up(kRight);
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+    const auto creep = [&] {
+        Down(kLeft);
+        G().Frames(1);
+        Up(kLeft);
+        return Until([&] { return Of(speed_H) == 0 && Of(isTurning) == 0; }, kMoveFrames);
+    };
+    ASSERT_TRUE(creep()) << Where();
+    for (int n = 0; n < 40 && Of(x) - wall >= kPlayerWidth; ++n) ASSERT_TRUE(creep()) << Where();
+    ASSERT_EQ(Of(object_Direction), -1) << "the rider does not face the wall" << Where();
+    ASSERT_LT(Of(x) - wall, kPlayerWidth) << Where();
+    ASSERT_GT(Of(x) - wall, kPlayerWidth - 2) << "the creep went too close to the wall" << Where();
+    ASSERT_EQ(Of(state_MOUNT_ID), a::kZiv) << Where();
+    const double before = Of(x);
+    Down(kPiggyback);
+    const bool off = Until([&] { return Of(state_MOUNT_ID) == -4; }, 5);
+    Up(kPiggyback);
+    ASSERT_TRUE(off) << "the dismount did not come" << Where();
+    EXPECT_NEAR(Of(x), before + 2, 1e-6) << "the player was not stepped back from the wall" << Where();
+    EXPECT_GE(Of(bbox_left), wall) << "the player stands in the wall" << Where();
+    EXPECT_EQ(Of(object_Direction), -1) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }

@@ -4,7 +4,8 @@
 // glider, an ice zone a walker slides on, the sticky floor that slows a
 // walker, the sticky ceiling a jump turns the player upside down onto (and
 // its run past the sticky zone, where a walk turns it back), the vertical
-// climbable, the hanging bar and the wall with a sticky face; and
+// climbable, the hanging bar and the wall with a sticky face (clung to and
+// slid off its lower end); and
 // left of the start the slope. The slopes left of the starts of stages 26
 // and 7 (slippery, steep and shallow) and 27 (one-way, and a one-way wall
 // beyond them; a slope block hanging over the low one), and the slope block
@@ -323,6 +324,32 @@ TEST_F(Surfaces, APlayerWalkingUpsideDownOffTheStickyZoneTurnsTheRightWayUp) {
     ASSERT_TRUE(Until([&] { return IsTrue(F().Of(P())[onGround]); }, kMoveFrames)) << Where();
     EXPECT_EQ(Of(direction_V), 1) << Where();
     EXPECT_GT(Of(y), V(ledge, bbox_bottom)) << "the player did not fall back to the floor" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The wall's sticky left face ends 32 px over the floor. A player clinging
+// high on it, let be, slides down the face to its lower end; there, off the
+// sticky face, it lets go: the cling ends in the falling pose with the walk
+// let go of, still off the ground, and the player drops to the floor below.
+TEST_F(Surfaces, AClingingPlayerSlidOffTheStickyFacesLowerEndLetsGoAndFalls) {
+    EnterStage();
+    Val face = Piece(a::oSticky_V);
+    for (const Val& each : All(a::oSticky_V)) {
+        if (V(each, bbox_left) < V(face, bbox_left)) face = each;
+    }
+    ASSERT_TRUE(WalkTo(V(face, bbox_left) - 30)) << Where();
+    Down({kRight, kJumpKey});
+    ASSERT_TRUE(Until([&] { return Of(state) == kClinging; }, kMoveFrames)) << "the player did not cling to the wall"
+                                                                             << Where();
+    Up({kRight, kJumpKey});
+    ASSERT_TRUE(Until([&] { return Of(state) != kClinging; }, 1200)) << "the cling never ended" << Where();
+    EXPECT_EQ(Of(state), 0) << Where();
+    EXPECT_EQ(Of(object_Sprite), 23) << "the cling did not end in the falling pose" << Where();
+    EXPECT_EQ(Of(accel_Move), 0) << Where();
+    EXPECT_FALSE(IsTrue(F().Of(P())[onGround])) << "the cling ran down to the floor" << Where();
+    EXPECT_GT(Of(bbox_top), V(face, bbox_bottom) - 8) << "the player let go high on the face" << Where();
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(P())[onGround]); }, kMoveFrames)) << "the player never came down"
+                                                                                  << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -1,0 +1,82 @@
+// Ziv ridden in a chaos game, started as a player starts one: the walk along
+// the file strip into the first chaos card (a new game in file 6), and
+// stage 47, ridden on Ziv, entered from it. The rider is let be while the
+// chaos clock draws modifiers in at the options' defaults, as the runner's
+// fixed seed gives them; when the modifier that presses jump on every even
+// frame comes in, the idle rider jumps by itself, and when forced running
+// comes in, the idle rider's walk builds along its facing.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <string>
+
+#include "tests/game/chaos/ChaosPlay.h"
+
+namespace {
+
+using namespace chaostest;
+
+// No case reads a pixel: the frames are drawn on Mesa's no-op driver. Set
+// before main, so before the device opens; a value given from outside stays.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+// The chaos modifiers: jump pressed on every even frame, forced running.
+constexpr double kEvenJumps = 52, kForcedRunning = 55;
+// How long the clock may take to draw a modifier in, and frames to watch it.
+constexpr int kDrawFrames = 40000, kWatchFrames = 60;
+
+class ChaosRide : public ChaosPlay {
+protected:
+    Val P() { return First(a::kPlayerOne); }
+    double Of(const kwl::VarAt& name) { return V(P(), name); }
+    bool OnGround() { return IsTrue(F().Of(P())[onGround]); }
+    bool Active(double modifier) {
+        const std::vector<double> slots = Slots();
+        return std::find(slots.begin(), slots.end(), modifier) != slots.end();
+    }
+    std::string Where() {
+        std::string slots;
+        for (double id : Slots()) slots += " " + std::to_string(int(id));
+        return PlayAt(m_errors) + ", slots" + slots;
+    }
+};
+
+TEST_F(ChaosRide, TheChaosJumpsAndForcedRunningDriveTheIdleZivRider) {
+    Start();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(IntoTheChaosCard(), "") << Where();
+    ASSERT_TRUE(Until([&] { return Global(g::mode_Chaos) == 1 && !IsTrue(F().global[g::player_Warping]); },
+                      kRoomChangeFrames))
+        << "the chaos card did not start a chaos game" << Where();
+    ASSERT_TRUE(G().Enter(a::s47)) << Where();
+    ASSERT_TRUE(Until([&] { return Exists(a::kPlayerOne) && TakesInput(); }, kRestFrames)) << Where();
+    ASSERT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the stage is not ridden on Ziv" << Where();
+    ASSERT_TRUE(Exists(a::oGUI_ChaosMode)) << "the stage shows no chaos HUD" << Where();
+
+    // Jump pressed by the modifier: the idle rider rises off the ground.
+    ASSERT_TRUE(Until([&] { return Active(kEvenJumps); }, kDrawFrames)) << "the clock never drew the jumps" << Where();
+    bool rose = false;
+    for (int n = 0; n < kWatchFrames && Active(kEvenJumps) && !rose; ++n) {
+        const bool grounded = OnGround();
+        G().Frames(1);
+        rose = grounded && Of(speed_V) < 0;
+    }
+    EXPECT_TRUE(rose) << "the idle rider never jumped under the chaos jumps" << Where();
+
+    // Forced running: the idle rider's walk builds along its facing.
+    ASSERT_TRUE(Until([&] { return Active(kForcedRunning) && !Active(kEvenJumps); }, kDrawFrames))
+        << "the clock never drew forced running" << Where();
+    const double facing = Of(object_Direction), start = Of(accel_Move) * facing;
+    double most = start;
+    for (int n = 0; n < kWatchFrames && Active(kForcedRunning); ++n) {
+        G().Frames(1);
+        if (Of(object_Direction) != facing) break;
+        most = std::max(most, Of(accel_Move) * facing);
+    }
+    EXPECT_GT(most, std::max(start, 0.0) + 0.5) << "the idle rider's walk did not build along its facing" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace

@@ -1,0 +1,5 @@
+# Ziv ridden in a chaos game started from its card: the chaos clock's
+# jumps and forced running drive the idle rider.
+kw_add_test(game_chaos_ride_play_tests GL SOURCES chaos/ChaosRidePlayTest.cpp BootedGame.cpp
+  LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_chaos_ride_play_tests game_data)
