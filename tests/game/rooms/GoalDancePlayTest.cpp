@@ -52,6 +52,8 @@ protected:
         ASSERT_EQ(IntoTheCardOf(kRandomizerFile), "") << Where();
         ASSERT_TRUE(Until([&] { return Exists(a::oMenu) && V(First(a::oMenu), menuActive) > 2; }, kMenuFrames))
             << "the new randomizer file opened no options" << Where();
+        // The layout the intro's marker is walked to on.
+        ASSERT_TRUE(SeedRowTo(kWalkedSeed)) << "the seed row never came to the walked seed" << Where();
         for (int n = 0; n < 12 && SelectedRow() != kStartRow; ++n) MenuTap(kDown);
         ASSERT_EQ(SelectedRow(), kStartRow) << "the options page has no start row" << Where();
         MenuTap(kEnter);
