@@ -919,7 +919,8 @@ constexpr double kRoomEndEvent = 5;
 namespace {
 
 // The first player character's isAnimating, read as object 1224's; false
-// when there is no player.
+// when there is no player, where reading it would stop the game with a
+// runtime error while a menu or hurt actor is being destroyed.
 struct DestroyFrame : kwl::Frame {
     void Run();
     bool PlayerAnimating() {

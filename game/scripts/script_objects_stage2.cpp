@@ -807,7 +807,10 @@ KWL_ROUTINE(kwl_Script_hover_Update, 1) {
 
 // function distance_ToPlayer(): the distance from the nearest player's box to
 // the caller, or -9999 with no player. A player touching the caller (distance
-// 0) stays the nearest whatever order the players are visited in.
+// 0) stays the nearest whatever order the players are visited in: replacing
+// the best whenever it is not above one half, as a bare truth test of it
+// would, reports a touching player as the farther one when the other is
+// visited after it, a plainly wrong distance that hangs on visiting order.
 KWL_ROUTINE(kwl_Script_distance_ToPlayer, 0) {
     Val me = self[id];
     Val best = -9999;
