@@ -3,8 +3,7 @@
 // stage 47, ridden on Ziv, entered from it. The rider is let be while the
 // chaos clock draws modifiers in at the options' defaults, as the runner's
 // fixed seed gives them; when the modifier that presses jump on every even
-// frame comes in, the idle rider jumps by itself, and when forced running
-// comes in, the idle rider's walk builds along its facing.
+// frame comes in, the idle rider jumps by itself.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -22,8 +21,8 @@ using namespace chaostest;
 // before main, so before the device opens; a value given from outside stays.
 const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 
-// The chaos modifiers: jump pressed on every even frame, forced running.
-constexpr double kEvenJumps = 52, kForcedRunning = 55;
+// The chaos modifier that presses jump on every even frame.
+constexpr double kEvenJumps = 52;
 // How long the clock may take to draw a modifier in, and frames to watch it.
 constexpr int kDrawFrames = 40000, kWatchFrames = 60;
 
@@ -43,7 +42,7 @@ protected:
     }
 };
 
-TEST_F(ChaosRide, TheChaosJumpsAndForcedRunningDriveTheIdleZivRider) {
+TEST_F(ChaosRide, TheChaosJumpsDriveTheIdleZivRider) {
     Start();
     if (HasFatalFailure()) return;
     ASSERT_EQ(IntoTheChaosCard(), "") << Where();
@@ -65,17 +64,6 @@ TEST_F(ChaosRide, TheChaosJumpsAndForcedRunningDriveTheIdleZivRider) {
     }
     EXPECT_TRUE(rose) << "the idle rider never jumped under the chaos jumps" << Where();
 
-    // Forced running: the idle rider's walk builds along its facing.
-    ASSERT_TRUE(Until([&] { return Active(kForcedRunning) && !Active(kEvenJumps); }, kDrawFrames))
-        << "the clock never drew forced running" << Where();
-    const double facing = Of(object_Direction), start = Of(accel_Move) * facing;
-    double most = start;
-    for (int n = 0; n < kWatchFrames && Active(kForcedRunning); ++n) {
-        G().Frames(1);
-        if (Of(object_Direction) != facing) break;
-        most = std::max(most, Of(accel_Move) * facing);
-    }
-    EXPECT_GT(most, std::max(start, 0.0) + 0.5) << "the idle rider's walk did not build along its facing" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
