@@ -48,4 +48,25 @@ TEST_F(WindowFullscreen, AltEnterInAStageTakesTheWindowToFullScreenAndTheSetting
     EXPECT_TRUE(std::regex_search(settings, std::regex("\"video_Fullscreen\": *1[,}.]"))) << settings;
 }
 
+
+// A second Alt+Enter takes the window back from full screen; the stage
+// follows that too, and saves its video settings without full screen.
+TEST_F(WindowFullscreen, AltEnterAgainInAStageTakesTheWindowBackAndTheSettingsFollow) {
+    const uint32_t ground = game::PlaceholderColour(game::assets::sGround, 0) & 0xFFFFFF;
+    std::vector<std::string> steps = ToTheStartPoint(false);
+    const std::vector<std::string> intoTheStage = IntoTheFirstStage();
+    steps.insert(steps.end(), intoTheStage.begin(), intoTheStage.end());
+    steps.insert(steps.end(), {"sleep 1", "down Alt_L", "key Return", "up Alt_L", "sleep 2",
+                               "colour fullscreen " + Hex(ground) + " 50 30", "down Alt_L", "key Return",
+                               "up Alt_L", "sleep 2", "colour windowed " + Hex(ground) + " 50 30"});
+    RunResult run = Play("keys", steps);
+    WINDOW_SKIP_IF_NOT_SHOWN(run);
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    const std::string console = Console("keys");
+    EXPECT_EQ(console.find("ERROR"), std::string::npos) << console;
+    const std::string settings = SavedSettings();
+    ASSERT_FALSE(settings.empty()) << "the game saved no settings";
+    EXPECT_TRUE(std::regex_search(settings, std::regex("\"video_Fullscreen\": *0[,}.]"))) << settings;
+}
+
 }  // namespace
