@@ -34,7 +34,7 @@ kw_add_test(game_bonus_order_play_tests GL SOURCES rooms/BonusOrderPlayTest.cpp
 add_dependencies(game_bonus_order_play_tests game_data)
 # Stage 59's third scenery change met in a cannon's flight: the flown player
 # carried down with the camera onto the lower part's floor, and on to its
-# goal.
+# goal; its two room warps, each leading back to its return point.
 kw_add_test(game_stage59_flight_play_tests GL SOURCES rooms/Stage59FlightPlayTest.cpp
   BootedGame.cpp LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_stage59_flight_play_tests game_data)

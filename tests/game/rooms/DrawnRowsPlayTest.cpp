@@ -3,7 +3,8 @@
 // shows through it only as a silhouette in the silhouette's own dark colour;
 // stage 23's first comet shard, taken on its own, flashes and rises with the
 // comet's row in the HUD (in a program of its own, as the shard found stays
-// found for the one game's later cases).
+// found for the one game's later cases); stage 26's cassette, taken, shows
+// whole in the HUD while it flashes there.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -140,6 +141,36 @@ TEST_F(DrawnRows, AStageTwentyThreeCometShardTakenAloneFlashesAndRisesWithItsRow
     EXPECT_FALSE(Eq(F().Of(stage)[guiCollectible_Sprite],
                     Val(kwl::Frame::AssetRef(REF_SPRITE, a::kSpriteGuiCollectible))))
         << "one shard made the whole comet";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 26's cassette, on the floor beyond the comet coin, walked to and
+// jumped into: the HUD takes it in, and once it has landed there it shows
+// whole under its flash, the cassette's own colour (or the flash's white
+// over it) across its place in the HUD.
+TEST_F(DrawnRows, Stage26sCassetteTakenFlashesWholeInTheHud) {
+    EnterAfreshOnFoot(a::s26);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oCassette)) << "stage 26 holds no cassette";
+    const Val stage = First(a::oStage), cassette = First(a::oCassette);
+    const double cassetteX = V(cassette, x);
+    Down(kRightKey);
+    const bool near = Until([&] { return Of(x) >= cassetteX - 96; }, 900);
+    Up(kRightKey);
+    ASSERT_TRUE(near) << "the walk never came near the cassette" << Where();
+    ASSERT_TRUE(JumpSteeredAt(cassette, [&] { return !IsTrue(F().Call(fn::instance_exists, cassette)); }, 900))
+        << "the jump never took the cassette" << Where();
+    ASSERT_TRUE(Eq(F().Of(stage)[guiCollectible_Type], Obj(a::oCassette))) << "the HUD shows no cassette";
+    ASSERT_TRUE(Until([&] { return V(stage, guiCollectible_Animation) == 3; }, 400))
+        << "the cassette never landed in the HUD" << Where();
+    G().Frames(4);
+    ASSERT_EQ(V(stage, guiCollectible_Animation), 3);
+    const Shown shown = DrawnFrame();
+    const uint32_t own = Colour(F().Of(stage)[guiCollectible_Sprite], V(stage, guiCollectible_Frame));
+    const double gx = shown.viewX + V(stage, guiCollectible_X), gy = shown.viewY + V(stage, guiCollectible_Y);
+    const int seen = shown.Count(own, gx - 12, gy - 12, gx + 12, gy + 12) +
+                     shown.Count(0xFFFFFF, gx - 12, gy - 12, gx + 12, gy + 12);
+    EXPECT_GE(seen, 60) << "the cassette is not drawn in the HUD while it flashes";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

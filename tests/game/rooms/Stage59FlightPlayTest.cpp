@@ -5,16 +5,20 @@
 // brings its set back with the rainbow and the faded far backgrounds and is
 // carried 800 px down together with the camera, into the stage's lower
 // part: it lands on the floor there, 800 px under the upper one, and walks
-// on to the lower part's goal, which clears the stage.
+// on to the lower part's goal, which clears the stage. And the stage's two
+// room warps, each jumped into, set the player down at its return point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
+#include "tests/game/rooms/BonusWarpPlay.h"
 #include "tests/game/rooms/KeyPlay.h"
 #include "runner/object/Instance.h"
 #include "runner/room/Room.h"
@@ -152,6 +156,40 @@ TEST_F(Stage59Flight, AFlightFromTheCannonIntoTheThirdChangeCarriesThePlayerDown
     ASSERT_EQ(OnTo(spring, [&] { return G().Room() != a::s59; }, kWalkFrames * 3), "") << Where();
     EXPECT_GE(StageClear(59), 1) << "the lower goal did not clear the stage";
     EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 59's two room warps lead back into the stage itself, each to the
+// return point it names: a walk to under one and a jump take the player
+// through it, and the stage starts again with the player set down at that
+// point rather than at the stage's start.
+class Stage59Warp : public gametest::BonusWarpPlay {
+protected:
+    bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
+};
+
+TEST_F(Stage59Warp, EachRoomWarpSetsThePlayerDownAtItsReturnPoint) {
+    for (int which = 0; which < 2; ++which) {
+        SCOPED_TRACE(which);
+        EnterAfreshOnFoot(a::s59);
+        if (HasFatalFailure()) return;
+        std::vector<Val> warps;
+        for (const Val& w : All(a::oRoomWarp)) warps.push_back(w);
+        ASSERT_EQ(warps.size(), 2u) << "stage 59 does not hold its two room warps";
+        std::sort(warps.begin(), warps.end(), [&](const Val& l, const Val& r) { return V(l, x) < V(r, x); });
+        const Val warp = warps[size_t(which)];
+        const Val back = F().Of(warp)[target_WarpBack];
+        ASSERT_TRUE(Alive(back)) << "the warp names no return point";
+        const double backX = V(back, x), startX = Of(x);
+        ASSERT_GT(std::abs(backX - startX), 32) << "the return point lies at the stage's start";
+        const Cover cover = IntoTheWarp(warp, a::s59);
+        ASSERT_TRUE(cover.in) << "the jumps never took the player through the warp" << Where();
+        ASSERT_TRUE(Until([&] { return !IsTrue(F().global[g::player_Warping]); }, 600)) << "the warp never ended" << Where();
+        ASSERT_TRUE(Until([&] {
+            return G().Room() == a::s59 && Exists(a::kPlayerOne) && !IsTrue(F().global[g::room_JustStarted]);
+        }, 600)) << Where();
+        EXPECT_NEAR(Of(x), backX, 16) << "the player was not set down at the warp's return point" << Where();
+        EXPECT_EQ(G().Errors(m_errors), "");
+    }
 }
 
 }  // namespace
