@@ -1,6 +1,7 @@
 // The stage scripts as a player meets them: with the particles switched off
 // in the options, a Ziv rider's speed count runs on its own, climbing while
-// the rider goes fast and back to 0 once it slows.
+// the rider goes fast and back to 0 once it slows; a Rivaza rider's is
+// counted the same way and throws no speed particle.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include "game/names/Names.h"
 #include "tests/game/rooms/KeyPlay.h"
 
+KWL_BUILTIN(part_particles_count);
+
 namespace {
 
 namespace a = game::assets;
@@ -19,7 +22,7 @@ using kwl::Val;
 // No case reads a pixel: the frames draw on Mesa's no-op driver.
 const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 
-constexpr int kEnter = 13, kEscape = 27, kRight = 39, kDown = 40, kAttack = 90;
+constexpr int kEnter = 13, kEscape = 27, kRight = 39, kDown = 40, kJump = 32, kAttack = 90;
 // The pause menu's options row, the options' video page and its particles
 // switch, by their label keys.
 constexpr double kOptionsRow = 131, kVideoPage = 170, kParticlesRow = 197;
@@ -28,7 +31,7 @@ constexpr int kMenuFrames = 60, kMoveFrames = 120;
 class StageScripts : public gametest::StagePlay {
 protected:
     void TearDown() override {
-        IO_OnKeyUp(kAttack, 0);
+        for (int key : {kAttack, kRight}) IO_OnKeyUp(key, 0);
         StagePlay::TearDown();
     }
     std::string Where() {
@@ -97,6 +100,39 @@ TEST_F(StageScripts, WithTheParticlesOffTheZivRidersSpeedCountClimbsAndFallsBack
     ASSERT_TRUE(slowed) << "the rider never slowed" << Where();
     G().Frames(2);
     EXPECT_EQ(Of(challenge_StarSpeed), 0) << "slowed down, the count kept its value" << Where();
+
+    ASSERT_EQ(FlipTheParticles(), "") << Where();
+    EXPECT_EQ(ToReal(F().global[g::option_Gameplay_Particles]), 1) << "the particles were not switched back on";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 20 on foot, with the particles switched off in the options: a jump
+// and the right arrow get the player onto the Rivaza, whose run goes faster
+// than twice the rider's top attack speed. The speed count climbs with it,
+// and the speed particles' system holds no particle all along.
+TEST_F(StageScripts, WithTheParticlesOffTheRivazaRidersSpeedCountClimbsWithoutSpeedParticles) {
+    EnterAfreshOnFoot(a::s20);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Until([&] { return TakesInput(); }, 2 * kMenuFrames)) << Where();
+    ASSERT_EQ(ToReal(F().global[g::option_Gameplay_Particles]), 1) << "the particles start switched off";
+    ASSERT_EQ(FlipTheParticles(), "") << Where();
+    ASSERT_EQ(ToReal(F().global[g::option_Gameplay_Particles]), 0) << "the row did not switch the particles off";
+
+    const Val system = F().Of(First(a::kSpeedParticles))[particle_System];
+    Down(kJump);
+    G().Frames(12);
+    Up(kJump);
+    Down(kRight);
+    ASSERT_TRUE(Until([&] { return Of(state_MOUNT_ID) == a::kRivaza; }, kMoveFrames)) << "no walk gets on the mount" << Where();
+    double most = 0, particles = 0;
+    const bool counted = Until([&] {
+        most = std::max(most, Of(challenge_StarSpeed));
+        particles = std::max(particles, ToReal(F().Call(part_particles_count, system)));
+        return most > 30;
+    }, 4 * kMoveFrames);
+    Up(kRight);
+    EXPECT_TRUE(counted) << "the run's speed count never climbed, at most " << most << Where();
+    EXPECT_EQ(particles, 0) << "speed particles fly with the particles off";
 
     ASSERT_EQ(FlipTheParticles(), "") << Where();
     EXPECT_EQ(ToReal(F().global[g::option_Gameplay_Particles]), 1) << "the particles were not switched back on";
