@@ -22,7 +22,7 @@ using kwl::Val;
 // No case reads a pixel: the frames draw on Mesa's no-op driver.
 const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 
-constexpr int kEnter = 13, kEscape = 27, kRight = 39, kDown = 40, kJump = 32, kAttack = 90;
+constexpr int kEscape = 27, kRight = 39, kJump = 32, kAttack = 90;
 // The pause menu's options row, the options' video page and its particles
 // switch, by their label keys.
 constexpr double kOptionsRow = 131, kVideoPage = 170, kParticlesRow = 197;
@@ -38,29 +38,15 @@ protected:
         return " at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + " in state " +
                std::to_string(Of(state)) + G().Errors(m_errors);
     }
-    bool MenuTakesInput() {
-        return Exists(a::oMenu) && V(First(a::oMenu), menuActive) > 2 && V(First(a::oMenu), menuInputLockout) == 0;
-    }
-    // Down the rows to the row of key, and Return on it; whether the menu
-    // takes input again after it.
-    bool Choose(double key) {
-        for (int n = 0; n < 24 && SelectedRow() != key; ++n) {
-            Press(kDown);
-            Until([&] { return MenuTakesInput(); }, kMenuFrames);
-        }
-        if (SelectedRow() != key) return false;
-        Press(kEnter);
-        return Until([&] { return MenuTakesInput(); }, kMenuFrames);
-    }
     // Escape opens the pause menu, the options' video page flips the
     // particles switch, Escape backs out to the play. Empty when the play
     // takes input again, else the step that did not come.
     std::string FlipTheParticles() {
         for (int tries = 0; tries < 10 && !Exists(a::oMenu); ++tries) Press(kEscape);
         if (!Until([&] { return MenuTakesInput(); }, kMenuFrames)) return "Escape opened no pause menu";
-        if (!Choose(kOptionsRow)) return "no options row";
-        if (!Choose(kVideoPage)) return "no video page";
-        if (!Choose(kParticlesRow)) return "no particles row";
+        if (!ChooseByKeys(kOptionsRow)) return "no options row";
+        if (!ChooseByKeys(kVideoPage)) return "no video page";
+        if (!ChooseByKeys(kParticlesRow)) return "no particles row";
         for (int tries = 0; tries < 10 && Exists(a::oMenu); ++tries) {
             Press(kEscape);
             Until([&] { return !Exists(a::oMenu) || MenuTakesInput(); }, kMenuFrames);
