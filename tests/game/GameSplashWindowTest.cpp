@@ -29,13 +29,10 @@ bool ShowsTitleFloor(const Screenshot& screen) {
     return xwdtest::SharePerMille(screen, ground) >= 50;
 }
 
-// Whether any pixel of the shot outside the left-out strips has the colour
-// (0xRRGGBB).
-template <typename Left>
-bool Shows(const Screenshot& screen, uint32_t rgb, const Left& leftOut) {
+// Whether any pixel of the shot has the colour (0xRRGGBB).
+bool Shows(const Screenshot& screen, uint32_t rgb) {
     for (int y = 0; y < screen.height; ++y) {
         for (int x = 0; x < screen.width; ++x) {
-            if (leftOut(x, y)) continue;
             const uint32_t bgr = screen.Colour(x, y);
             if (((bgr & 0xFF) << 16 | (bgr & 0xFF00) | (bgr >> 16 & 0xFF)) == rgb) return true;
         }
@@ -54,10 +51,6 @@ bool Shows(const Screenshot& screen, uint32_t rgb, const Left& leftOut) {
 // The in-stage HUD, made at boot, draws its cinematic bars over the splash
 // until they have slid out (18 frames from boot); a shot that still shows the
 // bars' colour is taken before that, and once gone they do not come back.
-// The stage manager that the boot room's unseen player brings draws its bars
-// at the room's left and top edges, where the view meets them: the stand-in's
-// bar sprite reaches a sprite's width into the room there, so those strips
-// are left out of the check.
 TEST_F(GameProcess, TheBootSplashShowsOnlyItsSceneInAWindow) {
     const std::string prefix = File("shot");
     const int shots = 18;
@@ -89,10 +82,7 @@ TEST_F(GameProcess, TheBootSplashShowsOnlyItsSceneInAWindow) {
         ASSERT_TRUE(ReadXwd(prefix + std::to_string(n) + ".xwd", &screen, &why)) << why;
         // Once the title room shows (its floor drawn), the splash is over.
         if (ShowsTitleFloor(screen)) break;
-        // The edge bars' strips, in window pixels.
-        const int edgeW = 16 * screen.width / roomW + 2, edgeH = 16 * screen.height / roomH + 2;
-        const auto inEdges = [&](int x, int y) { return x < edgeW || y < edgeH; };
-        if (Shows(screen, bar, inEdges)) {
+        if (Shows(screen, bar)) {
             EXPECT_FALSE(barsGone) << "the HUD's cinematic bars came back during the splash";
             continue;
         }
@@ -105,7 +95,7 @@ TEST_F(GameProcess, TheBootSplashShowsOnlyItsSceneInAWindow) {
         for (int x = 0; x < screen.width; ++x) {
             int run = 0;
             for (int y = 0; y < screen.height; ++y) {
-                run = screen.Colour(x, y) != 0 && !inEdges(x, y) ? run + 1 : 0;
+                run = screen.Colour(x, y) != 0 ? run + 1 : 0;
                 lit += run > 0 ? 1 : 0;
                 tallest = std::max(tallest, run);
             }

@@ -2,6 +2,7 @@
 // read back pixel by pixel from a surface of every format.
 #include <initializer_list>
 
+#include "runner/gfx/Matrix.h"
 #include "tests/game/StageDraw.h"
 
 namespace {
@@ -72,18 +73,42 @@ TEST_F(StageHudDraw, TheCollectibleFlashIsWhiteUnderFogOnlyWhileTheHudFlashes) {
 
 TEST_F(StageHudDraw, TheRoomEdgeBarLiesJustOutsideTheEdgeTheViewHasReached) {
     QuietManager();
+    // The room drawn 20 px to the right on the surface, so that the strip
+    // just left of the room (x -20..0) shows at surface x 0..20.
+    float shifted[16], identity[16];
+    Matrix_Build(shifted, 20, 0, 0, 0, 0, 0, 1, 1, 1);
+    Matrix_Identity(identity);
+    const auto drawn = [&] {
+        GR_SetMatrix(MATRIX_WORLD, shifted);
+        const int32_t s = Drawn(SURFACE_RGBA8UNORM, 73);
+        GR_SetMatrix(MATRIX_WORLD, identity);
+        return s;
+    };
     SetView(0, -40);
     Step();
     ASSERT_EQ(M(sgX), 0);
-    int32_t s = Drawn(SURFACE_RGBA8UNORM, 73);
-    // Sprite 1143 scaled (1, 20) at (-5, 50): x -5 to 10 of the surface, its
-    // sixth row at y 150.
-    EXPECT_NEAR(Red(s, 5, 150), FillRed(1143), 0.01);
+    ASSERT_EQ(M(sgYH), 50);
+    int32_t s = drawn();
+    // The bar at (-5, 50) scaled (1, 20) lies in room x -10..0, from the
+    // view's middle row 100 rows up and down: it ends on the room's edge and
+    // reaches nothing of the room.
+    for (int y : {0, 100, 125}) {
+        SCOPED_TRACE(y);
+        // Its outer columns (and its last 20 rows) are the image's darker
+        // border, its middle the fill.
+        EXPECT_EQ(Red(s, 20 - 11, y), 0);
+        EXPECT_GT(Red(s, 20 - 10, y), 0);
+        EXPECT_NEAR(Red(s, 20 - 5, y), FillRed(1143), 0.01);
+        EXPECT_GT(Red(s, 20 - 1, y), 0);
+        for (int x = 20; x < 40; ++x) EXPECT_EQ(Red(s, x, y), 0) << "the bar reaches room x " << x - 20;
+    }
+    EXPECT_EQ(Red(s, 20 - 5, 152), 0);
     Surface_Free(s, true);
+    // Once the view has left the room's left edge, no bar is drawn there.
     SetView(10, -40);
     Step();
-    s = Drawn(SURFACE_RGBA8UNORM, 73);
-    EXPECT_EQ(Red(s, 5, 150), 0);
+    s = drawn();
+    EXPECT_EQ(Red(s, 20 - 5, 100), 0);
     Surface_Free(s, true);
 }
 
