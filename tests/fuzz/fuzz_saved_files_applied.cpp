@@ -364,6 +364,13 @@ void Boot() {
     DrawEvents(true);
     TransitionOver("the start");
     Check("the start");
+    // The boot logo flies off over the title, holding the game paused, before
+    // the title is the title's own: its state is taken once the logo is gone.
+    if (!Until("the logo's fly-off", kRoomChangeFrames,
+               [](kwl::Frame& f) { return ToReal(f.Call(fn::instance_number, Obj(a::oSplashScreen))) == 0; })) {
+        Finding("the boot logo never left the title");
+    }
+    Check("the start");
     g_folder = Save_GetPrePend();
     // The record the first start wrote, its last slot the first.
     {

@@ -269,7 +269,14 @@ struct SplashStep : kwl::Frame {
         self[scene_Time] += 1;
         if (Ge(self[scene_Time], 54)) {
             self[tY] -= 20 + 20 * skipHeld;
-            if (Lt(self[tY], -540)) Call(fn::instance_destroy);
+            // Gone, the splash lets go of the pause it set on each of its
+            // steps: left set, it would hold the title it flew off over
+            // paused until a room of play cleared it (the title's pictures
+            // still, its texts stopped).
+            if (Lt(self[tY], -540)) {
+                global[g::pause_All] = 0;
+                Call(fn::instance_destroy);
+            }
             self[topHatXScale] = Clamp(self[topHatXScale] + 0.05, 0.9, 1);
         } else if (Ge(self[scene_Time], 18) && Le(self[scene_Time], 51)) {
             if (Eq(self[scene_Time], 18)) SoundMenu(*this, kSoundLeave, 0.3);
