@@ -250,10 +250,11 @@ TEST_F(LogoScene, LeftAloneTheLogoFliesOffOverTheTitleAndTheSplashIsGone) {
     EXPECT_FALSE(goneBeforeTitle) << "the splash left with the boot room" << Log();
     EXPECT_EQ(lastStep, 81) << Log();
     EXPECT_LT(lowestY, -500);
-    // The title plays on without it.
+    // The title plays on without it, no longer held paused.
     Frames(60);
     EXPECT_EQ(CurrentRoom->index, a::sTitle);
     EXPECT_FALSE(Exists(a::oSplashScreen));
+    EXPECT_FALSE(IsTrue(F().global[g::pause_All])) << "the splash left the title paused";
     EXPECT_EQ(Error_ReportCount() - m_errors, 0) << Log();
 }
 
