@@ -68,7 +68,7 @@ const std::vector<Kind>& Kinds() {
         {"Firanha", a::s32, a::oFiranha, 0, {1, 1, 0, 0, 1, 1}, kNone, {0, 0, 0}, {{&saved_IgnoresWater, 1}}},
         {"Hoppet", a::s23, a::oHoppet, 0, kEveryAttack, kNone, kStill, {}},
         // The big minchi can be neither jumped on nor pounded.
-        {"BigMinchi", a::s45, a::oBigMinchi, 0, {1, 1, 0, 0, 1, 1}, kNone, kStill, {}},
+        {"BigMinchi", a::s22b2, a::oBigMinchi, 0, {1, 1, 0, 0, 1, 1}, kNone, kStill, {}},
         // The horumoru turn jumps away and fire every 120 frames; the
         // region's kind picks the sprite row.
         {"Horumoru_Cave", a::s22, a::oHorumoru_Cave, 0, {1, 1, 0, 0, 1, 1}, {0, 0, 1, 0}, kStill,
