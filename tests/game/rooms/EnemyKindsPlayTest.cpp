@@ -65,7 +65,7 @@ const std::vector<Kind>& Kinds() {
         {"FiranhaSwim", a::s32, a::oFiranhaSwim, 0, kEveryAttack, kNone, {1, 0.2, 1}, {}},
         // Only turtle hits and attacks hurt the firanha, and water does not
         // hold it.
-        {"Firanha", a::s32, a::oFiranha, 0, {1, 1, 0, 0, 1, 1}, kNone, {0, 0, 0}, {{&saved_IgnoresWater, 1}}},
+        {"Firanha", a::s32, a::oFiranha, 0, {1, 1, 0, 0, 1, 1}, kNone, kStill, {{&saved_IgnoresWater, 1}}},
         {"Hoppet", a::s23, a::oHoppet, 0, kEveryAttack, kNone, kStill, {}},
         // The big minchi can be neither jumped on nor pounded.
         {"BigMinchi", a::s22b2, a::oBigMinchi, 0, {1, 1, 0, 0, 1, 1}, kNone, kStill, {}},
