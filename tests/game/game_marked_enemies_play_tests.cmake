@@ -1,0 +1,5 @@
+# Enemies dressed by the markers laid over them, met in the bonus rooms a
+# player comes to by key presses: the ekkobra's head colour and petals.
+kw_add_test(game_marked_enemies_play_tests GL SOURCES rooms/MarkedEnemiesPlayTest.cpp BootedGame.cpp
+  LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_marked_enemies_play_tests game_data)
