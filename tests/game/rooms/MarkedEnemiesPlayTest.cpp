@@ -1,6 +1,8 @@
 // Enemies dressed by the markers laid over them, met in the bonus rooms a
 // player comes to, by key presses: stage 12's second bonus room's ekkobra,
-// with its head colour and petals.
+// with its head colour and petals; stage 27's second bonus room's bees, each
+// with an accessory, and its balloon mice with their balloon colours, a
+// stomp turned away by the helmet and an attack turned away by the lance.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -78,6 +80,98 @@ TEST_F(MarkedEnemies, TheEkkobraWearsTheHeadColourAndPetalsOfItsMarkers) {
     EXPECT_EQ(V(ekkobra, petals), 4);
     EXPECT_EQ(V(ekkobra, regionVariant), 2);
     EXPECT_EQ(V(ekkobra, subSprite1), 3) << "the petals are not drawn";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 27's second bonus room: the balloon mice ahead of the start hang
+// under balloons of their markers' colours (blue 0, purple 2, yellow 4), as
+// a player walking on under them sees; the bees beyond, low over the floor,
+// come into play as the player comes on, each wearing the accessory of the
+// marker over it in its own slot (the lance 4 in slot 2, the helmet 3 in
+// slot 0, the flag 2 in slot 3, the bucket 1 in slot 4). No marker is left.
+TEST_F(MarkedEnemies, TheMiceHangUnderTheirBalloonColoursAndTheBeesWearTheirAccessories) {
+    EnterAfreshOnFoot(a::s27b2);
+    if (HasFatalFailure()) return;
+    Down(kRight);
+    const bool came = Until([&] { return Of(x) >= kUnderTheMice; }, 300);
+    Up(kRight);
+    ASSERT_TRUE(came) << "the walk never came under the mice" << PlayAt(m_errors);
+    const double colours[] = {0, 2, 4};
+    const double places[] = {400, 480, 560};
+    ASSERT_EQ(All(a::kRegionEnemyB).size(), 3u) << "the room holds no three balloon mice";
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE("the mouse at " + std::to_string(int(places[k])));
+        const Val mouse = NearestTo(a::kRegionEnemyB, places[k]);
+        const Val balloon = F().Of(mouse)[trackTarget];
+        ASSERT_TRUE(Alive(balloon)) << "the mouse carries no balloon";
+        EXPECT_EQ(V(balloon, object_index), a::oBalloon);
+        EXPECT_EQ(V(balloon, regionVariant), colours[k]);
+        EXPECT_NEAR(V(balloon, y), V(mouse, y) - 20, 0.01) << "the balloon does not hang over its mouse";
+    }
+    for (int32_t marker : {a::oAttribute_BalloonMouse_Blue, a::oAttribute_BalloonMouse_Purple,
+                           a::oAttribute_BalloonMouse_Yellow}) {
+        EXPECT_FALSE(Exists(marker)) << "balloon marker " << marker << " was not taken up";
+    }
+    struct Bee {
+        double at;
+        int slot;
+        double value;
+    };
+    const Bee bees[] = {{kLanced, 2, 4}, {kHelmeted, 0, 3}, {1020, 3, 2}, {1120, 4, 1}};
+    ASSERT_TRUE(Until([&] { return All(a::oBeevy).size() == 4; }, 60)) << "the four bees never came into play";
+    for (const Bee& b : bees) {
+        SCOPED_TRACE("the bee at " + std::to_string(int(b.at)));
+        const Val bee = NearestTo(a::oBeevy, b.at);
+        for (int slot = 0; slot < 6; ++slot) EXPECT_EQ(Slot(bee, slot), slot == b.slot ? b.value : 0) << "slot " << slot;
+    }
+    for (int32_t marker : {a::oAttribute_Bee_Bucket, a::oAttribute_Bee_Flag, a::oAttribute_Bee_Helmet,
+                           a::oAttribute_Bee_Lance}) {
+        EXPECT_FALSE(Exists(marker)) << "bee marker " << marker << " was not taken up";
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The first bee, under the lance, cannot be attacked from the front: a
+// player's attack into it as it faces the player hurts the player and leaves
+// the bee. It can still be jumped on: a stomp beats it. The second, under
+// the helmet, cannot be jumped on: a player's stomp on it does not beat it
+// but hurts the player.
+TEST_F(MarkedEnemies, TheLanceTurnsAnAttackFromTheFrontAwayAndTheHelmetAStomp) {
+    // The lance, attacked.
+    EnterAfreshOnFoot(a::s27b2);
+    if (HasFatalFailure()) return;
+    Down(kRight);
+    const bool came = Until([&] { return Of(x) >= kUnderTheMice && All(a::oBeevy).size() == 4; }, 300);
+    ASSERT_TRUE(came) << "the walk never brought the bees into play" << PlayAt(m_errors);
+    const Val lanced = NearestTo(a::oBeevy, kLanced);
+    ASSERT_EQ(Slot(lanced, 2), 4) << "the first bee carries no lance";
+    const bool near = Until([&] { return Of(bbox_right) >= V(lanced, bbox_left) - 30; }, 300);
+    ASSERT_TRUE(near) << "the walk never came up to the lanced bee" << PlayAt(m_errors);
+    ASSERT_EQ(V(lanced, object_Direction), -1) << "the lanced bee does not face the player";
+    ASSERT_FALSE(Hurt()) << "the player was hurt on the way";
+    Down(kAttack);
+    const bool met = Until([&] { return Hurt() || !Alive(lanced); }, 120);
+    for (int key : {kAttack, kRight}) Up(key);
+    ASSERT_TRUE(met) << "the attack never met the lanced bee" << PlayAt(m_errors);
+    EXPECT_TRUE(Alive(lanced)) << "the attack from the front beat the lanced bee";
+    EXPECT_TRUE(Hurt()) << "the lance did not hurt the player";
+
+    // The lance stomped, then the helmet.
+    EnterAfreshOnFoot(a::s27b2);
+    if (HasFatalFailure()) return;
+    Down(kRight);
+    ASSERT_TRUE(Until([&] { return Of(x) >= kUnderTheMice && All(a::oBeevy).size() == 4; }, 300)) << PlayAt(m_errors);
+    Up(kRight);
+    const Val first = NearestTo(a::oBeevy, kLanced), helmeted = NearestTo(a::oBeevy, kHelmeted);
+    ASSERT_EQ(Slot(helmeted, 0), 3) << "the second bee wears no helmet";
+    std::string how;
+    ASSERT_TRUE(StompOn(first, how)) << how << PlayAt(m_errors);
+    ASSERT_TRUE(Until([&] { return OnGround(); }, 120)) << "the bounce never came down" << PlayAt(m_errors);
+    EXPECT_FALSE(Alive(first)) << "the stomp did not beat the lanced bee";
+    EXPECT_FALSE(Hurt()) << "the stomp on the lanced bee hurt the player";
+    ASSERT_TRUE(StompOn(helmeted, how)) << how << PlayAt(m_errors);
+    EXPECT_TRUE(Alive(helmeted)) << "the stomp beat the helmeted bee";
+    EXPECT_TRUE(Hurt()) << "the helmet did not hurt the player";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
