@@ -2,7 +2,9 @@
 // player comes to, by key presses: stage 12's second bonus room's ekkobra,
 // with its head colour and petals; stage 27's second bonus room's bees, each
 // with an accessory, and its balloon mice with their balloon colours, a
-// stomp turned away by the helmet and an attack turned away by the lance.
+// stomp turned away by the helmet and an attack turned away by the lance;
+// and stage 15's second bonus room's walker, sent on at twice its speed by
+// the alter marker it walks into.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -175,3 +177,30 @@ TEST_F(MarkedEnemies, TheLanceTurnsAnAttackFromTheFrontAwayAndTheHelmetAStomp) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// Stage 15's second bonus room: the walker ahead of the start walks towards
+// the players into the alter marker on the floor between, which enemies set
+// off: it walks on at the marker's speed, twice its own, and the marker is
+// gone. The player stands at the start.
+TEST_F(MarkedEnemies, TheWalkerComingIntoTheEnemyAlterMarkerWalksOnAtItsSpeed) {
+    EnterAfreshOnFoot(a::s15b2);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oAlterEnemy)) << "the room holds no alter marker";
+    ASSERT_TRUE(Exists(a::kEnemyNoSplash)) << "the room holds no walker";
+    const Val marker = First(a::oAlterEnemy), walker = First(a::kEnemyNoSplash);
+    const double speed = V(walker, move_Speed);
+    ASSERT_GT(speed, 0) << "the walker does not walk";
+    ASSERT_EQ(V(walker, object_Direction), -1) << "the walker does not face the players";
+    double x0 = V(walker, x);
+    G().Frames(4);
+    EXPECT_NEAR(V(walker, x), x0 - 4 * speed, 0.01) << "the walker does not walk towards the players";
+    const double markerRight = V(marker, bbox_right);
+    const bool gone = Until([&] { return !Alive(marker); }, 400);
+    ASSERT_TRUE(gone) << "the walker never set the marker off; it is at " << V(walker, x) << PlayAt(m_errors);
+    EXPECT_LE(V(walker, bbox_left), markerRight + 1) << "the marker went with the walker away from it";
+    EXPECT_EQ(V(walker, move_Speed), 2 * speed) << "the marker did not set the walker's speed";
+    G().Frames(1);
+    x0 = V(walker, x);
+    G().Frames(4);
+    EXPECT_NEAR(V(walker, x), x0 - 8 * speed, 0.01) << "the walker does not walk on at twice its speed";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
