@@ -1,7 +1,8 @@
-// Stage pieces met in the bonus rooms a player comes to, by key presses:
+// Two stage pieces met in the bonus rooms a player comes to, by key presses:
 // stage 23's third bonus room's conveyor vine, which takes the psychic look
 // while the psychic time a strike on the salamancer starts runs, and keeps
-// its conveyor speed.
+// its conveyor speed; and stage 13's first bonus room's tag-team trigger,
+// which a run from the start sets off, tagging the companion in.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,12 +24,15 @@ namespace a = game::assets;
 using kwl::Val;
 
 // The keys of the default controls.
-constexpr int kLeft = 37, kRight = 39, kJump = 32;
+constexpr int kLeft = 37, kRight = 39, kJump = 32, kTagTeam = 67;
+// The players' jump state, which the trigger sends them into.
+constexpr double kJumpState = 24;
+constexpr int kWalkFrames = 300, kMoveFrames = 90;
 
 class StagePiecesMet : public gametest::StagePlay {
 protected:
     void TearDown() override {
-        for (int key : {kLeft, kRight, kJump}) Up(key);
+        for (int key : {kLeft, kRight, kJump, kTagTeam}) Up(key);
         StagePlay::TearDown();
     }
 };
@@ -78,5 +82,39 @@ TEST_F(StagePiecesMet, TheConveyorVineFollowsThePsychicTimeAndKeepsItsSpeed) {
     Up(kRight);
     EXPECT_EQ(last, half) << "the edge never filled in";
     EXPECT_EQ(growing, 16);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 13's first bonus room: the tag-team trigger on the floor ahead of
+// the start. The duck leads the turtle; its run from the start into the
+// trigger sets it off: the trigger goes, the duck is sent into its jump and
+// tags the turtle in, who leads after.
+TEST_F(StagePiecesMet, TheTagTeamTriggerRunIntoTagsTheCompanionIn) {
+    ASSERT_EQ(Party(), "");
+    EnterAfreshOnFoot(a::s13b1);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Until([&] { return TakesInput() && IsTrue(F().Of(Controlled())[onGround]); }, kMoveFrames))
+        << PlayAt(m_errors);
+    if (IsTrue(F().Of(Controlled())[isTurtle])) Press(kTagTeam);
+    ASSERT_FALSE(IsTrue(F().Of(Controlled())[isTurtle])) << "the tag team did not bring the duck in";
+    const Val duck = Controlled();
+    ASSERT_TRUE(Until([&] {
+        return TakesInput() && IsTrue(F().Of(duck)[onGround]) && V(duck, state) == 0 &&
+               !IsTrue(F().Of(duck)[isAnimating]);
+    }, kMoveFrames)) << "the duck never stood ready" << PlayAt(m_errors);
+    ASSERT_TRUE(Exists(a::oTagTeam)) << "the room holds no tag-team trigger";
+    Down(kRight);
+    const bool fired = Until([&] { return !Exists(a::oTagTeam); }, kWalkFrames);
+    Up(kRight);
+    ASSERT_TRUE(fired) << "the run never set the trigger off" << PlayAt(m_errors);
+    EXPECT_EQ(V(duck, state), kJumpState) << "the duck was not sent into its jump";
+    bool tagged = false;
+    for (int k = 0; k < 10; ++k) {
+        G().Frames(1);
+        tagged = tagged || IsTrue(F().Of(duck)[animation_TagTeam]);
+    }
+    EXPECT_TRUE(tagged) << "the trigger tagged nobody";
+    ASSERT_TRUE(Until([&] { return !IsTrue(F().Of(duck)[animation_TagTeam]); }, kMoveFrames)) << PlayAt(m_errors);
+    EXPECT_TRUE(IsTrue(F().Of(Controlled())[isTurtle])) << "the turtle does not lead after the trigger";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
