@@ -875,6 +875,30 @@ protected:
         ASSERT_TRUE(riding && Of(state_MOUNT_ID) == a::oVorido)
             << "the swimmer never got on the Vorido" << PlayAt(m_errors);
     }
+    // Right along the floor until near the instance, then jumps steered at
+    // its middle until done says so; whether it did. The keys are let go.
+    bool JumpAt(const kwl::Val& target, const std::function<bool()>& done, int limit) {
+        constexpr int kLeftKey = 37, kRightKey = 39, kJumpKey = 32;
+        Down(kRightKey);
+        const bool near = Until([&] { return Of(bbox_right) >= V(target, bbox_left) - 40; }, limit);
+        Up(kRightKey);
+        if (!near) return false;
+        Down(kJumpKey);
+        const bool met = Until([&] {
+            if (done()) return true;
+            const double middle = MidX(target);
+            Of(x) < middle - 3 ? Down(kRightKey) : Up(kRightKey);
+            Of(x) > middle + 3 ? Down(kLeftKey) : Up(kLeftKey);
+            if (OnGround() && Of(speed_V) >= 0) {
+                Up(kJumpKey);
+                G().Frames(1);
+                Down(kJumpKey);
+            }
+            return false;
+        }, limit);
+        for (int key : {kJumpKey, kRightKey, kLeftKey}) Up(key);
+        return met;
+    }
     // Whether the player's box and the instance's overlap.
     bool Overlaps(const kwl::Val& inst) {
         return Of(bbox_right) >= V(inst, bbox_left) && Of(bbox_left) <= V(inst, bbox_right) &&

@@ -20,34 +20,9 @@ const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 namespace a = game::assets;
 using kwl::Val;
 
-constexpr int kLeft = 37, kRight = 39, kJump = 32;
+constexpr int kRight = 39;
 
-class StageObjectRows : public gametest::StagePlay {
-protected:
-    // Right along the floor until near the instance, then jumps steered at
-    // its middle until done says so; whether it did.
-    bool JumpAt(const Val& target, const std::function<bool()>& done, int limit) {
-        Down(kRight);
-        const bool near = Until([&] { return Of(bbox_right) >= V(target, bbox_left) - 40; }, limit);
-        Up(kRight);
-        if (!near) return false;
-        Down(kJump);
-        const bool met = Until([&] {
-            if (done()) return true;
-            const double middle = MidX(target);
-            Of(x) < middle - 3 ? Down(kRight) : Up(kRight);
-            Of(x) > middle + 3 ? Down(kLeft) : Up(kLeft);
-            if (OnGround() && Of(speed_V) >= 0) {
-                Up(kJump);
-                G().Frames(1);
-                Down(kJump);
-            }
-            return false;
-        }, limit);
-        for (int key : {kJump, kRight, kLeft}) Up(key);
-        return met;
-    }
-};
+class StageObjectRows : public gametest::StagePlay {};
 
 // Stage 5's first salamancer stands on the floor ahead of the start: a
 // jump onto it strikes it and it turns active for the room's psychic time
