@@ -1,7 +1,8 @@
 // The drawing scripts met in games of their own, each on a save area a
 // player could hold, the frames drawn for real and read back: a checkpoint
 // the checkpoint assist makes on stage 23's iced floor, replayed into the
-// ice surface, and the partner a player carries on its back.
+// ice surface, the partner a player carries on its back, and the trophy over
+// stage 3's ruined moth hut once the story has opened its exit.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -104,6 +105,38 @@ TEST_F(DrawOwnPlay, TheCarrierDrawsItsPartnerAtThePartnersPlace) {
     const double px = V(partner, drawOffset_X), py = V(partner, drawOffset_Y);
     EXPECT_GT(shown.Count(Colour(carried, V(partner, image_index)), px + 1, py + 1, px + 14, py + 14), 100)
         << "the carried partner does not show at its place" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// On a file whose story has opened the ruin's exit (event 5), stage 3's
+// ruined moth hut shows its trophy: walked up to until the ruin is in view,
+// the drawn frame shows the trophy's picture 40 px left of and 50 px above
+// the ruin's position, at the frame the ruin keeps for it.
+TEST_F(DrawOwnPlay, Stage3sOpenedRuinShowsItsTrophyAboveIt) {
+    constexpr int kRight = 39;
+    const std::string progress = ProgressSave({61, 1, 2, 3}, "0|-1", 1, 1);
+    ASSERT_FALSE(progress.empty()) << "no save to start on";
+    ASSERT_EQ(OnTheFirstMap(WithEntries(progress, "game_Events", {{5, "1"}})), "") << Where();
+    ASSERT_TRUE(G().Enter(a::s3)) << Where();
+    G().Frames(30);
+    ASSERT_TRUE(Exists(a::oScenery_MothHut_Destroyed)) << "stage 3 holds no ruin";
+    const Val ruin = First(a::oScenery_MothHut_Destroyed);
+    ASSERT_EQ(V(ruin, drawTrophies), 1) << "the opened ruin shows no trophy";
+    const double tx = V(ruin, x) - 40, ty = V(ruin, y) - 50;
+    const Val player = First(a::kPlayerOne);
+    IO_OnKeyDown(kRight, 0, false);
+    const bool inView = Until([&] {
+        const double vx = ToReal(F().global[g::view_X]), vy = ToReal(F().global[g::view_Y]);
+        return tx >= vx && tx + 16 <= vx + 320 && ty >= vy && ty + 16 <= vy + 180;
+    }, 600);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(inView) << "the walk never brought the ruin's trophy into view" << Where();
+    G().Frames(5);
+    const Shown shown = DrawnFrame();
+    ASSERT_FALSE(shown.pixels.empty()) << "no frame was read back";
+    const uint32_t trophy = Colour(kwl::Frame::AssetRef(REF_SPRITE, a::kTrophySprite), V(ruin, trophyFrame));
+    EXPECT_GT(shown.Count(trophy, tx + 1, ty + 1, tx + 14, ty + 14), 100) << "the trophy does not show over the ruin"
+                                                                          << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

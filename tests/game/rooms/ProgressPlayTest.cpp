@@ -146,6 +146,25 @@ TEST_F(ProgressPlay, AFullyClearedFilesCardSparklesOnTheFileStrip) {
     }
     EXPECT_GE(seen.size(), 2u) << "the card does not sparkle";
     EXPECT_EQ(colours, (std::set<double>{kWhite, kGrey})) << "the sparkles do not alternate their layers";
+
+    // Followed on, a sparkle goes in the step it finds itself at or past the
+    // height it rises to, and not before.
+    ASSERT_FALSE(seen.empty());
+    const Val spark = Val(*seen.rbegin());
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, spark))) << "the last sparkle seen is already gone";
+    double before = V(spark, y), last = before;
+    bool gone = false;
+    for (int n = 0; n < 600 && !gone; ++n) {
+        G().Frames(1);
+        gone = !IsTrue(F().Call(fn::instance_exists, spark));
+        if (!gone) {
+            before = last;
+            last = V(spark, y);
+        }
+    }
+    ASSERT_TRUE(gone) << "the sparkle never went";
+    EXPECT_GE(last, top - 25) << "the sparkle went short of the height it rises to";
+    EXPECT_LT(before, top - 25) << "the sparkle stayed on past the height it rises to";
     EXPECT_EQ(Error_ReportCount(), m_errors) << Where();
 }
 

@@ -4,7 +4,9 @@
 // the way the stage goes on (up or down), which the camera follows; off the
 // climbable the zone's own way comes back. In the climbing minigame (s93),
 // the zone over the climb: up held has the view look up the climb, down
-// held (with up or not) back to the plain framing.
+// held (with up or not) back to the plain framing. Stage 4's second bonus
+// room, entered with its own stage type: the camera holds the player on the
+// view's top row there.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +15,7 @@
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
+#include "tests/game/rooms/BonusWarpPlay.h"
 #include "tests/game/rooms/KeyPlay.h"
 
 namespace {
@@ -27,12 +30,12 @@ using kwl::Val;
 constexpr int kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
 constexpr double kClimbing = 12;
 // The stage types: across, upward, downward, and the climb's look up.
-constexpr double kAcross = 5, kUpward = 7, kDownward = 8, kLookUp = 10;
+constexpr double kAcross = 5, kUpward = 7, kDownward = 8, kBonusTop = 9, kLookUp = 10;
 // The camera's rows for the player: the top third, the middle, the bottom.
-constexpr double kTopThird = 1, kMiddle = 2, kBottom = 4;
+constexpr double kTopRow = 0, kTopThird = 1, kMiddle = 2, kBottom = 4;
 constexpr int kWalkFrames = 700, kMoveFrames = 90, kIntroFrames = 400;
 
-class StageTypeZones : public gametest::StagePlay {
+class StageTypeZones : public gametest::BonusWarpPlay {
 protected:
     void TearDown() override {
         for (int key : {kLeft, kUp, kRight, kDown}) IO_OnKeyUp(key, 0);
@@ -40,7 +43,7 @@ protected:
         if (ToReal(F().global[g::mode_Minigame]) != 0 && G().Enter(a::m0)) {
             Until([&] { return ToReal(F().global[g::mode_Minigame]) == 0; }, 30);
         }
-        StagePlay::TearDown();
+        gametest::BonusWarpPlay::TearDown();
     }
     double StageType() { return ToReal(F().global[g::stageType]); }
     double CameraRow() { return V(First(a::oCamera), cY_Lock); }
@@ -184,6 +187,27 @@ TEST_F(StageTypeZones, TheClimbsZoneLooksUpWithUpHeldAndBackWithDown) {
         // Let go, the choice stays.
         G().Frames(3);
         EXPECT_EQ(StageType(), c.type) << Where();
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 4's second bonus room, jumped into from the stage's warp, is entered
+// with stage type 9: standing on its
+// floor outside its zones, the player is held on the camera's top row, and
+// so from frame to frame.
+TEST_F(StageTypeZones, TheBonusRoomsOwnTypeHoldsThePlayerOnTheTopRow) {
+    EnterAfreshOnFoot(a::s4);
+    if (HasFatalFailure()) return;
+    const Val warp = WarpInto(a::s4b2);
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, warp))) << "stage 4 holds no warp into s4b2";
+    ASSERT_TRUE(IntoTheWarp(warp, a::s4b2).in) << "the jumps never took the player into s4b2" << Where();
+    ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, kIntroFrames)) << Where();
+    G().Frames(10);
+    ASSERT_FALSE(IsTrue(F().Call(fn::instance_exists, ZoneHeld()))) << "the player starts in a zone" << Where();
+    ASSERT_EQ(StageType(), kBonusTop) << Where();
+    for (int n = 0; n < 30; ++n) {
+        G().Frames(1);
+        ASSERT_EQ(CameraRow(), kTopRow) << "frame " << n << Where();
     }
     EXPECT_EQ(G().Errors(m_errors), "");
 }
