@@ -25,7 +25,7 @@ using kwl::Val;
 // No case here reads a pixel: the frames draw on the no-op driver.
 const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 
-constexpr int kRight = 39;
+constexpr int kRight = 39, kJump = 32;
 // Frames a walk, the room's first steps and a settling of the view may take.
 constexpr int kWalkFrames = 400, kStartFrames = 60, kSettleFrames = 150;
 // The camera's screen columns: the wide band's left edge a walker to the
@@ -248,6 +248,50 @@ TEST_F(CameraMarkersPlay, TheMagnetHoldsTheViewOnlyWhileThePlayerStandsInItsFiel
     EXPECT_GT(Cam(wasMagnetised), 0) << "the camera was not given its snap back" << Where();
     // Let go, the camera snaps back onto the walker.
     EXPECT_TRUE(Until([&] { return std::abs(Cam(x) - Of(x)) <= kFollowGap; }, kSettleFrames)) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 36's ledges in the magnet's field climbed by jumps to the top one,
+// where the player stands above the magnet by more than its inner zone and
+// less than its middle zone: the magnet aims the view between player and
+// magnet, so the view's middle, which stood below the magnet while the
+// player stood on the floor, rises above the magnet's height, short of the
+// player; crossing the magnet's height, the view locks there vertically.
+TEST_F(CameraMarkersPlay, OnTheLedgeAboveTheMagnetTheViewRisesBetweenAndLocksVertically) {
+    EnterAfresh(a::s36);
+    G().Frames(kStartFrames);
+    ASSERT_TRUE(Exists(a::oCameraMagnet)) << "stage 36 holds no magnet";
+    const Val magnet = First(a::oCameraMagnet);
+    const double magnetY = V(magnet, y);
+    // The ledges' left edges and tops, rising right.
+    const double lefts[] = {584, 624, 664, 704}, tops[] = {564, 520, 476, 440};
+    ASSERT_TRUE(WalkUntil([&] { return Of(bbox_right) >= lefts[0] - 8; })) << Where();
+    G().Frames(kStopFrames);
+    EXPECT_GT(ToReal(F().global[g::view_Y]) + 90, magnetY) << "the view's middle stood above the magnet from the floor";
+    EXPECT_EQ(V(magnet, magnetLock_Y), 0);
+    for (int k = 0; k < 4; ++k) {
+        IO_OnKeyDown(kJump, 0, false);
+        const bool on = Until([&] {
+            const bool steer = Of(bbox_bottom) < tops[k] && Of(bbox_left) < lefts[k] + 6;
+            steer ? IO_OnKeyDown(kRight, 0, false) : IO_OnKeyUp(kRight, 0);
+            return IsTrue(F().Of(P())[onGround]) && Of(bbox_bottom) <= tops[k] + 1 && Of(bbox_left) > lefts[k] - 8;
+        }, kWalkFrames);
+        IO_OnKeyUp(kJump, 0);
+        IO_OnKeyUp(kRight, 0);
+        ASSERT_TRUE(on) << "the jump never landed on ledge " << k << Where();
+        G().Frames(kStopFrames);
+    }
+    const double above = magnetY - Of(y);
+    ASSERT_GE(above, 126) << "the top ledge is in the magnet's inner zone" << Where();
+    ASSERT_LT(above, 162) << "the top ledge is past the magnet's middle zone" << Where();
+    ASSERT_TRUE(IsTrue(F().Of(Cam())[isMagnetised])) << "the magnet does not hold the camera" << Where();
+    ASSERT_TRUE(Until([&] { return V(magnet, magnetLock_Y) == 1; }, kSettleFrames))
+        << "the view never locked at the magnet's height" << Where();
+    G().Frames(kSettleFrames);
+    const double middle = ToReal(F().global[g::view_Y]) + 90;
+    EXPECT_LT(middle, magnetY - 2) << "the view's middle did not rise above the magnet" << Where();
+    EXPECT_GT(middle, Of(y)) << "the view's middle rose to the player" << Where();
+    EXPECT_EQ(V(magnet, magnetLock_Y), 1) << "the vertical lock let go";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

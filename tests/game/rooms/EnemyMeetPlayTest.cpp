@@ -460,6 +460,35 @@ TEST_F(EnemyMeet, TheMarkersOverTheEnemiesSetHowEachMoves) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// Stage 37's bee low over the floor just ahead of the start, under the
+// regrowth marker: a jump from the start lands on it and beats it, which
+// leaves a death actor of its kind, but the bee itself stays in the stage,
+// grown back to one hit point, where a bee without the marker goes.
+TEST_F(EnemyMeet, TheBeeUnderTheRegrowthMarkerBeatenByAJumpStaysWithOneHitPoint) {
+    // Stage 3 first, whose particle holder stays for the stages after it.
+    ASSERT_TRUE(G().Enter(a::s3));
+    EnterAfresh(a::s37);
+    if (HasFatalFailure()) return;
+    Val bee;
+    for (const Val& b : All(a::oBeevy)) {
+        if (IsTrue(F().Of(b)[regenerates])) bee = b;
+    }
+    ASSERT_TRUE(Alive(bee)) << "stage 37 holds no bee under the regrowth marker";
+    const auto deaths = [&] {
+        int n = 0;
+        for (const Val& d : All(a::pEnemyDeath)) n += V(d, inheritedObject) == a::oBeevy ? 1 : 0;
+        return n;
+    };
+    ASSERT_EQ(deaths(), 0);
+    ASSERT_TRUE(JumpSteeredAt(bee, [&] { return deaths() > 0; }, 300)) << "the jump never beat the bee" << PlayAt(m_errors);
+    EXPECT_TRUE(Alive(bee)) << "the beaten bee went";
+    EXPECT_EQ(V(bee, hp), 1) << "the beaten bee did not grow back";
+    EXPECT_NE(V(bee, destroy), 9999) << "the beaten bee is set to go";
+    G().Frames(10);
+    EXPECT_TRUE(Alive(bee)) << "the beaten bee went";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 // Further along stage 37, the markers laid over two more bees and the
 // balloon mice. Before the pools, the fifth bee takes every marker over it
 // (the buff, regrowth, landing-turn and damage ones, and a short horizontal

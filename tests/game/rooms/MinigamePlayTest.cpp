@@ -468,7 +468,9 @@ TEST_F(MinigamePlay, LandingOnTheIslandOutOfTheWaterHurtsTheSwimmer) {
 // checkpoint. Back at the island, a leap onto its dry top ends a life: while
 // the swimmer dies the HUD's progress marker shows it dying, then the
 // screen closes, one of the four lives is gone from the HUD and the swimmer
-// is back in the water at the checkpoint, alive, facing the run.
+// is back in the water at the checkpoint, alive, facing the run; the bee
+// high over the water far ahead, brought into play by the swim, is sent out
+// of play, being more than 320 px from the swimmer.
 TEST_F(MinigamePlay, ALifeLostPastTheCheckpointRespawnsTheSwimmerThereWithOneLifeLess) {
     IntoTheMinigame(a::s94, 4);
     const Val checkpoint = First(a::oMinigame_Checkpoint);
@@ -493,6 +495,10 @@ TEST_F(MinigamePlay, ALifeLostPastTheCheckpointRespawnsTheSwimmerThereWithOneLif
     IO_OnKeyDown(kRight, 0, false);
     ASSERT_TRUE(Until([&] { return Of(x) >= 800; }, kMoveFrames)) << Where();
     IO_OnKeyUp(kRight, 0);
+    // The bee high over the water far ahead has come into play.
+    ASSERT_TRUE(Exists(a::oBeevy)) << "the swim holds no bee in play ahead";
+    const Val bee = First(a::oBeevy);
+    EXPECT_TRUE(IsTrue(F().Of(bee)[isSpawned]));
     IO_OnKeyDown(kLeft, 0, false);
     ASSERT_TRUE(Until([&] { return Of(bbox_left) <= island + 70; }, kMoveFrames)) << Where();
     IO_OnKeyDown(kJumpKey, 0, false);
@@ -513,6 +519,10 @@ TEST_F(MinigamePlay, ALifeLostPastTheCheckpointRespawnsTheSwimmerThereWithOneLif
     EXPECT_EQ(Of(y), V(checkpoint, bbox_bottom) - 15) << Where();
     EXPECT_EQ(Of(object_Direction), 1);
     EXPECT_EQ(V(manager, kill_Target), -4);
+    // The bee, more than 320 px from the swimmer back at the checkpoint and
+    // from where its body lay, is sent out of play to its start.
+    EXPECT_FALSE(IsTrue(F().Of(bee)[isSpawned])) << "the far bee stayed in play";
+    EXPECT_EQ(V(bee, x), V(bee, origin_X));
     ASSERT_TRUE(Until([&] { return Of(state) == kSwimming; }, 60)) << "the swimmer is not back in the water" << Where();
     // The marker no longer shows the dying swimmer. The respawn reads the
     // ground where the body lay, before the move to the checkpoint, so the

@@ -477,3 +477,39 @@ TEST_F(OnFoot, TheDucksThrowFromTheBucketHopsLittleAndLiftsThePairOutOfIt) {
         << "the duck did not come down into its bucket" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
+// Stage 2's exit hovers over the floor, out of a walker's reach. Under it,
+// with the partner on its back, the leader hops: a jump let go of at once
+// lifts the partner into the exit's foot, the leader stays short of it, and
+// the partner's touch, not a player's, leaves the exit waiting: the stage
+// goes on.
+TEST_F(OnFoot, ThePartnerOnTheBackHoppedIntoStage2sExitLeavesItWaiting) {
+    EnterStage(a::s2);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Leads(false), "");
+    ASSERT_EQ(OnTheBack(), "");
+    ASSERT_TRUE(Exists(a::oExitStage)) << "stage 2 holds no exit";
+    const Val exitInst = First(a::oExitStage);
+    const Val partner = F().Of(P())[otherPlayer];
+    ASSERT_FALSE(IsTrue(F().Of(partner)[isPlayer])) << "the partner on the back counts as a player";
+    IO_OnKeyDown(kRight, 0, false);
+    const bool under = Until([&] { return Of(bbox_left) >= V(exitInst, bbox_left) - 4; }, kWalkFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(under) << "the walk never came under the exit" << Where();
+    G().Frames(20);
+    ASSERT_EQ(V(exitInst, isActive), 0) << "the walk under the exit took it";
+    double partnerTop = 1e9, leaderTop = 1e9;
+    IO_OnKeyDown(kJump, 0, false);
+    for (int n = 0; n < 60; ++n) {
+        if (n == 3) IO_OnKeyUp(kJump, 0);
+        G().Frames(1);
+        partnerTop = std::min(partnerTop, V(partner, bbox_top));
+        leaderTop = std::min(leaderTop, Of(bbox_top));
+    }
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_LT(partnerTop, V(exitInst, bbox_bottom)) << "the hop did not lift the partner into the exit";
+    ASSERT_GT(leaderTop, V(exitInst, bbox_bottom)) << "the hop took the leader into the exit too";
+    EXPECT_EQ(V(exitInst, isActive), 0) << "the partner's touch set the exit off";
+    G().Frames(70);
+    EXPECT_EQ(G().Room(), a::s2) << "the stage was left";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}

@@ -10,7 +10,8 @@
 // same card, the file keeps its seed, its order and the stage's layout. The
 // options page's seed row steps and wraps, and the file starts on the seed
 // set. A minigame won with its bonus marks one of its enemies in a stage
-// entered afterwards as the chosen one.
+// entered afterwards as the chosen one. With the collectibles and warps kept
+// in place, the warp-back marker leaves the coins at its return spot.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -25,6 +26,7 @@
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
+#include "tests/game/rooms/BonusWarpPlay.h"
 #include "tests/game/rooms/KeyPlay.h"
 
 namespace {
@@ -328,6 +330,59 @@ TEST_F(RandomizerGame, AMinigameWonWithItsBonusMarksOneOfItsEnemiesInTheStageAsT
             EXPECT_EQ(G().Errors(m_errors), "");
         }
     }
+}
+
+// A randomizer game of its own steered into a stage's bonus warps.
+class RandomizerBonus : public gametest::BonusWarpJumps<gametest::OwnStagePlay> {};
+
+// A new randomizer file whose options page keeps the collectibles and the
+// warps where the rooms place them: stage 39, entered from the first map,
+// keeps the coin and the coin cluster hovering at its second bonus warp's
+// return spot. Into that bonus room by the warp and out again by the pause
+// menu's exit: the players come back at the spot, and the warp-back marker
+// that comes up there leaves both coins where they hover, as a randomizer
+// game may lay coins on a return spot.
+TEST_F(RandomizerBonus, TheWarpBackLeavesTheCoinsAtItsSpotInARandomizerGame) {
+    constexpr double kCollectiblesRow = 116, kWarpsRow = 115, kExitBonusRow = 260;
+    Start();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(IntoTheCardOf(kRandomizerFile), "") << Where();
+    ASSERT_TRUE(Until([&] { return Exists(a::oMenu) && V(First(a::oMenu), menuActive) > 2; }, kMenuFrames))
+        << "the new randomizer file opened no options" << Where();
+    for (double row : {kCollectiblesRow, kWarpsRow, kStartRow}) {
+        for (int n = 0; n < 12 && SelectedRow() != row; ++n) MenuTap(kDown);
+        ASSERT_EQ(SelectedRow(), row) << "the options page has no row " << row << Where();
+        MenuTap(kEnter);
+    }
+    ASSERT_TRUE(InRoom(a::w1, kRoomChangeFrames)) << "the randomizer card did not lead to the first map" << Where();
+    EXPECT_EQ(ToReal(F().global[g::mode_Randomizer]), 1);
+    EXPECT_EQ(ToReal(F().global[g::option_Randomizer_Position_Collectibles]), 0) << "the collectibles still move";
+    EXPECT_EQ(ToReal(F().global[g::option_Randomizer_Position_Warps]), 0) << "the warps still move";
+    ASSERT_TRUE(Until([&] { return Resting() && TakesInput(); }, kRestFrames)) << "the map took no input" << Where();
+    ASSERT_TRUE(G().Enter(a::s39)) << Where();
+    ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, kRestFrames)) << Where();
+    ASSERT_TRUE(Exists(a::oCoin) && Exists(a::oCoin_Cluster)) << "the coins are not at the return spot";
+    const Val coin = First(a::oCoin), cluster = First(a::oCoin_Cluster);
+    const Val warp = Find(a::oBonus_Warp, [&](const Val& w) {
+        const Val back = F().Of(w)[target_WarpBack];
+        return IsTrue(F().Call(fn::instance_exists, back)) && std::abs(V(back, x) - V(coin, x)) < 24 &&
+               std::abs(V(back, y) - V(coin, y)) < 24;
+    });
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, warp))) << "no warp returns to the coins' spot";
+    const int32_t bonus = int32_t(ToReal(F().Call(fn::real, F().Of(warp)[target_Room])));
+    ASSERT_TRUE(IntoTheWarp(warp, bonus).in) << "the jumps never took the player through the warp" << Where();
+    ASSERT_TRUE(Until([&] { return !IsTrue(F().global[g::room_JustStarted]) && TakesInput(); }, kRestFrames))
+        << Where();
+    ASSERT_TRUE(FromThePauseMenu(kExitBonusRow)) << "the bonus room's pause menu has no exit" << Where();
+    ASSERT_TRUE(Until([&] { return G().Room() == a::s39 && !IsTrue(F().global[g::isBonus]); }, kRoomChangeFrames))
+        << "the bonus room did not lead back" << Where();
+    ASSERT_TRUE(Until([&] { return Exists(a::oBonus_Warpback); }, kRestFrames)) << "no warp-back marker came up";
+    const Val marker = First(a::oBonus_Warpback);
+    ASSERT_TRUE(Until([&] { return !IsTrue(F().Call(fn::instance_exists, marker)); }, kRoomChangeFrames))
+        << "the warp-back marker never ended" << Where();
+    EXPECT_TRUE(IsTrue(F().Call(fn::instance_exists, coin))) << "the warp-back cleared the coin away";
+    EXPECT_TRUE(IsTrue(F().Call(fn::instance_exists, cluster))) << "the warp-back cleared the coin cluster away";
+    EXPECT_EQ(G().Errors(m_errors), "");
 }
 
 }  // namespace
