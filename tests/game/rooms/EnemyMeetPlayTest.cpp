@@ -68,6 +68,16 @@ protected:
         Up(kLeft);
         return clear;
     }
+    // A jump as the taptap sliding at the player comes near, and a landing
+    // behind it; whether the player came through unhurt.
+    bool JumpsTheTaptapComing(const Val& taptap) {
+        if (!Until([&] { return V(taptap, bbox_left) - Of(bbox_right) < 30; }, 60)) return false;
+        Down(kJump);
+        G().Frames(20);
+        Up(kJump);
+        G().Frames(40);
+        return !IsTrue(F().Of(P())[isDead]);
+    }
     // Stage 50, up past the statues to where the taptap walks at the player,
     // over it with a standing jump and on until the pushed enemy beyond is in
     // play, running at the player; then back the way the player came, up
@@ -931,12 +941,7 @@ TEST_F(EnemyMeet, AKnockedTaptapAndAStunnedOneBounceApart) {
     EXPECT_LT(V(back, speed_V), 0) << "the one turned back does not hop";
     EXPECT_TRUE(gametest::Sounding(a::kSoundKnocked)) << "no knock sound";
     // The one turned back comes at the player, who jumps it.
-    ASSERT_TRUE(Until([&] { return V(back, bbox_left) - Of(bbox_right) < 30; }, 60)) << PlayAt(m_errors);
-    Down(kJump);
-    G().Frames(20);
-    Up(kJump);
-    G().Frames(40);
-    EXPECT_FALSE(IsTrue(F().Of(P())[isDead])) << "the taptap coming back hurt the player";
+    EXPECT_TRUE(JumpsTheTaptapComing(back)) << "the taptap coming back hurt the player" << PlayAt(m_errors);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
@@ -1009,12 +1014,7 @@ TEST_F(EnemyMeet, ThePushedEnemyLaunchesAStunnedTaptapItRunsInto) {
     const double from = V(taptap, x);
     G().Frames(5);
     EXPECT_LT(V(taptap, x), from - 5) << "the launched taptap does not slide at the player";
-    ASSERT_TRUE(Until([&] { return V(taptap, bbox_left) - Of(bbox_right) < 30; }, 60)) << PlayAt(m_errors);
-    Down(kJump);
-    G().Frames(20);
-    Up(kJump);
-    G().Frames(30);
-    EXPECT_FALSE(IsTrue(F().Of(P())[isDead])) << "the launched taptap hurt the player";
+    EXPECT_TRUE(JumpsTheTaptapComing(taptap)) << "the launched taptap hurt the player" << PlayAt(m_errors);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
