@@ -3,7 +3,8 @@
 // player it holds in stage 29's first bonus room; stage 29's salamancer
 // at the end of its psychic time; the moving platforms and
 // the cannons of stage 44's bonus room, dressed by the markers laid over
-// them, and the side corker under them, beaten with its cork out.
+// them, and the side corker under them, beaten with its cork out, and
+// beaten after a catch, the cork it parked going with it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
