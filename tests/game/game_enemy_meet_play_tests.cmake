@@ -1,6 +1,9 @@
 # Enemies played with the keyboard: a cawbie's swoop at a player in stage 19;
-# a knocked taptap sliding into the enemies beyond it in stage 50; a stacking
-# jumper riding another and a walker turning at a pushed enemy in stage 12;
+# a knocked taptap sliding into the enemies beyond it in stage 50, and the
+# pushed enemy there beating a walking taptap and launching a stunned one;
+# two taptaps of stage 36's bonus room bouncing apart; a stacking jumper
+# settling onto another, riding it, and a walker turning at a pushed enemy in
+# stage 12;
 # the looping walker knocking out a minchi in stage 22's bonus room; an
 # accessory jumper striking down an ekkobra in stage 21's bonus room; the
 # markers over stage 37's bees, taptaps and balloon mice.

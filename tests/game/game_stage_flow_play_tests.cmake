@@ -4,7 +4,7 @@
 # moth-room exit; the camera's markers:
 # the start triggers of stages 2 and 36, stage 2's centring zones and stage
 # 36's magnet in its field; the stage events of stages 16 and 21 and of
-# stage 25's fifth bonus room.
+# stage 25's fifth bonus room, with the chosen jumper of its second wave.
 kw_add_test(game_stage_flow_play_tests GL SOURCES rooms/StageFlowPlayTest.cpp rooms/CameraMarkersPlayTest.cpp rooms/SpawnersShotAndWrapPlayTest.cpp
   rooms/StageEventsWalkPlayTest.cpp
   BootedGame.cpp LIBS game_code game_package runner_run pack runner_os)

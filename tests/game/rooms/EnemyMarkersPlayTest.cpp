@@ -106,7 +106,7 @@ TEST_F(EnemyMarkers, EachMarkerDressesTheEnemyItLiesOnByItsKind) {
         {"the hopper on a free path", a::kHopper, 940, 592, a::kMarkerFreePath,
          {{&power_Jump, -1.8}, {&move_Direction, 1}, {&move_Speed, 3}}},
         {"the hopper on a vertical path", a::kHopper, 1000, 592, a::kMarkerPathV, {{&power_Jump, -1.8}}},
-        {"the attack jumper on a free path", a::kAttackJumper, 1060, 592, a::kMarkerFreePath,
+        {"the attack jumper on a free path", a::kAttackJumper, 1060, 444, a::kMarkerFreePath,
          {{&power_Jump, -2}, {&move_Speed, 0.5}, {&move_Direction, 1}}},
         {"the ekkobra on a path", a::oEkkobra, 1120, 592, a::kMarkerPathH,
          {{&move_Speed, 2}, {&origin_Direction, 1}}},

@@ -1,8 +1,10 @@
 // Enemies in play, as a player meets them with the keyboard: stage 19's
 // cawbie swooping in a dive at a player who walks up below and in front of
 // it; stage 50's taptap, knocked away by a player, sliding into the enemies
-// beyond it, and one of stage 36's bonus room into the taptap behind it;
-// stage 12's stacking jumper riding another's head, and its
+// beyond it, and the pushed enemy there running into it, walking or
+// stunned; two of stage 36's bonus room, one knocked into the other, which
+// it beats walking and bounces apart from stunned; stage 12's stacking jumper settling onto another's head and
+// riding it, and its
 // walker turning at the pushed enemy running at the players; the looping walker of stage
 // 22's bonus room knocking out the minchi in its way, and stage 52's
 // pacing to and fro on its ledge behind the start; an accessory jumper
@@ -50,6 +52,70 @@ protected:
             if (int32_t(voice.assetId) == sound) pitch = std::max(pitch, double(voice.pitch));
         });
         return pitch;
+    }
+    // A jump onto the taptap walking up to the player stuns it; the player
+    // lets go of the jump and steps back off it onto the floor, clear of it.
+    // Whether both came about.
+    bool StunAndStepBack(const Val& taptap) {
+        constexpr int kLeft = 37;
+        if (!Until([&] { return V(taptap, bbox_left) - Of(bbox_right) < 20; }, 300)) return false;
+        Down(kJump);
+        const bool stunned = Until([&] { return V(taptap, isActive) > 0; }, 90);
+        Up(kJump);
+        if (!stunned) return false;
+        Down(kLeft);
+        const bool clear = Until([&] { return OnGround() && Of(bbox_right) < V(taptap, bbox_left) - 8; }, 60);
+        Up(kLeft);
+        return clear;
+    }
+    // A jump as the taptap sliding at the player comes near, and a landing
+    // behind it; whether the player came through unhurt.
+    bool JumpsTheTaptapComing(const Val& taptap) {
+        if (!Until([&] { return V(taptap, bbox_left) - Of(bbox_right) < 30; }, 60)) return false;
+        Down(kJump);
+        G().Frames(20);
+        Up(kJump);
+        G().Frames(40);
+        return !IsTrue(F().Of(P())[isDead]);
+    }
+    // Stage 50, up past the statues to where the taptap walks at the player,
+    // over it with a standing jump and on until the pushed enemy beyond is in
+    // play, running at the player; then back the way the player came, up
+    // behind the taptap, running on: the taptap and the pushed enemy, found
+    // once in reach. Empty when all came about, else what did not.
+    std::string OverTheTaptapAndBack(Val& taptap, Val& pusher) {
+        constexpr int kLeft = 37;
+        Down(kRight);
+        const bool there = Until([&] { return Of(x) >= 780; }, 400);
+        Up(kRight);
+        if (!there) return "the walk never came past the start";
+        if (All(a::oTaptap).size() != 1 || All(a::kPushedEnemy).size() != 1) return "no taptap or no pushed enemy";
+        taptap = All(a::oTaptap)[0];
+        pusher = All(a::kPushedEnemy)[0];
+        if (!Until([&] { return V(taptap, bbox_left) - Of(bbox_right) < 40; }, 300)) return "the taptap never came";
+        Down(kRight);
+        Down(kJump);
+        int held = 0;
+        const bool over = Until([&] {
+            if (++held == 25) Up(kJump);
+            return OnGround() && Of(bbox_left) > V(taptap, bbox_right) + 2;
+        }, 120);
+        Up(kJump);
+        if (!over || IsTrue(V(taptap, isActive))) {
+            Up(kRight);
+            return "the jump did not clear the taptap";
+        }
+        const bool inPlay = Until([&] { return IsTrue(F().Of(pusher)[isSpawned]); }, 300);
+        Up(kRight);
+        if (!inPlay) return "the pushed enemy never came into play";
+        Down(kLeft);
+        const bool behind = Until([&] { return Of(bbox_left) - V(taptap, bbox_right) < 60; }, 200);
+        if (!behind) {
+            Up(kLeft);
+            return "the run back never came up behind the taptap";
+        }
+        if (IsTrue(F().Of(P())[isDead])) return "the player was hurt";
+        return "";
     }
 };
 
@@ -257,6 +323,50 @@ TEST_F(EnemyMeet, AStackingJumperRidesItsCarrierAndJumpsOffAsItFalls) {
     ASSERT_TRUE(Until([&] { return V(rider, isTethered) > 0; }, 120)) << "the rider never came back onto the carrier";
     EXPECT_EQ(V(rider, depth), V(carrier, depth) + 1);
     EXPECT_LT(V(rider, y), V(carrier, y));
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 12, as the room starts: the stacking jumper dropped onto the other's
+// head comes down a little off its middle. Each frame on the head, from the
+// one it lands in, it moves half the way left to its place there, until
+// within two pixels, when it takes the place; it stays there, tethered, on
+// the ground.
+TEST_F(EnemyMeet, AStackingJumperLandingOffItsCarriersMiddleSettlesOntoItByHalves) {
+    // From the room's first frames, with no checkpoint an earlier case took,
+    // as StagePlay's EnterAfresh enters a room, without its first second.
+    F().Call(player_Checkpoint_Clear, 1);
+    ASSERT_TRUE(G().EnterAfresh(a::s12));
+    std::vector<Val> jumpers;
+    ASSERT_TRUE(Until([&] {
+        jumpers = All(a::kStackingJumper);
+        return jumpers.size() == 2;
+    }, 30)) << "stage 12 holds no two stacking jumpers";
+    const Val carrier = V(jumpers[0], y) > V(jumpers[1], y) ? jumpers[0] : jumpers[1];
+    const Val rider = V(jumpers[0], y) > V(jumpers[1], y) ? jumpers[1] : jumpers[0];
+    double falling = V(rider, x);  // its x before the frame it lands in
+    ASSERT_TRUE(Until([&] {
+        if (V(rider, isTethered) > 0) return true;
+        falling = V(rider, x);
+        return false;
+    }, 90)) << "the rider never came down on the carrier";
+    // Its place on the head: the carrier's x, one pixel back against its
+    // facing (the carrier stands, not hopping).
+    const double place = V(carrier, x) - V(rider, object_Direction);
+    std::vector<double> steps = {falling, V(rider, x)};
+    while (steps.back() != place && steps.size() < 12) {
+        G().Frames(1);
+        steps.push_back(V(rider, x));
+    }
+    ASSERT_EQ(steps.back(), place) << "the rider never took its place on the head";
+    ASSERT_GE(steps.size(), 4u) << "the rider took its place at once";
+    for (size_t k = 1; k + 1 < steps.size(); ++k) {
+        EXPECT_DOUBLE_EQ(steps[k] - place, (steps[k - 1] - place) * 0.5) << "step " << k << " is not half the way";
+    }
+    EXPECT_LE(std::abs(steps[steps.size() - 2] - place), 2) << "it took its place from more than two pixels off";
+    G().Frames(5);
+    EXPECT_EQ(V(rider, x), place) << "the rider left its place";
+    EXPECT_GT(V(rider, isTethered), 0);
+    EXPECT_EQ(V(rider, onGround), 1);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
@@ -818,6 +928,122 @@ TEST_F(EnemyMeet, AKnockedTaptapBeatsTheTaptapWalkingBehindIt) {
     int deaths = 0;
     for (const Val& d : All(a::pEnemyDeath)) deaths += V(d, inheritedObject) == a::oTaptap ? 1 : 0;
     EXPECT_EQ(deaths, 1) << "the beaten taptap left no death actor";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 36's second bonus room: a jump onto the front taptap stuns it and
+// the player steps back; the one behind walks on past it, harmless to it,
+// up to the player, whose jump onto it stuns it too, and the bounce knocks
+// it away ahead into the stunned one. The two bounce apart, unhurt, with
+// the sound of the knock: the stunned one launched on ahead at the knocked
+// one's speed, the knocked one turned back, both hopping; the player jumps
+// the one coming back.
+TEST_F(EnemyMeet, AKnockedTaptapAndAStunnedOneBounceApart) {
+    EnterAfresh(a::s36b2);
+    if (HasFatalFailure()) return;
+    std::vector<Val> taptaps = All(a::oTaptap);
+    ASSERT_EQ(taptaps.size(), 2u) << "the room holds no two taptaps";
+    if (V(taptaps[0], x) > V(taptaps[1], x)) std::swap(taptaps[0], taptaps[1]);
+    const Val front = taptaps[0], back = taptaps[1];
+    ASSERT_TRUE(StunAndStepBack(front)) << "the front taptap was not stunned, or the player not clear of it"
+                                        << PlayAt(m_errors);
+    ASSERT_TRUE(Until([&] { return V(back, x) < V(front, x) - 20; }, 200))
+        << "the taptap behind never came past the stunned one" << PlayAt(m_errors);
+    EXPECT_EQ(V(back, isActive), 0) << "the walk past the stunned taptap stirred the one behind";
+    ASSERT_TRUE(Until([&] { return V(back, bbox_left) - Of(bbox_right) < 20; }, 300))
+        << "the taptap behind never came up to the player" << PlayAt(m_errors);
+    Down(kJump);
+    const bool knocked = Until([&] { return V(back, isActive) == 9999; }, 90);
+    Up(kJump);
+    ASSERT_TRUE(knocked) << "the jumps never knocked the second taptap away" << PlayAt(m_errors);
+    ASSERT_GT(V(back, speed_H), 0) << "it was not knocked ahead";
+    const double speed = V(back, move_Speed);
+    ASSERT_TRUE(Until([&] { return V(front, isActive) == 9999 || !Alive(front); }, 120))
+        << "the knocked taptap never met the stunned one" << PlayAt(m_errors);
+    ASSERT_TRUE(Alive(front) && Alive(back)) << "a taptap was beaten";
+    EXPECT_GT(V(front, speed_H), 0) << "the stunned one was not launched on ahead";
+    EXPECT_DOUBLE_EQ(V(front, move_Speed), speed) << "the stunned one was not launched at the knocked one's speed";
+    EXPECT_LT(V(back, speed_H), 0) << "the knocked one did not turn back";
+    EXPECT_EQ(V(back, object_Direction), -1);
+    EXPECT_EQ(V(back, isActive), 9999);
+    EXPECT_LT(V(front, speed_V), 0) << "the launched one does not hop";
+    EXPECT_LT(V(back, speed_V), 0) << "the one turned back does not hop";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundKnocked)) << "no knock sound";
+    // The one turned back comes at the player, who jumps it.
+    EXPECT_TRUE(JumpsTheTaptapComing(back)) << "the taptap coming back hurt the player" << PlayAt(m_errors);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 50: the player jumps over the taptap walking up, walks on until
+// the pushed enemy beyond comes into play and runs at the player, and runs
+// back, jumping the taptap again from behind. The pushed enemy, faster,
+// runs into the walking taptap from behind and beats it: gone, a death
+// actor of its kind in its place; the pushed enemy is unhurt.
+TEST_F(EnemyMeet, ThePushedEnemyBeatsAWalkingTaptapItRunsInto) {
+    constexpr int kLeft = 37;
+    EnterAfresh(a::s50);
+    if (HasFatalFailure()) return;
+    Val taptap(-4), pusher(-4);
+    ASSERT_EQ(OverTheTaptapAndBack(taptap, pusher), "") << PlayAt(m_errors);
+    ASSERT_TRUE(Until([&] { return Of(bbox_left) - V(taptap, bbox_right) < 20; }, 60)) << PlayAt(m_errors);
+    Down(kJump);
+    int held = 0;
+    const bool over = Until([&] {
+        if (++held == 25) Up(kJump);
+        return OnGround() && Of(bbox_right) < V(taptap, bbox_left) - 2;
+    }, 120);
+    Up(kJump);
+    ASSERT_TRUE(over && V(taptap, isActive) == 0) << "the jump back did not clear the taptap" << PlayAt(m_errors);
+    // Keeping ahead of the taptap, which walks on after the player.
+    const bool beaten = Until([&] {
+        if (!Alive(taptap)) return true;
+        V(taptap, bbox_left) - Of(bbox_right) < 40 ? Down(kLeft) : Up(kLeft);
+        return false;
+    }, 300);
+    Up(kLeft);
+    ASSERT_TRUE(beaten) << "the pushed enemy never beat the taptap; they are at " << V(taptap, x) << " and "
+                        << V(pusher, x) << PlayAt(m_errors);
+    EXPECT_TRUE(Alive(pusher)) << "the pushed enemy was hurt";
+    int deaths = 0;
+    for (const Val& d : All(a::pEnemyDeath)) deaths += V(d, inheritedObject) == a::oTaptap ? 1 : 0;
+    EXPECT_EQ(deaths, 1) << "the beaten taptap left no death actor";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The same way back, but the jump comes down on the taptap from behind and
+// stuns it, and the player steps on off it. The pushed enemy runs into the
+// stunned taptap, which it does not beat but launches away from itself, at
+// the player: sliding at 2.35 px a frame, hopping, with the sound of the
+// knock. The player jumps it.
+TEST_F(EnemyMeet, ThePushedEnemyLaunchesAStunnedTaptapItRunsInto) {
+    constexpr int kLeft = 37;
+    constexpr double kLaunch = 2.35;
+    EnterAfresh(a::s50);
+    if (HasFatalFailure()) return;
+    Val taptap(-4), pusher(-4);
+    ASSERT_EQ(OverTheTaptapAndBack(taptap, pusher), "") << PlayAt(m_errors);
+    Down(kJump);
+    const bool stunned = Until([&] { return V(taptap, isActive) > 0; }, 90);
+    Up(kJump);
+    ASSERT_TRUE(stunned) << "the jump never came down on the taptap" << " act " << V(taptap, isActive) << " at " << V(taptap, x) << " alive " << Alive(taptap) << " pusher " << V(pusher, x)<< PlayAt(m_errors);
+    Down(kLeft);
+    const bool clear = Until([&] { return OnGround() && Of(bbox_right) < V(taptap, bbox_left) - 8; }, 60);
+    Up(kLeft);
+    ASSERT_TRUE(clear && V(taptap, isActive) < 9999) << "the player did not step off the stunned taptap"
+                                                     << PlayAt(m_errors);
+    ASSERT_TRUE(Until([&] { return V(taptap, isActive) == 9999 || !Alive(taptap); }, 200))
+        << "the pushed enemy never ran into the stunned taptap; they are at " << V(taptap, x) << " and "
+        << V(pusher, x) << PlayAt(m_errors);
+    ASSERT_TRUE(Alive(taptap)) << "the pushed enemy beat the stunned taptap";
+    EXPECT_DOUBLE_EQ(V(taptap, move_Speed), kLaunch);
+    EXPECT_EQ(V(taptap, object_Direction), -1) << "the taptap was not launched away from the pushed enemy";
+    EXPECT_LT(V(taptap, speed_V), 0) << "the launched taptap does not hop";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundKnocked)) << "no knock sound";
+    EXPECT_TRUE(Alive(pusher)) << "the pushed enemy was hurt";
+    const double from = V(taptap, x);
+    G().Frames(5);
+    EXPECT_LT(V(taptap, x), from - 5) << "the launched taptap does not slide at the player";
+    EXPECT_TRUE(JumpsTheTaptapComing(taptap)) << "the launched taptap hurt the player" << PlayAt(m_errors);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

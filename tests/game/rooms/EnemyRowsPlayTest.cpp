@@ -6,8 +6,8 @@
 // shooter firing on its twelfth frame, and the alter markers of stage 15's
 // first bonus room turning its walker round and sending it on; stage 12's
 // pushed enemy sounding its steps; stage 14's slower stingrays in view;
-// the hop sound of stage 12's first bonus room's hoppers and the climbing
-// sound of stage 24's slow dropper.
+// the hop sound of stage 12's first bonus room's hoppers and the leap of its
+// attack jumper off its ledge; the climbing sound of stage 24's slow dropper.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -523,6 +523,51 @@ TEST_F(EnemyRows, Stage12sBonusRoomHoppersSoundEachHopAsItLeavesItsFirstFrame) {
     // sixteen steps.
     EXPECT_GE(hops, 5) << "the hoppers hardly sounded their hops";
     EXPECT_GT(V(hopper, x), Of(x) + 160) << "the hopper was not away from the player";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 12's first bonus room: the attack jumper on the ledge past the
+// hoppers comes into play as the player walks up. It hops; its take-off
+// ends back on the ledge, so its hang holds there, on the ground, while its
+// path takes it on along the ledge. Off the ledge's end, in the air, the
+// hang runs out and it leaps, with the leap's sound, heard not before.
+TEST_F(EnemyRows, Stage12sBonusRoomAttackJumperLeapsOnceItsHangRunsOutInTheAir) {
+    constexpr double kLedgeRight = 1088;
+    EnterAfreshOnFoot(a::s12b1);
+    if (HasFatalFailure()) return;
+    Down(kRight);
+    Val jumper(-4);
+    const bool inPlay = Until([&] {
+        const std::vector<Val> found = All(a::kAttackJumper);
+        if (!found.empty() && IsTrue(F().Of(found[0])[isSpawned])) jumper = found[0];
+        return ToReal(jumper) >= 0;
+    }, 400);
+    Up(kRight);
+    ASSERT_TRUE(inPlay) << "the attack jumper never came into play" << PlayAt(m_errors);
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(jumper)[isAttacking]) && IsTrue(F().Of(jumper)[onGround]); }, 200))
+        << "the take-off never ended on the ledge" << PlayAt(m_errors);
+    const double hang = V(jumper, pause_Action2);
+    EXPECT_GT(hang, 0) << "the hang ran out with the take-off";
+    bool leapt = false;
+    for (int i = 0; i < 200 && !leapt; ++i) {
+        const bool grounded = IsTrue(F().Of(jumper)[onGround]);
+        G().Frames(1);
+        const bool leapSound = gametest::Sounding(a::kSoundAttackJumpLeap);
+        if (IsTrue(F().Of(jumper)[isAttacking])) {
+            EXPECT_FALSE(leapSound) << "the leap's sound before the leap, step " << i;
+            if (grounded) EXPECT_EQ(V(jumper, pause_Action2), hang) << "the hang ran on the ground, step " << i;
+            continue;
+        }
+        leapt = true;
+        EXPECT_FALSE(grounded) << "it leapt from the ground";
+        EXPECT_GT(V(jumper, bbox_left), kLedgeRight) << "it leapt before it was off the ledge";
+        EXPECT_EQ(V(jumper, pause_Action2), 0);
+        // Its jump's power, less a frame's fall.
+        EXPECT_NEAR(V(jumper, speed_V), V(jumper, power_Jump), 0.3) << "it did not leap at its jump's power";
+        EXPECT_TRUE(leapSound) << "the leap came without its sound";
+    }
+    EXPECT_TRUE(leapt) << "the attack jumper never leapt; it is at " << V(jumper, x) << "," << V(jumper, y)
+                       << PlayAt(m_errors);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

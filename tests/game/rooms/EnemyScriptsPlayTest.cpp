@@ -3,7 +3,8 @@
 // player it holds in stage 29's first bonus room; stage 29's salamancer
 // at the end of its psychic time; the moving platforms and
 // the cannons of stage 44's bonus room, dressed by the markers laid over
-// them, and the side corker under them, beaten with its cork out.
+// them, and the side corker under them, beaten with its cork out, and
+// beaten after a catch, the cork it parked going with it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,6 +36,82 @@ protected:
     static uint32_t Runs(const char* routine) {
         const CompiledCodeRow* row = CompiledCode_Find(routine);
         return row != nullptr && row->runs != nullptr ? *row->runs : 0;
+    }
+    // Walks up to stage 44's side corker until it shoots, then back clear of
+    // the cork's flight; whether both came about.
+    bool DrawSideCorkersFire(Val& corker) {
+        constexpr int kLeft = 37;
+        Down(kRight);
+        const bool fired = Until([&] {
+            const std::vector<Val> found = All(a::oPCorkerSide);
+            if (found.empty()) return false;
+            corker = found[0];
+            return V(corker, pause_Action2) == 1;
+        }, 700);
+        Up(kRight);
+        if (!fired) return false;
+        Down(kLeft);
+        const bool clear = Until([&] { return Of(x) < V(corker, x) - 130; }, 120);
+        Up(kLeft);
+        return clear;
+    }
+    // On to stage 44's side corker, jumping the cork it shoots at the player
+    // flying at its height, and the player's attack until it is beaten: its
+    // look last seen, its cork in flight and whether that went in the same
+    // frame.
+    struct Beating {
+        Val shot = Val(-4);
+        double look = 0;
+        bool beaten = false, together = false;
+    };
+    Beating BeatTheSideCorker(Val& corker) {
+        constexpr int kAttack = 90;
+        Beating beat;
+        int jumpHeld = 0;  // frames the jump key stays down
+        Down(kRight);
+        const bool near = Until([&] {
+            if (jumpHeld > 0 && --jumpHeld == 0) Up(kJump);
+            const std::vector<Val> found = All(a::oPCorkerSide);
+            if (found.empty()) return false;
+            corker = found[0];
+            const Val shot = F().Of(corker)[cork];
+            if (V(corker, pause_Action2) == 1 && jumpHeld == 0 && OnGround() &&
+                V(shot, bbox_left) - Of(bbox_right) < 30) {
+                Down(kJump);
+                jumpHeld = 20;
+            }
+            return Of(bbox_right) >= V(corker, bbox_left) - 50 && IsTrue(F().Call(fn::instance_exists, shot)) &&
+                   V(corker, pause_Action2) == 1;
+        }, 700);
+        EXPECT_TRUE(near) << "the walk never came up to the corker with its cork out; the player is at " << Of(x)
+                          << PlayAt(m_errors);
+        if (!near) {
+            Up(kRight);
+            Up(kJump);
+            return beat;
+        }
+        beat.shot = F().Of(corker)[cork];
+        beat.look = V(corker, subSprite1);
+        int frame = 0;
+        beat.beaten = Until([&] {
+            if (jumpHeld > 0 && --jumpHeld == 0) Up(kJump);
+            // Comes down just in front of the corker, not over it.
+            if (IsTrue(F().Call(fn::instance_exists, corker)) && Of(bbox_right) >= V(corker, bbox_left) - 14) Up(kRight);
+            if (frame % 4 == 0) Down(kAttack);
+            if (frame % 4 == 2) Up(kAttack);
+            ++frame;
+            if (IsTrue(F().Call(fn::instance_exists, corker))) {
+                beat.look = V(corker, subSprite1);
+                return false;
+            }
+            beat.together = !IsTrue(F().Call(fn::instance_exists, beat.shot));
+            return true;
+        }, 90);
+        Up(kAttack);
+        Up(kJump);
+        Up(kRight);
+        EXPECT_TRUE(beat.beaten) << "the attack never beat the corker; the player is at " << Of(x) << PlayAt(m_errors);
+        return beat;
     }
     // A corker's cork just shot by drawFire (which finds the corker, draws
     // its shot and takes the player clear): the cork turns, comes back and
@@ -242,50 +319,12 @@ TEST_F(EnemyScripts, TheMarkersOverPlatformsAndCannonsSetHowTheyMove) {
 // frame, and the corker's death stands still where it fell, in the corker's
 // own look.
 TEST_F(EnemyScripts, ACorkerBeatenTakesItsCorkDownWithIt) {
-    constexpr int kAttack = 90;
     EnterAfresh(a::s44b1);
     if (HasFatalFailure()) return;
     Val corker(-4);
-    int jumpHeld = 0;  // frames the jump key stays down
-    Down(kRight);
-    const bool near = Until([&] {
-        if (jumpHeld > 0 && --jumpHeld == 0) Up(kJump);
-        const std::vector<Val> found = All(a::oPCorkerSide);
-        if (found.empty()) return false;
-        corker = found[0];
-        const Val shot = F().Of(corker)[cork];
-        if (V(corker, pause_Action2) == 1 && jumpHeld == 0 && OnGround() &&
-            V(shot, bbox_left) - Of(bbox_right) < 30) {
-            Down(kJump);
-            jumpHeld = 20;
-        }
-        return Of(bbox_right) >= V(corker, bbox_left) - 50 && IsTrue(F().Call(fn::instance_exists, shot));
-    }, 700);
-    ASSERT_TRUE(near) << "the walk never came up to the corker with its cork out; the player is at " << Of(x)
-                      << PlayAt(m_errors);
-    const Val shot = F().Of(corker)[cork];
-    double look = V(corker, subSprite1);
-    bool together = false;
-    int frame = 0;
-    const bool beaten = Until([&] {
-        if (jumpHeld > 0 && --jumpHeld == 0) Up(kJump);
-        // Comes down just in front of the corker, not over it.
-        if (IsTrue(F().Call(fn::instance_exists, corker)) && Of(bbox_right) >= V(corker, bbox_left) - 14) Up(kRight);
-        if (frame % 4 == 0) Down(kAttack);
-        if (frame % 4 == 2) Up(kAttack);
-        ++frame;
-        if (IsTrue(F().Call(fn::instance_exists, corker))) {
-            look = V(corker, subSprite1);
-            return false;
-        }
-        together = !IsTrue(F().Call(fn::instance_exists, shot));
-        return true;
-    }, 90);
-    Up(kAttack);
-    Up(kJump);
-    Up(kRight);
-    ASSERT_TRUE(beaten) << "the attack never beat the corker; the player is at " << Of(x) << PlayAt(m_errors);
-    EXPECT_TRUE(together) << "the cork outlived its corker";
+    const Beating beat = BeatTheSideCorker(corker);
+    ASSERT_TRUE(beat.beaten);
+    EXPECT_TRUE(beat.together) << "the cork outlived its corker";
     // Each death names the kind it was made for.
     Val death(-4), corkDeath(-4);
     for (const Val& d : All(a::pEnemyDeath)) {
@@ -294,7 +333,36 @@ TEST_F(EnemyScripts, ACorkerBeatenTakesItsCorkDownWithIt) {
     }
     EXPECT_GE(ToReal(corkDeath), 0) << "the cork left no death";
     ASSERT_GE(ToReal(death), 0) << "the corker left no death";
-    EXPECT_EQ(V(death, subSprite1), look) << "the death does not wear the corker's look";
+    EXPECT_EQ(V(death, subSprite1), beat.look) << "the death does not wear the corker's look";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The side corker shoots at the player walking up, who backs off and
+// watches the cork come back and be caught: the corker parks it, hidden at
+// its feet, and keeps it as its own. Walked up to again, it shoots a new
+// cork, jumped by the player, whose attack beats the corker. The new cork
+// goes down with it, leaving its death; the parked one, whose corker is now
+// gone, is taken out quietly in the enemies' next pass that looks for it.
+TEST_F(EnemyScripts, ACorkerBeatenAfterACatchTakesItsEarlierCorkDownToo) {
+    EnterAfresh(a::s44b1);
+    if (HasFatalFailure()) return;
+    Val corker(-4);
+    ASSERT_TRUE(DrawSideCorkersFire(corker)) << "the corker never shot, or the player never got clear" << PlayAt(m_errors);
+    const Val parked = F().Of(corker)[cork];
+    ASSERT_TRUE(Until([&] { return V(corker, pause_Action2) == 0; }, 300)) << "the cork was never caught" << PlayAt(m_errors);
+    G().Frames(2);
+    ASSERT_EQ(V(parked, visible), 0) << "the caught cork is not parked";
+    const Beating beat = BeatTheSideCorker(corker);
+    ASSERT_TRUE(beat.beaten);
+    ASSERT_FALSE(Eq(beat.shot, parked)) << "the corker did not shoot again";
+    EXPECT_TRUE(beat.together) << "the new cork outlived its corker";
+    // The enemies' pass looks for a gone tracker on the first of every
+    // five frames.
+    ASSERT_TRUE(Until([&] { return !IsTrue(F().Call(fn::instance_exists, parked)); }, 6))
+        << "the parked cork outlived its corker" << PlayAt(m_errors);
+    int corkDeaths = 0;
+    for (const Val& d : All(a::pEnemyDeath)) corkDeaths += V(d, target_Object) == a::oCork ? 1 : 0;
+    EXPECT_EQ(corkDeaths, 1) << "the parked cork left a death, or the new one none";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
@@ -303,26 +371,10 @@ TEST_F(EnemyScripts, ACorkerBeatenTakesItsCorkDownWithIt) {
 // back into the corker, which catches it (hides it at its feet and reloads);
 // walked up to again, it shoots a new cork.
 TEST_F(EnemyScripts, ACorkerCatchesItsCorkAndShootsAgain) {
-    constexpr int kLeft = 37;
     EnterAfresh(a::s44b1);
     if (HasFatalFailure()) return;
     Val corker(-4);
-    // Walks up until the corker shoots, then back clear of the cork's flight.
-    auto drawFire = [&]() {
-        Down(kRight);
-        const bool fired = Until([&] {
-            const std::vector<Val> found = All(a::oPCorkerSide);
-            if (found.empty()) return false;
-            corker = found[0];
-            return V(corker, pause_Action2) == 1;
-        }, 700);
-        Up(kRight);
-        if (!fired) return false;
-        Down(kLeft);
-        const bool clear = Until([&] { return Of(x) < V(corker, x) - 130; }, 120);
-        Up(kLeft);
-        return clear;
-    };
+    auto drawFire = [&]() { return DrawSideCorkersFire(corker); };
     CaughtAndShotAgain(corker, drawFire, [](const Val&) {});
 }
 

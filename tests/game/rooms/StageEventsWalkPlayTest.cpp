@@ -6,7 +6,8 @@
 // together and its bump, and its comet crash, whose warp puts the players
 // down at its marker; stage 59's scenery changes, which bring their
 // background sets back as a walker passes each; and the fifth bonus room's
-// enemy rush, which holds the enemies back and brings in the first wave.
+// enemy rush, which holds the enemies back and brings in the first wave,
+// and the chosen jumper of its second wave, heard charging and leaping.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -328,6 +329,51 @@ TEST_F(StageEventsWalkPlay, TheEnemyRushHoldsItsEnemiesBackAndBringsInTheFirstWa
         if (!Eq(e, first)) EXPECT_FALSE(IsTrue(F().Of(e)[isSpawned])) << "an enemy came in before its wave";
     }
     EXPECT_EQ(V(rush, isActive), 1);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The second wave's chosen jumper, brought in by the rush, jumps with the
+// leap's sound. Its first interval, from its spawn, starts under the mark
+// that arms the wind-up, so that jump comes straight; each later one comes
+// after a wind-up, whose charge sound is heard twelve frames before the
+// jump. No charge sound comes before the first wind-up.
+TEST_F(StageEventsWalkPlay, TheRushsChosenJumperChargesAndLeapsWithItsSounds) {
+    // The second wave is brought in 120 + 240 steps after the 31 holding
+    // ones, its enemy in play once the stage manager has counted its spawn
+    // effect down (with a second to spare).
+    constexpr int kSecondWave = 31 + 120 + 240 + 14 * 8 + 60;
+    // The wind-up frame left at which the charge sound comes.
+    constexpr double kChargeAt = 12;
+    EnterAfresh(a::s25b5);
+    const Val jumper = Placed(a::kChosenJumperB);
+    ASSERT_GE(ToReal(jumper), 0) << "the rush holds no chosen jumper";
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(jumper)[isSpawned]); }, kSecondWave))
+        << "the second wave never brought the jumper in" << Where();
+    int charges = 0, leaps = 0;
+    bool wasGrounded = IsTrue(F().Of(jumper)[onGround]);
+    double windUp = V(jumper, pause_Action3);
+    for (int n = 0; n < 400 && leaps < 3; ++n) {
+        G().Frames(1);
+        const bool charging = gametest::Sounding(a::kSoundChargeMinigame), leaping = gametest::Sounding(a::kLeapSound);
+        const double now = V(jumper, pause_Action3);
+        if (now == kChargeAt && windUp != kChargeAt) {
+            EXPECT_TRUE(charging) << "no charge sound as the wind-up reached " << kChargeAt << ", frame " << n;
+            ++charges;
+        } else if (charges == 0) {
+            EXPECT_FALSE(charging) << "a charge sound before the wind-up, frame " << n;
+        }
+        const bool jumped = wasGrounded && V(jumper, speed_V) < 0;
+        if (jumped) {
+            EXPECT_TRUE(leaping) << "the jump came without the leap's sound, frame " << n;
+            EXPECT_EQ(charges, leaps) << "jump " << leaps << " came after " << charges << " wind-ups";
+            ++leaps;
+        } else if (leaps == 0) {
+            EXPECT_FALSE(leaping) << "a leap's sound before any jump, frame " << n;
+        }
+        wasGrounded = IsTrue(F().Of(jumper)[onGround]);
+        windUp = now;
+    }
+    EXPECT_EQ(leaps, 3) << "the jumper did not jump three times" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
