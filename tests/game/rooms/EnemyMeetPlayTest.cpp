@@ -13,7 +13,9 @@
 // stage 37's bees, taptaps and balloon mice dressed by the markers laid over
 // them; stage 40's second bonus room, where a beaten minchi falls into the
 // tide's pool and a landing pushes the locodile down; stage 35's twister,
-// which bursts the rope-bridge plank at its foot as the run comes up.
+// which bursts the rope-bridge plank at its foot as the run comes up; the
+// hazards that take enemies out of stage 25's enemy rush and beat stage 18's
+// taptap with the screech.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -597,6 +599,68 @@ TEST_F(EnemyMeet, TheLoopingWalkerTurnsAtTheEndsOfItsLedge) {
     }
     EXPECT_GE(turns, 3) << "the walker did not pace to and fro on its ledge";
     EXPECT_FALSE(Of(invincibility) > 0) << "the walker reached the players";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 25's fifth bonus room, the enemy rush: its first hazard lies on the
+// floor just ahead of the first kind brought in, the ice walker. The player
+// waits at the start; brought in, the walker walks on into the hazard, which
+// takes it out of the room: it is gone without a death actor, and the
+// room's count of its enemies drops by one on that frame.
+TEST_F(EnemyMeet, TheRushsHazardTakesTheIceWalkerOutOfTheRoom) {
+    EnterAfresh(a::s25b5);
+    if (HasFatalFailure()) return;
+    const Val walker = First(a::kIceWalkerB);
+    ASSERT_TRUE(Alive(walker)) << "the rush holds no ice walker";
+    const Val hazard = First(a::pHazard);
+    ASSERT_EQ(V(hazard, damageEnemies), 2) << "the rush's first hazard does not take enemies out";
+    ASSERT_LT(V(walker, bbox_right), V(hazard, bbox_left)) << "the walker does not stand short of the hazard";
+    const double start = Of(x);
+    double before = 0, after = 0;
+    const bool gone = Until([&] {
+        before = ToReal(F().global[g::Bonus_Enemies]);
+        G().Frames(1);
+        after = ToReal(F().global[g::Bonus_Enemies]);
+        return !Alive(walker);
+    }, 600);
+    ASSERT_TRUE(gone) << "the ice walker never came into the hazard" << PlayAt(m_errors);
+    EXPECT_EQ(after, before - 1) << "the count of the room's enemies did not drop with the walker";
+    for (const Val& d : All(a::pEnemyDeath)) EXPECT_NE(V(d, inheritedObject), a::kIceWalkerB) << "the walker left a death actor";
+    EXPECT_TRUE(Alive(hazard)) << "the hazard went with the walker";
+    EXPECT_EQ(Of(x), start) << "the player moved";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 18's hazard that hurts enemies with the screech lies on the floor
+// near the far end, a taptap beyond it. The player walks on past the weather
+// zones until the taptap is in play, and stops: the taptap walks toward the
+// player into the hazard, which beats it with the screech, heard on the
+// death actor it leaves.
+TEST_F(EnemyMeet, Stage18sHazardBeatsTheTaptapWithTheScreech) {
+    EnterAfresh(a::s18);
+    if (HasFatalFailure()) return;
+    // Out of play, beyond the view, the taptap is not among the instances.
+    Down(kRight);
+    const bool inPlay = Until([&] { return Exists(a::oTaptap) && IsTrue(F().Of(First(a::oTaptap))[isInView]); }, 600);
+    Up(kRight);
+    ASSERT_TRUE(inPlay) << "the taptap never came into play; the player is at " << Of(x) << PlayAt(m_errors);
+    ASSERT_TRUE(Exists(a::pHazard)) << "stage 18 holds no hazard";
+    const Val taptap = First(a::oTaptap), hazard = First(a::pHazard);
+    ASSERT_EQ(V(hazard, damageEnemies), 1) << "the hazard does not hurt enemies";
+    ASSERT_LT(V(hazard, bbox_right), V(taptap, bbox_left)) << "the taptap does not stand beyond the hazard";
+    ASSERT_LT(Of(bbox_right), V(hazard, bbox_left)) << "the walk ran on to the hazard";
+    bool screech = false;
+    const bool beaten = Until([&] {
+        screech = gametest::Sounding(a::kSoundScreech);
+        return !Alive(taptap);
+    }, 600);
+    ASSERT_TRUE(beaten) << "the taptap never came into the hazard; it is at " << V(taptap, x) << PlayAt(m_errors);
+    Val death;
+    for (const Val& d : All(a::pEnemyDeath)) {
+        if (V(d, inheritedObject) == a::oTaptap) death = d;
+    }
+    ASSERT_TRUE(Alive(death)) << "the beaten taptap left no death actor";
+    EXPECT_TRUE(screech || gametest::Sounding(a::kSoundScreech)) << "the hazard beat the taptap without the screech";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
