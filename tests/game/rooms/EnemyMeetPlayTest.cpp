@@ -612,7 +612,8 @@ TEST_F(EnemyMeet, TheRushsHazardTakesTheIceWalkerOutOfTheRoom) {
     if (HasFatalFailure()) return;
     const Val walker = First(a::kIceWalkerB);
     ASSERT_TRUE(Alive(walker)) << "the rush holds no ice walker";
-    const Val hazard = First(a::pHazard);
+    ASSERT_TRUE(Exists(a::oHazard_BigSaw)) << "the rush holds no hazard with a body";
+    const Val hazard = First(a::oHazard_BigSaw);
     ASSERT_EQ(V(hazard, damageEnemies), 2) << "the rush's first hazard does not take enemies out";
     ASSERT_LT(V(walker, bbox_right), V(hazard, bbox_left)) << "the walker does not stand short of the hazard";
     const double start = Of(x);
@@ -632,23 +633,20 @@ TEST_F(EnemyMeet, TheRushsHazardTakesTheIceWalkerOutOfTheRoom) {
 }
 
 // Stage 18's hazard that hurts enemies with the screech lies on the floor
-// near the far end, a taptap beyond it. The player walks on past the weather
-// zones until the taptap is in play, and stops: the taptap walks toward the
-// player into the hazard, which beats it with the screech, heard on the
-// death actor it leaves.
+// behind the players' start, a taptap beyond it against the left wall. As
+// the stage starts, the taptap walks toward the players into the hazard,
+// which beats it with the screech, heard on the death actor it leaves; the
+// player, who stays at the start, is not touched.
 TEST_F(EnemyMeet, Stage18sHazardBeatsTheTaptapWithTheScreech) {
-    EnterAfresh(a::s18);
-    if (HasFatalFailure()) return;
-    // Out of play, beyond the view, the taptap is not among the instances.
-    Down(kRight);
-    const bool inPlay = Until([&] { return Exists(a::oTaptap) && IsTrue(F().Of(First(a::oTaptap))[isInView]); }, 600);
-    Up(kRight);
-    ASSERT_TRUE(inPlay) << "the taptap never came into play; the player is at " << Of(x) << PlayAt(m_errors);
-    ASSERT_TRUE(Exists(a::pHazard)) << "stage 18 holds no hazard";
-    const Val taptap = First(a::oTaptap), hazard = First(a::pHazard);
+    // Entered afresh, and watched from the room's first frame: the taptap
+    // comes to the hazard within the first second.
+    F().Call(player_Checkpoint_Clear, 1);
+    ASSERT_TRUE(G().EnterAfresh(a::s18));
+    ASSERT_TRUE(Exists(a::oTaptap) && Exists(a::oHazard_BigSaw)) << "stage 18 holds no taptap or no hazard";
+    const Val taptap = First(a::oTaptap), hazard = First(a::oHazard_BigSaw);
     ASSERT_EQ(V(hazard, damageEnemies), 1) << "the hazard does not hurt enemies";
-    ASSERT_LT(V(hazard, bbox_right), V(taptap, bbox_left)) << "the taptap does not stand beyond the hazard";
-    ASSERT_LT(Of(bbox_right), V(hazard, bbox_left)) << "the walk ran on to the hazard";
+    ASSERT_LT(V(taptap, bbox_right), V(hazard, bbox_left)) << "the taptap does not stand beyond the hazard";
+    ASSERT_LT(V(hazard, bbox_right), Of(bbox_left)) << "the hazard is not behind the start";
     bool screech = false;
     const bool beaten = Until([&] {
         screech = gametest::Sounding(a::kSoundScreech);
@@ -661,6 +659,7 @@ TEST_F(EnemyMeet, Stage18sHazardBeatsTheTaptapWithTheScreech) {
     }
     ASSERT_TRUE(Alive(death)) << "the beaten taptap left no death actor";
     EXPECT_TRUE(screech || gametest::Sounding(a::kSoundScreech)) << "the hazard beat the taptap without the screech";
+    EXPECT_FALSE(IsTrue(F().global[g::player_isDead][0])) << "the player was hurt at the start";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
