@@ -14,6 +14,7 @@
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
 #include "tests/game/rooms/KeyPlay.h"
+#include "tests/game/rooms/ThrowerRide.h"
 
 namespace {
 
@@ -24,25 +25,11 @@ const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 namespace a = game::assets;
 using kwl::Val;
 
-// The arrows, Space to jump, Z to attack (a throw while carrying), X to take
-// the partner up.
-constexpr int kLeft = 37, kRight = 39, kJump = 32, kAttack = 90, kPiggyback = 88;
-constexpr int kWalkFrames = 600, kMoveFrames = 120;
-// Base states: carrying the partner; the thrown partner's state, and the
-// state a twister knocks a caught player into.
-constexpr double kCarrying = 26, kThrown = 31, kCaught = 16;
+// The state a twister knocks a caught player into.
+constexpr double kCaught = 16;
 
-class TwisterThrow : public gametest::StagePlay {
+class TwisterThrow : public gametest::ThrowerRidePlay {
 protected:
-    void SetUp() override {
-        StagePlay::SetUp();
-        if (HasFatalFailure()) return;
-        ASSERT_EQ(Party(), "");
-    }
-    void TearDown() override {
-        for (int key : {kLeft, kRight, kJump, kAttack, kPiggyback}) Up(key);
-        StagePlay::TearDown();
-    }
     std::string Where(const Val& who) {
         return PlayAt(m_errors) + ", at " + std::to_string(V(who, x)) + "," + std::to_string(V(who, y)) + " in state " +
                std::to_string(V(who, state));
@@ -59,7 +46,7 @@ TEST_F(TwisterThrow, TheTwisterTurnsAThrownPartnerBackWithItsPushAndLeavesItThro
     EnterAfreshOnFoot(a::s35);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(Exists(a::oTwister)) << "stage 35 holds no twister";
-    const Val twister = First(a::oTwister), lead = P(), turtle = F().Of(P())[otherPlayer];
+    const Val twister = First(a::oTwister), lead = P(), turtle = Partner();
     ASSERT_TRUE(IsTrue(F().Of(turtle)[isCompanion])) << "the turtle is not the partner";
     ASSERT_LT(V(twister, bbox_bottom), Of(bbox_top)) << "the twister reaches down to a walker";
 
@@ -68,11 +55,7 @@ TEST_F(TwisterThrow, TheTwisterTurnsAThrownPartnerBackWithItsPushAndLeavesItThro
     Up(kRight);
     ASSERT_TRUE(near && Until([&] { return Of(speed_H) == 0 && OnGround(); }, kMoveFrames))
         << "the walk never stopped short of the twister" << Where(lead);
-    Down(kPiggyback);
-    const bool carrying = Until([&] { return Of(baseState) == kCarrying; }, kMoveFrames);
-    G().Frames(30);
-    Up(kPiggyback);
-    ASSERT_TRUE(carrying) << "the turtle was not taken up" << Where(lead);
+    ASSERT_TRUE(TakeUpThePartner()) << "the turtle was not taken up" << Where(lead);
     // Up past the twister's foot, then the throw.
     Down(kJump);
     const bool risen = Until([&] { return Of(bbox_bottom) < V(twister, bbox_bottom) + 10; }, kMoveFrames);
