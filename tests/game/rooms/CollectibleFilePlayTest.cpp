@@ -8,6 +8,8 @@
 // cartridge does at the touch of a ridden Ziv's tongue. Stage 1's first
 // bonus room shows the moon coin of a file that holds it taken. And stage
 // 20's Rivaza, ridden into stage 16, is taken back by its empty statue.
+// In stage 25's second bonus room, a walking taptap that comes through the
+// file's shard, rung by the player's touch, only brings its alarm on.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -255,6 +257,63 @@ TEST_F(CollectibleFilePlay, ARivazaRiddenInFromStage20IsTakenBackByStage16sEmpty
     EXPECT_FALSE(Exists(a::kRivaza)) << "the creature stayed";
     EXPECT_TRUE(IsSprite(empty, a::kSpriteFigureNugget)) << "the statue does not show the Rivaza's figure";
     EXPECT_TRUE(gametest::Sounding(a::kSoundStatueTakeIn)) << "the statue took the creature in silently";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 25's second bonus room, on a file holding its comet shard: the
+// shard on the floor behind the start shows taken. The walker steps back
+// onto it, which rings its ghost sound, and jumps on over the taptap walking
+// up to the start. The taptap, walking on, not knocked, comes through the
+// rung shard: each frame of the touch only brings the shard's alarm on, and
+// the shard stays, taken, silent.
+TEST_F(CollectibleFilePlay, ATaptapWalkingThroughARungShardOnlyBringsItsAlarmOn) {
+    constexpr int kStage25 = 24;
+    const std::string file = WithEntries(ProgressSave({61}, "0|-1", 1, 1), "coins_CometShard", {{kStage25, "0-2-0-0-0"}});
+    ASSERT_EQ(OnTheFirstMap(file), "") << Where();
+    ASSERT_TRUE(G().Enter(a::s25b2)) << Where();
+    G().Frames(30);
+    ASSERT_TRUE(Exists(a::oCometShard) && Exists(a::oTaptap)) << "the room holds no shard or no taptap";
+    const Val shard = First(a::oCometShard), taptap = First(a::oTaptap);
+    ASSERT_EQ(V(shard, collected), 1) << "the file's shard does not show taken";
+    ASSERT_LT(V(shard, bbox_right), Of(bbox_left)) << "the shard is not behind the start";
+    // Back onto the shard: it rings.
+    IO_OnKeyDown(kLeft, 0, false);
+    const bool rung = Until([&] { return V(shard, soundPlayed) == 1; }, kWalkFrames);
+    IO_OnKeyUp(kLeft, 0);
+    ASSERT_TRUE(rung) << "the walk back never touched the shard" << Where();
+    // On over the taptap as it comes up.
+    ASSERT_TRUE(Until([&] { return V(taptap, bbox_left) - Of(bbox_right) < 40; }, kWalkFrames))
+        << "the taptap never came; it is at " << V(taptap, x) << Where();
+    IO_OnKeyDown(kRight, 0, false);
+    IO_OnKeyDown(kJump, 0, false);
+    const bool over = Until([&] { return Of(bbox_left) > V(taptap, bbox_right) + 8 && IsTrue(F().Of(Player())[onGround]); }, 120);
+    IO_OnKeyUp(kJump, 0);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(over) << "the jump never cleared the taptap" << Where();
+    ASSERT_EQ(V(taptap, isActive), 0) << "the jump set the taptap going";
+    // The taptap walks on through the shard.
+    // Boxes a pixel or more into each other (a sliver less is not a meeting
+    // of the masks).
+    auto meets = [&](const Val& one, const Val& two) {
+        return V(one, bbox_right) > V(two, bbox_left) + 1 && V(one, bbox_left) < V(two, bbox_right) - 1 &&
+               V(one, bbox_bottom) > V(two, bbox_top) + 1 && V(one, bbox_top) < V(two, bbox_bottom) - 1;
+    };
+    int touches = 0, brought = 0;
+    bool rang = false;
+    for (int k = 0; k < kWalkFrames && (touches == 0 || meets(taptap, shard)); ++k) {
+        G().Frames(1);
+        ASSERT_TRUE(Alive(shard)) << "the taptap took the shard" << Where();
+        ASSERT_FALSE(meets(Player(), shard)) << "the player came back to the shard" << Where();
+        rang = rang || gametest::Sounding(a::kSoundCoinNumberBase + 2);
+        if (!meets(taptap, shard)) continue;
+        ++touches;
+        if (ToReal(F().Of(shard)[names::alarm][0]) == 1) ++brought;
+    }
+    ASSERT_GT(touches, 0) << "the taptap never came to the shard; it is at " << V(taptap, x) << Where();
+    EXPECT_EQ(brought, touches) << "the taptap's touch did not bring the shard's alarm on";
+    EXPECT_EQ(V(taptap, isActive), 0) << "the taptap was set going";
+    EXPECT_EQ(V(shard, collected), 1);
+    EXPECT_FALSE(rang) << "the rung shard rang again";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -15,7 +15,9 @@
 // stage 37's bees, taptaps and balloon mice dressed by the markers laid over
 // them; stage 40's second bonus room, where a beaten minchi falls into the
 // tide's pool and a landing pushes the locodile down; stage 35's twister,
-// which bursts the rope-bridge plank at its foot as the run comes up.
+// which bursts the rope-bridge plank at its foot as the run comes up; the
+// hazards that take enemies out of stage 25's enemy rush and beat stage 18's
+// taptap with the screech.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -736,6 +738,67 @@ TEST_F(EnemyMeet, TheLoopingWalkerTurnsAtTheEndsOfItsLedge) {
     }
     EXPECT_GE(turns, 3) << "the walker did not pace to and fro on its ledge";
     EXPECT_FALSE(Of(invincibility) > 0) << "the walker reached the players";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 25's fifth bonus room, the enemy rush: its first hazard lies on the
+// floor just ahead of the first kind brought in, the ice walker. The player
+// waits at the start; brought in, the walker walks on into the hazard, which
+// takes it out of the room: it is gone without a death actor, and the
+// room's count of its enemies drops by one on that frame.
+TEST_F(EnemyMeet, TheRushsHazardTakesTheIceWalkerOutOfTheRoom) {
+    EnterAfresh(a::s25b5);
+    if (HasFatalFailure()) return;
+    const Val walker = First(a::kIceWalkerB);
+    ASSERT_TRUE(Alive(walker)) << "the rush holds no ice walker";
+    ASSERT_TRUE(Exists(a::oHazard_BigSaw)) << "the rush holds no hazard with a body";
+    const Val hazard = First(a::oHazard_BigSaw);
+    ASSERT_EQ(V(hazard, damageEnemies), 2) << "the rush's first hazard does not take enemies out";
+    ASSERT_LT(V(walker, bbox_right), V(hazard, bbox_left)) << "the walker does not stand short of the hazard";
+    const double start = Of(x);
+    double before = 0, after = 0;
+    const bool gone = Until([&] {
+        before = ToReal(F().global[g::Bonus_Enemies]);
+        G().Frames(1);
+        after = ToReal(F().global[g::Bonus_Enemies]);
+        return !Alive(walker);
+    }, 600);
+    ASSERT_TRUE(gone) << "the ice walker never came into the hazard" << PlayAt(m_errors);
+    EXPECT_EQ(after, before - 1) << "the count of the room's enemies did not drop with the walker";
+    for (const Val& d : All(a::pEnemyDeath)) EXPECT_NE(V(d, inheritedObject), a::kIceWalkerB) << "the walker left a death actor";
+    EXPECT_TRUE(Alive(hazard)) << "the hazard went with the walker";
+    EXPECT_EQ(Of(x), start) << "the player moved";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 18's hazard that hurts enemies with the screech lies on the floor
+// behind the players' start, a taptap beyond it against the left wall. As
+// the stage starts, the taptap walks toward the players into the hazard,
+// which beats it with the screech, heard on the death actor it leaves; the
+// player, who stays at the start, is not touched.
+TEST_F(EnemyMeet, Stage18sHazardBeatsTheTaptapWithTheScreech) {
+    // Entered afresh, and watched from the room's first frame: the taptap
+    // comes to the hazard within the first second.
+    F().Call(player_Checkpoint_Clear, 1);
+    ASSERT_TRUE(G().EnterAfresh(a::s18));
+    ASSERT_TRUE(Exists(a::oTaptap) && Exists(a::oHazard_BigSaw)) << "stage 18 holds no taptap or no hazard";
+    const Val taptap = First(a::oTaptap), hazard = First(a::oHazard_BigSaw);
+    ASSERT_EQ(V(hazard, damageEnemies), 1) << "the hazard does not hurt enemies";
+    ASSERT_LT(V(taptap, bbox_right), V(hazard, bbox_left)) << "the taptap does not stand beyond the hazard";
+    ASSERT_LT(V(hazard, bbox_right), Of(bbox_left)) << "the hazard is not behind the start";
+    bool screech = false;
+    const bool beaten = Until([&] {
+        screech = gametest::Sounding(a::kSoundScreech);
+        return !Alive(taptap);
+    }, 600);
+    ASSERT_TRUE(beaten) << "the taptap never came into the hazard; it is at " << V(taptap, x) << PlayAt(m_errors);
+    Val death;
+    for (const Val& d : All(a::pEnemyDeath)) {
+        if (V(d, inheritedObject) == a::oTaptap) death = d;
+    }
+    ASSERT_TRUE(Alive(death)) << "the beaten taptap left no death actor";
+    EXPECT_TRUE(screech || gametest::Sounding(a::kSoundScreech)) << "the hazard beat the taptap without the screech";
+    EXPECT_FALSE(IsTrue(F().global[g::player_isDead][0])) << "the player was hurt at the start";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -2,7 +2,7 @@
 // Ziv ridden from stage 16's statue into stage 38, fired over the
 // salamancers by the cannon at the start, the rider hopping off, throwing
 // the turtle and getting back on. Shared by the playing cases that go on
-// from there.
+// from there, and by the party cases that take the turtle up and throw it.
 #pragma once
 
 #include <cmath>
