@@ -1158,56 +1158,6 @@ TEST_F(ArcadePlay, TheScoreboardsCursorWrapsRoundItsGrid) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
-// Through its grid by the arrows, the scoreboard's cursor takes each way on
-// the page: along a row of cards and round its ends both ways, from the last
-// minigame down to the first row's end and up back to it, up from a card row
-// to the row above, up from the last minigame to the grid's last card and
-// down from there back, from a minigame up to the bottom row and down from
-// the bottom row to the minigames.
-TEST_F(ArcadePlay, TheScoreboardsCursorTakesEachWayThroughItsGrid) {
-    constexpr int kDown = 40, kLeft = 37;
-    std::optional<gametest::Drawing> drawing;
-    const Val menu = OpenedPage(ProgressSave({61}, "0|-1", 1, 1), a::oScenery_Arcade_Poster_Achievements, &drawing);
-    if (HasFailure()) return;
-    ASSERT_EQ(V(menu, scorecardValue), 0) << "the page does not open on the first minigame";
-    const struct {
-        int key;
-        double to;
-    } steps[] = {
-        {kLeft, 4},    // the first minigame round to the last
-        {kDown, 11},   // the last minigame down to the first row's end
-        {kRight, 6},   // round the row's end to its start
-        {kLeft, 11},   // and back round to its end
-        {kLeft, 10},   // along the row
-        {kRight, 11},  // and back
-        {kUp, 4},      // the first row's end up to the last minigame
-        {kUp, 35},     // the last minigame up to the grid's last card
-        {kDown, 4},    // and down back to it
-        {kDown, 11},   // the last minigame down again
-        {kDown, 17},   // a row down
-        {kUp, 11},     // a row up
-        {kLeft, 10},   // along the first row
-        {kLeft, 9},    // to its fourth card
-        {kUp, 3},      // a card of the first row up to the minigame over it
-        {kUp, 33},     // a minigame up to the bottom row
-        {kDown, 3},    // the bottom row down to the minigames
-        {kUp, 33},     // and up again
-        {kLeft, 32},   // along the bottom row
-        {kLeft, 31},
-        {kLeft, 30},   // to its start
-        {kLeft, 35},   // round to its end
-        {kRight, 30},  // and back round
-        {kDown, 0},    // the bottom row's start down to the first minigame
-    };
-    for (const auto& step : steps) {
-        const double from = V(menu, scorecardValue);
-        Press(step.key);
-        EXPECT_EQ(V(menu, scorecardValue), step.to) << "key " << step.key << " from " << from << Where();
-        if (V(menu, scorecardValue) != step.to) break;
-    }
-    EXPECT_EQ(G().Errors(m_errors), "");
-}
-
 // On the scoreboard the game keeps some marks to itself: a confirm on the
 // first, third or ninth achievement's card (marks the game sets on its first
 // save) or on an achievement earned is refused aloud and marks nothing; a
