@@ -1158,6 +1158,47 @@ TEST_F(ArcadePlay, TheScoreboardsCursorWrapsRoundItsGrid) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// The scoreboard's cursor played round the rest of its moves: along the
+// minigames' row; down from the last minigame onto the sixth column's top
+// card and up from it back; up from the last minigame to the grid's last
+// card and down from there back; left from a row's first card to the row's
+// last and right from there back, on every row; plain up and left inside
+// the grid. The cursor's look is the minigames' on their row and the
+// cards' on the grid.
+TEST_F(ArcadePlay, TheScoreboardsCursorTakesEveryMoveOfItsGrid) {
+    constexpr int kDown = 40, kLeft = 37;
+    constexpr double kMinigames = 5;
+    std::optional<gametest::Drawing> drawing;
+    const Val menu = OpenedPage(ProgressSave({61}, "0|-1", 1, 1), a::oScenery_Arcade_Poster_Achievements, &drawing);
+    if (HasFailure()) return;
+    ASSERT_EQ(V(menu, scorecardValue), 0) << "the page does not open on the first minigame";
+    struct Move {
+        int key;
+        double to;
+    };
+    const Move moves[] = {
+        {kRight, 1}, {kRight, 2}, {kRight, 3}, {kRight, 4},  // along the minigames
+        {kDown, 11}, {kUp, 4},                               // the last minigame and the top row's last card
+        {kUp, 35},   {kDown, 4},                             // the last minigame and the grid's last card
+        {kDown, 11}, {kRight, 6},  {kLeft, 11},              // the wraps of each row
+        {kDown, 17}, {kRight, 12}, {kLeft, 17}, {kDown, 23}, {kRight, 18}, {kLeft, 23},
+        {kDown, 29}, {kRight, 24}, {kLeft, 29}, {kDown, 35}, {kRight, 30}, {kLeft, 35},
+        {kUp, 29},   {kLeft, 28},  {kUp, 22},                // plain moves inside the grid
+    };
+    double from = 0;
+    for (const Move& move : moves) {
+        SCOPED_TRACE("key " + std::to_string(move.key) + " from " + std::to_string(int(from)));
+        Press(move.key);
+        const double at = V(menu, scorecardValue);
+        ASSERT_EQ(at, move.to) << Where();
+        EXPECT_EQ(V(menu, sprite_index),
+                  at < kMinigames ? a::kSpriteScoreboardCursorMinigame : a::kSpriteScoreboardCursor)
+            << "the cursor has the other look";
+        from = at;
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 // On the scoreboard the game keeps some marks to itself: a confirm on the
 // first, third or ninth achievement's card (marks the game sets on its first
 // save) or on an achievement earned is refused aloud and marks nothing; a
