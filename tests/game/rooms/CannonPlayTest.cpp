@@ -16,6 +16,7 @@
 // degree, the other once along its sweep, which fires only at an end of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -276,6 +277,36 @@ TEST_F(Cannons, ASwingingManualCannonRefusesAJumpWhileItsAimIsBetweenWholeDegree
     ASSERT_FALSE(HasFailure());
     EXPECT_EQ(aims, (std::vector<double>{337.5, aims.back()}));
     EXPECT_TRUE(aims.back() == 315 || aims.back() == 360) << "it fired at " << aims.back();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The same swinging cannon with its rider sitting in it, jump never pressed:
+// the aim sweeps up to its finish, straight up, turns there and steps back
+// down through the half step to its start, and turns again, the rider held
+// in the seat the whole time.
+TEST_F(Cannons, ASwingingCannonsAimTurnsAtItsFinishAndStepsBackToItsStart) {
+    EnterStage(a::s24b1);
+    const Val cannon = CannonNear(a::pCannon, 32);
+    ASSERT_EQ(V(cannon, x), 32) << "the bonus room has no cannon behind the start";
+    Down(kLeft);
+    const bool seated = Until([&] { return Held() == V(cannon, id); }, kWalkFrames);
+    Up(kLeft);
+    ASSERT_TRUE(seated) << "the walk never came into the cannon" << Where();
+    std::vector<double> aims{V(cannon, angle_Current)};
+    bool held = true;
+    const bool back = Until([&] {
+        held = held && Of(baseState) == kHeld;
+        if (aims.back() != V(cannon, angle_Current)) aims.push_back(V(cannon, angle_Current));
+        // From the finish back to the start.
+        const auto finish = std::find(aims.begin(), aims.end(), 360.0);
+        return finish != aims.end() && aims.back() == 315 && finish < aims.end() - 1;
+    }, 2 * kWalkFrames);
+    std::string seen;
+    for (double aim : aims) seen += " " + std::to_string(aim);
+    ASSERT_TRUE(back) << "the aim never went from its finish back to its start:" << seen << Where();
+    EXPECT_TRUE(held) << "the rider left the seat" << Where();
+    const auto finish = std::find(aims.begin(), aims.end(), 360.0);
+    EXPECT_EQ(std::vector<double>(finish, aims.end()), (std::vector<double>{360, 337.5, 315})) << seen;
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
