@@ -440,6 +440,56 @@ TEST_F(DamagePlay, TheRirarsShotRingsTheBellAndSpinsTheAttackWheelAhead) {
     }
 }
 
+// Ahead of stage 49's bonus room's start the attack wheel again: the
+// Rirar shoots at it from the start and runs on under it, and once its
+// shot's wait is over shoots again, so close that the second shot comes
+// while the wheel still rests from the first. The first shot strikes the
+// wheel and is stopped; the second, in the wheel's rest, is refused: it
+// flies on through the wheel, which keeps the first as its striker.
+TEST_F(DamagePlay, ASecondShotAtTheAttackWheelWhileItRestsFromTheFirstFliesThrough) {
+    EnterMounted(a::s49b1, a::kRirar);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::pAttackWheel)) << "nothing ahead to shoot at";
+    const Val wheel = First(a::pAttackWheel);
+    ASSERT_TRUE(IsTrue(F().Of(Rider())[object_Direction])) << "the rider does not face the wheel";
+    IO_OnKeyDown(kAttack, 0, false);
+    ASSERT_TRUE(Until([&] { return Exists(a::kFallingShot); }, 10)) << "the attack shot nothing" << Where();
+    IO_OnKeyUp(kAttack, 0);
+    const Val first = First(a::kFallingShot);
+    IO_OnKeyDown(kRight, 0, false);
+    ASSERT_TRUE(Until([&] { return Eq(F().Of(wheel)[collisionSuccess], first); }, 40))
+        << "the first shot never struck the wheel" << Where();
+    EXPECT_TRUE(Until([&] { return !Alive(first); }, 3)) << "the first shot flew on through the wheel";
+    // Up to the wheel, then the second shot as soon as the wait is over.
+    const bool near = Until([&] { return R(bbox_right) >= V(wheel, bbox_left) - 24; }, kWalkFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(near) << "the rider never came up to the wheel" << Where();
+    ASSERT_TRUE(Until([&] { return R(wasGliding) == 0; }, 40)) << "the shot's wait never ended" << Where();
+    IO_OnKeyDown(kAttack, 0, false);
+    Val second(-4.0);
+    ASSERT_TRUE(Until([&] {
+        for (const Val& shot : All(a::kFallingShot)) second = shot;
+        return Alive(second);
+    }, 40)) << "the attack shot nothing the second time" << Where();
+    IO_OnKeyUp(kAttack, 0);
+    // Through the wheel while it rests: seen overlapping it with the rest
+    // still on, and on past its right side.
+    bool metInRest = false;
+    const bool through = Until([&] {
+        if (!Alive(second)) return true;
+        if (V(second, bbox_right) >= V(wheel, bbox_left) && V(second, bbox_left) <= V(wheel, bbox_right) &&
+            V(second, bbox_bottom) >= V(wheel, bbox_top) && V(second, bbox_top) <= V(wheel, bbox_bottom) &&
+            V(wheel, collisionPause) > 0) {
+            metInRest = true;
+        }
+        return V(second, bbox_left) > V(wheel, bbox_right);
+    }, 40);
+    ASSERT_TRUE(metInRest) << "the second shot did not come while the wheel rested" << Where();
+    EXPECT_TRUE(through && Alive(second)) << "the wheel stopped the second shot in its rest" << Where();
+    EXPECT_TRUE(Eq(F().Of(wheel)[collisionSuccess], first)) << "the second shot struck the resting wheel";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 // Stage 20, got onto its Rivaza from the start and ridden right: past the
 // anemometer target a snow wall stands on the floor, and the running head
 // breaks it, so the mount runs on through; further on a big saw stands on
