@@ -407,6 +407,13 @@ KWL_ROUTINE(kwl_Script_psychic, 1) {
             Call(fn::part_particles_create, system, right, at, type, 1);
         }
     };
+    // The room's particle holder is made by the stage manager's set-up, which
+    // may come after a psychic instance's creation in the room's order, while
+    // the psychic time is still what the last room left (the title, held
+    // paused, keeps the 1 its set-up gives). Without a holder there is nowhere
+    // to make the particles: reading its system and types would only raise
+    // runtime errors, so this call makes none and the instance stays hidden.
+    if (Not(Call(fn::instance_exists, Obj(kParticleHolder)))) return;
     emit({particle_PsychicHighlight, highlights, 260, 280, 3, 6, 0.2, 0.25, 20, 40, g::water_Colour_Fill});
     emit({particle_PsychicFloor, sparkles, 220, 320, 2, 4, 0.1, 0.2, 20, 30, g::water_Colour_Splash});
 }

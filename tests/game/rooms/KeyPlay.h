@@ -803,8 +803,17 @@ protected:
     }
     // The same with the players on foot: the game keeps a mount ridden in an
     // earlier case the players' from room to room, and the title sets them
-    // down, as it does for a player who quits to it.
+    // down, as it does for a player who quits to it. A player leaves a
+    // minigame only through the arcade hub or by quitting, which boots the
+    // game again, and both end its mode; the title reached straight from a
+    // minigame's room would keep the mode, and with it sprite tables that
+    // hold no mount for the next stage's ride, so the hub comes first then.
     void EnterAfreshOnFoot(int32_t room) {
+        if (ToReal(F().global[g::mode_Minigame]) != 0) {
+            ASSERT_TRUE(G().Enter(game::assets::m0));
+            ASSERT_TRUE(Until([&] { return ToReal(F().global[g::mode_Minigame]) == 0; }, 30))
+                << "the arcade hub kept the minigame mode";
+        }
         ASSERT_TRUE(G().Enter(game::assets::sTitle));
         G().Frames(5);
         EnterAfresh(room);

@@ -13,7 +13,8 @@
 // ends any minigame mode), and judges by what the player does: its state,
 // pose, place and speeds, and what it hears. The swimmer is also pressed
 // into the pool's wall from its floor, and the party's companion is
-// looked at in the minigames it comes along into.
+// looked at in the minigames it comes along into. Last, the mount stage 45
+// entered on foot after a minigame is ridden with its mount's sprite table.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -603,6 +604,23 @@ TEST_F(MinigamePlay, ZivsTongueLatchesOntoTheFlowerAheadAndThePullClearsTheJumpA
     EXPECT_GT(Of(x), startX + 30) << "the tongue did not reel the rider in" << Where();
     EXPECT_TRUE(spentFarOff) << "the jump was cleared far from the flower too";
     EXPECT_TRUE(clearedAtIt) << "the jump's latches were not cleared at the flower";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// A case that leaves minigame 1's room for the title, then enters the mount
+// stage 45 on foot, takes the way a player takes out of a minigame, through
+// the hub, which ends the minigame's mode: the stage's transformation has
+// the players ride Zader with its sprite table, which the ride's drawing
+// reads, and the stage plays with no runtime error.
+TEST_F(MinigamePlay, TheMountStageEnteredOnFootAfterAMinigameIsRiddenWithNoRuntimeError) {
+    FromTheHub(a::s91, 1);
+    if (HasFatalFailure()) return;
+    EnterAfreshOnFoot(a::s45);
+    if (HasFatalFailure()) return;
+    G().Frames(30);
+    EXPECT_EQ(Mode(), 0);
+    ASSERT_EQ(ToReal(F().Of(P())[state_MOUNT_ID]), a::kZader) << "the stage is not ridden on Zader" << Where();
+    EXPECT_TRUE(IsTrue(F().Call(fn::is_array, F().Of(P())[posOffsetArray]))) << "the ride's table holds no offsets";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -1,6 +1,7 @@
 // The stage objects' enemy looks met as a player meets them on the
 // keyboard: stage 5's first salamancer, struck by a jump, through its
-// psychic time to its closing look.
+// psychic time to its closing look; stage 37's psychic water, hidden outside
+// psychic time.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -58,6 +59,21 @@ TEST_F(StageObjectRows, Stage5sSalamancerShowsItsClosingLookWhenItsTimeRunsOut) 
     EXPECT_TRUE(closing) << "the salamancer went back to rest without its closing look";
     EXPECT_EQ(V(salamancer, isSpawned), 1) << "the salamancer left play while in view";
     EXPECT_EQ(V(salamancer, isActive_Timer), 0);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The title leaves the psychic time at the 1 its stage manager's set-up
+// gives it (the title stays paused, so nothing counts it down), and stage 37's
+// psychic water, created before its room's set-up makes the particle holder,
+// sees that time at its creation. Entered from the title, the stage plays
+// with no runtime error, and once the room's entry has ended the psychic
+// time the water stays hidden.
+TEST_F(StageObjectRows, Stage37sPsychicWaterEnteredFromTheTitleStaysHidden) {
+    EnterAfreshOnFoot(a::s37);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oWater_Psychic)) << "stage 37 holds no psychic water";
+    EXPECT_EQ(V(First(a::oWater_Psychic), image_alpha), 0) << "the psychic water shows outside psychic time";
+    EXPECT_EQ(ToReal(F().global[g::platform_Psychic]), 0);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
