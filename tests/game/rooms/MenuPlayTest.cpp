@@ -340,6 +340,32 @@ protected:
         return seen;
     }
 
+    // From the stage's pause menu, one row of the options pages changed by
+    // the keys (a switch flipped when steps is 0, else the value stepped by
+    // steps, left when negative), and the menu closed again.
+    void ChangeFromPause(int page, int row, int steps) {
+        const Hands keys = Keys();
+        Press(kEscape);
+        ASSERT_TRUE(Settle()) << "the pause menu did not open" << Where();
+        ASSERT_TRUE(IntoPage(page, keys)) << "no page " << page << Where();
+        ASSERT_TRUE(StepTo(row, keys)) << "no row " << row << Where();
+        if (steps == 0) {
+            keys.confirm();
+            Settle();
+        }
+        for (int n = 0; n < std::abs(steps); ++n) {
+            steps < 0 ? keys.left() : keys.right();
+            Settle();
+        }
+        // Backed out page by page, no frame spent once the menu has gone.
+        for (int n = 0; n < 6 && Exists(a::oMenu); ++n) {
+            keys.back();
+            Until([&] { return !Exists(a::oMenu) || MenuTakesInput(); }, kMenuFrames);
+        }
+        ASSERT_FALSE(Exists(a::oMenu)) << "the menu did not close" << Where();
+    }
+    double Player(const kwl::VarAt& name) { return V(First(a::kPlayerOne), name); }
+
     Pad m_pad;
 };
 
@@ -723,6 +749,36 @@ TEST_F(MenuPlay, EveryLanguageDrawsTheMenuInItsWordsAndArabicIsShapedInPlay) {
     Restart();
     if (HasFatalFailure()) return;
     EXPECT_EQ(Setting(g::option_Language), kArabic) << "the language was not kept";
+}
+
+// The checkpoint-removal assist switched on from stage 3's pause menu: the
+// walk right past the stage's checkpoint neither takes it nor turns it on,
+// and the checkpoint is not drawn while the assist holds.
+TEST_F(MenuPlay, WithTheCheckpointRemovalAssistStage3sCheckpointIsNeitherDrawnNorTaken) {
+    constexpr int kAssistsPage = 230, kCheckpointRemovalRow = 237;
+    Start();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(IntoStage(a::s3, kRestFrames)) << "the player never stood in stage 3" << Where();
+    ChangeFromPause(kAssistsPage, kCheckpointRemovalRow, 0);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Setting(g::option_Assist_Checkpoint_Remove), 1) << Where();
+    ASSERT_TRUE(Exists(a::oCheckpoint)) << "stage 3 holds no checkpoint";
+    const Val flag = First(a::oCheckpoint);
+    const Val activating = kwl::Frame::AssetRef(REF_SPRITE, a::sCheckpoint_Activate);
+    bool drawn = false, turned = false;
+    IO_OnKeyDown(kRight, 0, false);
+    const bool past = Until([&] {
+        drawn = drawn || IsTrue(F().Of(flag)[draw]);
+        turned = turned || Eq(F().Of(flag)[sprite_index], activating);
+        return Player(bbox_left) > V(flag, bbox_right) + 32;
+    }, 600);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(past) << "the walk never passed the checkpoint" << Where();
+    G().Frames(30);
+    EXPECT_FALSE(drawn) << "the checkpoint was drawn with the assist on";
+    EXPECT_FALSE(turned) << "the checkpoint turned on with the assist on";
+    EXPECT_FALSE(Eq(F().global[g::player_Checkpoint], F().Of(flag)[id])) << "the walk took the checkpoint";
+    EXPECT_EQ(G().Errors(m_errors), "");
 }
 
 }  // namespace
