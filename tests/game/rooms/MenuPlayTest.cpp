@@ -27,6 +27,7 @@
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
 #include "runner/code/Code_Error.h"
+#include "runner/object/Instance.h"
 #include "tests/game/rooms/KeyPlay.h"
 
 
@@ -778,6 +779,34 @@ TEST_F(MenuPlay, WithTheCheckpointRemovalAssistStage3sCheckpointIsNeitherDrawnNo
     EXPECT_FALSE(drawn) << "the checkpoint was drawn with the assist on";
     EXPECT_FALSE(turned) << "the checkpoint turned on with the assist on";
     EXPECT_FALSE(Eq(F().global[g::player_Checkpoint], F().Of(flag)[id])) << "the walk took the checkpoint";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The particles switched off from stage 41's pause menu: the dandelion's
+// shedder only drifts down a pixel a frame and sheds no seed.
+TEST_F(MenuPlay, WithTheParticlesOffTheDandelionsShedderDriftsDownAndShedsNoSeed) {
+    constexpr int kVideoPage = 170, kParticlesRow = 197;
+    Start();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(IntoStage(a::s41, kRestFrames)) << "the player never stood in stage 41" << Where();
+    ASSERT_TRUE(Exists(a::kFluffEmitter)) << "stage 41 holds no dandelion shedder";
+    ASSERT_TRUE(Exists(a::oDandelion_Fluff)) << "the shedder shed nothing with the particles on";
+    ChangeFromPause(kVideoPage, kParticlesRow, 0);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Setting(g::option_Gameplay_Particles), 0) << Where();
+    // A seed made with the particles off goes again in the same pass, so
+    // the ids handed out tell whether any was made: the shedder's three a
+    // frame would take more than all else the standing player's stage makes.
+    const Val shedder = First(a::kFluffEmitter);
+    constexpr int kFrames = 30, kSeedsPerFrame = 3;
+    const int32_t idsFrom = Instance_LastId;
+    for (int n = 0; n < kFrames; ++n) {
+        const double from = V(shedder, y);
+        G().Frames(1);
+        ASSERT_EQ(V(shedder, y), from + 1) << "frame " << n;
+        ASSERT_FALSE(Exists(a::oDandelion_Fluff)) << "a seed with the particles off, frame " << n;
+    }
+    EXPECT_LT(Instance_LastId - idsFrom, kFrames * kSeedsPerFrame) << "the shedder made seeds with the particles off";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
