@@ -810,4 +810,40 @@ TEST_F(MenuPlay, WithTheParticlesOffTheDandelionsShedderDriftsDownAndShedsNoSeed
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// The assist game speed lowered from stage 16's pause menu and raised back:
+// the anemometer target eases down to the lowered speed, and once the menu
+// has closed on the raised one it speeds up again a twentieth a frame to it.
+TEST_F(MenuPlay, AnAnemometerTargetSpeedsBackUpWhenTheAssistGameSpeedIsRaisedAgain) {
+    constexpr int kAssistsPage = 230, kGameSpeedRow = 231, kSteps = 5;
+    constexpr double kNear = 1e-6, kEase = 0.05;
+    Start();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(IntoStage(a::s16, kRestFrames)) << "the player never stood in stage 16" << Where();
+    ASSERT_TRUE(Exists(a::oAnemometer_Targets)) << "stage 16 holds no anemometer target";
+    const Val target = First(a::oAnemometer_Targets);
+    const auto spin = [&] { return V(target, image_speed); };
+    ASSERT_NEAR(spin(), 1, kNear) << "the target does not spin at the base speed";
+    ChangeFromPause(kAssistsPage, kGameSpeedRow, -kSteps);
+    if (HasFatalFailure()) return;
+    const double low = Setting(g::option_Assist_GameSpeedMultiplier);
+    ASSERT_NEAR(low, 0.5, kNear) << Where();
+    ASSERT_TRUE(Until([&] { return std::abs(spin() - low) < kNear; }, 60)) << "the target kept " << spin();
+    ChangeFromPause(kAssistsPage, kGameSpeedRow, kSteps);
+    if (HasFatalFailure()) return;
+    ASSERT_NEAR(Setting(g::option_Assist_GameSpeedMultiplier), 1, kNear) << Where();
+    std::vector<double> seen{spin()};
+    for (int n = 0; n < 30 && std::abs(seen.back() - 1) > kNear; ++n) {
+        G().Frames(1);
+        seen.push_back(spin());
+    }
+    std::string trace;
+    for (double s : seen) trace += std::to_string(s) + " ";
+    ASSERT_NEAR(seen.back(), 1, kNear) << "the target never came back to the base speed: " << trace;
+    ASSERT_GE(seen.size(), 3u) << "the target jumped to the base speed: " << trace;
+    for (size_t k = 1; k < seen.size(); ++k) {
+        EXPECT_NEAR(seen[k] - seen[k - 1], kEase, kNear) << "not a twentieth a frame: " << trace;
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 }  // namespace
