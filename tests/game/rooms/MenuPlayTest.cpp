@@ -365,6 +365,26 @@ protected:
         }
         ASSERT_FALSE(Exists(a::oMenu)) << "the menu did not close" << Where();
     }
+    // From a room's pause menu, the quit to the title answered yes, and the
+    // title's play row taken onto the file strip.
+    void QuitOntoTheFileStrip() {
+        const Hands keys = Keys();
+        Press(kEscape);
+        ASSERT_TRUE(Settle()) << "the pause menu did not open" << Where();
+        ASSERT_TRUE(Choose(kQuitToTitleRow, keys)) << "no quit row" << Where();
+        keys.right();
+        ASSERT_EQ(SelectedRow(), kYesRow) << Where();
+        keys.confirm();
+        ASSERT_TRUE(InRoom(a::sTitle, gametest::StartedGame::kBootFrames)) << "the title never came back" << Where();
+        ASSERT_EQ(OntoTheFileStrip(), "") << Where();
+    }
+    // The title room's card of file k.
+    Val CardOf(double k) {
+        for (const Val& card : All(a::oFileSelect)) {
+            if (V(card, file) == k) return card;
+        }
+        return Val(-4.0);
+    }
     double Player(const kwl::VarAt& name) { return V(First(a::kPlayerOne), name); }
 
     Pad m_pad;
@@ -844,6 +864,35 @@ TEST_F(MenuPlay, AnAnemometerTargetSpeedsBackUpWhenTheAssistGameSpeedIsRaisedAga
         EXPECT_NEAR(seen[k] - seen[k - 1], kEase, kNear) << "not a twentieth a frame: " << trace;
     }
     EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The title's cloud-coin marker (instance 100078), back at the title from a
+// file resumed on the first map: the title scene shows it at the file's
+// card when the file's one-off event 5 has happened, and parks it far to
+// the left when neither that nor forty cloud coins hold. As the file's save
+// is valid, the card pass leaves the marker at the height it was placed at.
+TEST_F(MenuPlay, TheCloudCoinMarkerStandsAtTheCardOfAFileWhoseEventFiveHappenedAndIsParkedOtherwise) {
+    constexpr double kMarker = 100078, kPlacedY = 40, kParked = -9999;
+    const std::string save = ProgressSave({61}, "0|-1", 1, 1);
+    ASSERT_FALSE(save.empty()) << "no save to start on";
+    for (const bool event5 : {true, false}) {
+        SCOPED_TRACE(event5 ? "event 5 happened" : "no event 5");
+        Start({{"Save1.save", event5 ? WithEntries(save, "game_Events", {{5, "1"}}) : save}});
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(IntoTheFirstCard(), "") << Where();
+        ASSERT_TRUE(InRoom(a::w1, kTitleFrames)) << "file 0 did not resume on the first map" << Where();
+        ASSERT_TRUE(Until([&] { return Resting() && TakesInput(); }, kRestFrames)) << Where();
+        QuitOntoTheFileStrip();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(ToReal(F().global[g::saveFile]), 0) << "the title forgot the file it came back from";
+        const Val card = CardOf(0);
+        ASSERT_NE(ToReal(card), -4) << "the title shows no card of file 0";
+        ASSERT_TRUE(IsTrue(F().Of(card)[g_SaveFileOK])) << "file 0's card reads no valid save";
+        EXPECT_EQ(V(Val(kMarker), x), event5 ? V(card, x) : kParked);
+        G().Frames(30);
+        EXPECT_EQ(V(Val(kMarker), y), kPlacedY) << "the marker moved over a valid save's card";
+        EXPECT_EQ(G().Errors(m_errors), "");
+    }
 }
 
 }  // namespace
