@@ -7,7 +7,10 @@
 // shake's preview, the refused player order), shaking and sounding; the
 // stage skipped by the assist to the map, counted cleared; the quit to the
 // title from the pause menu, the title's pictures dressed by the file it
-// comes back from, the title's reload and its quit;
+// comes back from, the title's reload and its quit; the title's cloud-coin
+// marker placed by the file it comes back from; settings changed in a stage
+// and met there (the checkpoint-removal assist, the particles off, the
+// assist game speed lowered and raised under an anemometer target);
 // and the game in each language the options offer, Arabic shaped for its
 // right-to-left drawing.
 #include <gtest/gtest.h>
