@@ -8,6 +8,7 @@
 // and the retry prompt.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -111,6 +112,43 @@ TEST_F(BonusConditionPlay, TheMinchiBeatenBringsOutTheMoonCoin) {
     ASSERT_TRUE(HopUntilBeaten(minchi, 600)) << "the jumps never beat the minchi" << Where();
     EXPECT_EQ(ToReal(F().global[g::Bonus_Enemies]), 0);
     TheCoinEndsTheBonus(coin);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The moon coin of the first bonus room taken, then the room played again
+// from stage 2's warp: the coin the file now holds waits in its taken look,
+// and the minchi beaten again brings it out as taken, see-through (more so
+// once its sound has played) through the end of its coming out.
+TEST_F(BonusConditionPlay, TheMinchiBeatenAgainBringsOutTheHeldMoonCoinSeeThrough) {
+    constexpr double kTakenAlpha = 0.54, kHeardAlpha = 0.30, kShowStep = 30, kNear = 1e-6;
+    Into(a::s2b1, a::kBonusCondition_Enemies, a::kSpriteBonusCardEnemies);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(HopUntilBeaten(First(a::oMinchi), 600)) << "the jumps never beat the minchi" << Where();
+    TheCoinEndsTheBonus(First(a::oMoonCoin));
+    if (HasFatalFailure()) return;
+
+    Into(a::s2b1, a::kBonusCondition_Enemies, a::kSpriteBonusCardEnemies);
+    if (HasFatalFailure()) return;
+    const Val coin = First(a::oMoonCoin);
+    ASSERT_TRUE(IsTrue(F().Of(coin)[collected])) << "the room does not show the coin the file holds";
+    ASSERT_TRUE(HopUntilBeaten(First(a::oMinchi), 600)) << "the jumps never beat the minchi again" << Where();
+    Down(kRight);
+    const bool out = Until([&] { return IsTrue(F().Of(coin)[bonus_ObjectiveMet]); }, 600);
+    Up(kRight);
+    ASSERT_TRUE(out) << "the held coin never came out with the condition met" << Where();
+    int shown = 0;
+    for (int n = 0; n < 120 && Alive(coin); ++n) {
+        G().Frames(1);
+        if (!Alive(coin)) break;
+        const double step = V(coin, spawnAnimation);
+        if (step <= 0 || step > kShowStep) continue;
+        ++shown;
+        const double alpha = V(coin, image_alpha);
+        EXPECT_TRUE(std::abs(alpha - kTakenAlpha) < kNear || std::abs(alpha - kHeardAlpha) < kNear)
+            << "the held coin came out at alpha " << alpha << ", step " << step;
+        EXPECT_EQ(V(coin, sprite_index), a::kSpriteMoonCoinCollected) << "step " << step;
+    }
+    EXPECT_GT(shown, 0) << "the coin's coming out was never seen";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

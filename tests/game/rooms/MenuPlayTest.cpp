@@ -7,7 +7,10 @@
 // shake's preview, the refused player order), shaking and sounding; the
 // stage skipped by the assist to the map, counted cleared; the quit to the
 // title from the pause menu, the title's pictures dressed by the file it
-// comes back from, the title's reload and its quit;
+// comes back from, the title's reload and its quit; the title's cloud-coin
+// marker placed by the file it comes back from; settings changed in a stage
+// and met there (the checkpoint-removal assist, the particles off, the
+// assist game speed lowered and raised under an anemometer target);
 // and the game in each language the options offer, Arabic shaped for its
 // right-to-left drawing.
 #include <gtest/gtest.h>
@@ -27,6 +30,7 @@
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
 #include "runner/code/Code_Error.h"
+#include "runner/object/Instance.h"
 #include "tests/game/rooms/KeyPlay.h"
 
 
@@ -339,6 +343,52 @@ protected:
         seen.value = Shown(kind);
         return seen;
     }
+
+    // From the stage's pause menu, one row of the options pages changed by
+    // the keys (a switch flipped when steps is 0, else the value stepped by
+    // steps, left when negative), and the menu closed again.
+    void ChangeFromPause(int page, int row, int steps) {
+        const Hands keys = Keys();
+        Press(kEscape);
+        ASSERT_TRUE(Settle()) << "the pause menu did not open" << Where();
+        ASSERT_TRUE(IntoPage(page, keys)) << "no page " << page << Where();
+        ASSERT_TRUE(StepTo(row, keys)) << "no row " << row << Where();
+        if (steps == 0) {
+            keys.confirm();
+            Settle();
+        }
+        for (int n = 0; n < std::abs(steps); ++n) {
+            steps < 0 ? keys.left() : keys.right();
+            Settle();
+        }
+        // Backed out page by page, no frame spent once the menu has gone.
+        for (int n = 0; n < 6 && Exists(a::oMenu); ++n) {
+            keys.back();
+            Until([&] { return !Exists(a::oMenu) || MenuTakesInput(); }, kMenuFrames);
+        }
+        ASSERT_FALSE(Exists(a::oMenu)) << "the menu did not close" << Where();
+    }
+    // From a room's pause menu, the quit to the title answered yes, and the
+    // title's play row taken onto the file strip.
+    void QuitOntoTheFileStrip() {
+        const Hands keys = Keys();
+        Press(kEscape);
+        ASSERT_TRUE(Settle()) << "the pause menu did not open" << Where();
+        ASSERT_TRUE(Choose(kQuitToTitleRow, keys)) << "no quit row" << Where();
+        keys.right();
+        ASSERT_EQ(SelectedRow(), kYesRow) << Where();
+        keys.confirm();
+        ASSERT_TRUE(InRoom(a::sTitle, gametest::StartedGame::kBootFrames)) << "the title never came back" << Where();
+        ASSERT_EQ(OntoTheFileStrip(), "") << Where();
+    }
+    // The title room's card of file k.
+    Val CardOf(double k) {
+        for (const Val& card : All(a::oFileSelect)) {
+            if (V(card, file) == k) return card;
+        }
+        return Val(-4.0);
+    }
+    double Player(const kwl::VarAt& name) { return V(First(a::kPlayerOne), name); }
 
     Pad m_pad;
 };
@@ -723,6 +773,129 @@ TEST_F(MenuPlay, EveryLanguageDrawsTheMenuInItsWordsAndArabicIsShapedInPlay) {
     Restart();
     if (HasFatalFailure()) return;
     EXPECT_EQ(Setting(g::option_Language), kArabic) << "the language was not kept";
+}
+
+// The checkpoint-removal assist switched on from stage 3's pause menu: the
+// walk right past the stage's checkpoint neither takes it nor turns it on,
+// and the checkpoint is not drawn while the assist holds.
+TEST_F(MenuPlay, WithTheCheckpointRemovalAssistStage3sCheckpointIsNeitherDrawnNorTaken) {
+    constexpr int kAssistsPage = 230, kCheckpointRemovalRow = 237;
+    Start();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(IntoStage(a::s3, kRestFrames)) << "the player never stood in stage 3" << Where();
+    ChangeFromPause(kAssistsPage, kCheckpointRemovalRow, 0);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Setting(g::option_Assist_Checkpoint_Remove), 1) << Where();
+    ASSERT_TRUE(Exists(a::oCheckpoint)) << "stage 3 holds no checkpoint";
+    const Val flag = First(a::oCheckpoint);
+    const Val activating = kwl::Frame::AssetRef(REF_SPRITE, a::sCheckpoint_Activate);
+    bool drawn = false, turned = false;
+    IO_OnKeyDown(kRight, 0, false);
+    const bool past = Until([&] {
+        drawn = drawn || IsTrue(F().Of(flag)[draw]);
+        turned = turned || Eq(F().Of(flag)[sprite_index], activating);
+        return Player(bbox_left) > V(flag, bbox_right) + 32;
+    }, 600);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(past) << "the walk never passed the checkpoint" << Where();
+    G().Frames(30);
+    EXPECT_FALSE(drawn) << "the checkpoint was drawn with the assist on";
+    EXPECT_FALSE(turned) << "the checkpoint turned on with the assist on";
+    EXPECT_FALSE(Eq(F().global[g::player_Checkpoint], F().Of(flag)[id])) << "the walk took the checkpoint";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The particles switched off from stage 41's pause menu: the dandelion's
+// shedder only drifts down a pixel a frame and sheds no seed.
+TEST_F(MenuPlay, WithTheParticlesOffTheDandelionsShedderDriftsDownAndShedsNoSeed) {
+    constexpr int kVideoPage = 170, kParticlesRow = 197;
+    Start();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(IntoStage(a::s41, kRestFrames)) << "the player never stood in stage 41" << Where();
+    ASSERT_TRUE(Exists(a::kFluffEmitter)) << "stage 41 holds no dandelion shedder";
+    ASSERT_TRUE(Exists(a::oDandelion_Fluff)) << "the shedder shed nothing with the particles on";
+    ChangeFromPause(kVideoPage, kParticlesRow, 0);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Setting(g::option_Gameplay_Particles), 0) << Where();
+    // A seed made with the particles off goes again in the same pass, so
+    // the ids handed out tell whether any was made: the shedder's three a
+    // frame would take more than all else the standing player's stage makes.
+    const Val shedder = First(a::kFluffEmitter);
+    constexpr int kFrames = 30, kSeedsPerFrame = 3;
+    const int32_t idsFrom = Instance_LastId;
+    for (int n = 0; n < kFrames; ++n) {
+        const double from = V(shedder, y);
+        G().Frames(1);
+        ASSERT_EQ(V(shedder, y), from + 1) << "frame " << n;
+        ASSERT_FALSE(Exists(a::oDandelion_Fluff)) << "a seed with the particles off, frame " << n;
+    }
+    EXPECT_LT(Instance_LastId - idsFrom, kFrames * kSeedsPerFrame) << "the shedder made seeds with the particles off";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The assist game speed lowered from stage 16's pause menu and raised back:
+// the anemometer target eases down to the lowered speed, and once the menu
+// has closed on the raised one it speeds up again a twentieth a frame to it.
+TEST_F(MenuPlay, AnAnemometerTargetSpeedsBackUpWhenTheAssistGameSpeedIsRaisedAgain) {
+    constexpr int kAssistsPage = 230, kGameSpeedRow = 231, kSteps = 5;
+    constexpr double kNear = 1e-6, kEase = 0.05;
+    Start();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(IntoStage(a::s16, kRestFrames)) << "the player never stood in stage 16" << Where();
+    ASSERT_TRUE(Exists(a::oAnemometer_Targets)) << "stage 16 holds no anemometer target";
+    const Val target = First(a::oAnemometer_Targets);
+    const auto spin = [&] { return V(target, image_speed); };
+    ASSERT_NEAR(spin(), 1, kNear) << "the target does not spin at the base speed";
+    ChangeFromPause(kAssistsPage, kGameSpeedRow, -kSteps);
+    if (HasFatalFailure()) return;
+    const double low = Setting(g::option_Assist_GameSpeedMultiplier);
+    ASSERT_NEAR(low, 0.5, kNear) << Where();
+    ASSERT_TRUE(Until([&] { return std::abs(spin() - low) < kNear; }, 60)) << "the target kept " << spin();
+    ChangeFromPause(kAssistsPage, kGameSpeedRow, kSteps);
+    if (HasFatalFailure()) return;
+    ASSERT_NEAR(Setting(g::option_Assist_GameSpeedMultiplier), 1, kNear) << Where();
+    std::vector<double> seen{spin()};
+    for (int n = 0; n < 30 && std::abs(seen.back() - 1) > kNear; ++n) {
+        G().Frames(1);
+        seen.push_back(spin());
+    }
+    std::string trace;
+    for (double s : seen) trace += std::to_string(s) + " ";
+    ASSERT_NEAR(seen.back(), 1, kNear) << "the target never came back to the base speed: " << trace;
+    ASSERT_GE(seen.size(), 3u) << "the target jumped to the base speed: " << trace;
+    for (size_t k = 1; k < seen.size(); ++k) {
+        EXPECT_NEAR(seen[k] - seen[k - 1], kEase, kNear) << "not a twentieth a frame: " << trace;
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The title's cloud-coin marker (instance 100078), back at the title from a
+// file resumed on the first map: the title scene shows it at the file's
+// card when the file's one-off event 5 has happened, and parks it far to
+// the left when neither that nor forty cloud coins hold. As the file's save
+// is valid, the card pass leaves the marker at the height it was placed at.
+TEST_F(MenuPlay, TheCloudCoinMarkerStandsAtTheCardOfAFileWhoseEventFiveHappenedAndIsParkedOtherwise) {
+    constexpr double kMarker = 100078, kPlacedY = 40, kParked = -9999;
+    const std::string save = ProgressSave({61}, "0|-1", 1, 1);
+    ASSERT_FALSE(save.empty()) << "no save to start on";
+    for (const bool event5 : {true, false}) {
+        SCOPED_TRACE(event5 ? "event 5 happened" : "no event 5");
+        Start({{"Save1.save", event5 ? WithEntries(save, "game_Events", {{5, "1"}}) : save}});
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(IntoTheFirstCard(), "") << Where();
+        ASSERT_TRUE(InRoom(a::w1, kTitleFrames)) << "file 0 did not resume on the first map" << Where();
+        ASSERT_TRUE(Until([&] { return Resting() && TakesInput(); }, kRestFrames)) << Where();
+        QuitOntoTheFileStrip();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(ToReal(F().global[g::saveFile]), 0) << "the title forgot the file it came back from";
+        const Val card = CardOf(0);
+        ASSERT_NE(ToReal(card), -4) << "the title shows no card of file 0";
+        ASSERT_TRUE(IsTrue(F().Of(card)[g_SaveFileOK])) << "file 0's card reads no valid save";
+        EXPECT_EQ(V(Val(kMarker), x), event5 ? V(card, x) : kParked);
+        G().Frames(30);
+        EXPECT_EQ(V(Val(kMarker), y), kPlacedY) << "the marker moved over a valid save's card";
+        EXPECT_EQ(G().Errors(m_errors), "");
+    }
 }
 
 }  // namespace

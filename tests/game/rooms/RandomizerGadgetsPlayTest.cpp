@@ -184,4 +184,23 @@ TEST_F(RandomizerGadgets, ARiderKeepsItsCreatureAtAnEmptyStatue) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// Stage 48's no-randomize zone spans the start, with the crate by the left
+// wall and the one that drops onto the deeper rest beside it: in a
+// randomizer game both are removed, and no crate is left in the zone,
+// while the players keep their start in it.
+TEST_F(RandomizerGadgets, Stage48sNoRandomizeZoneRemovesTheCratesInIt) {
+    IntoARandomizerGame();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(G().Enter(a::s48)) << Where();
+    ASSERT_TRUE(Until([&] { return G().Room() == a::s48 && TakesInput(); }, kRoomChangeFrames)) << Where();
+    ASSERT_TRUE(Exists(a::oCannotRandomize)) << "the stage holds no no-randomize zone";
+    const Val zone = First(a::oCannotRandomize);
+    G().Frames(60);
+    int inZone = 0;
+    for (const Val& crate : All(a::pCrate)) inZone += KeyPlay::Overlaps(crate, zone) ? 1 : 0;
+    EXPECT_EQ(inZone, 0) << "a crate was left in the no-randomize zone";
+    EXPECT_TRUE(KeyPlay::Overlaps(P(), zone)) << "the player did not start in the zone";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 }  // namespace
