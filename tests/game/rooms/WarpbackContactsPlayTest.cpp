@@ -3,7 +3,9 @@
 // checkpoint marker hover, which the warp-back marker clears away and turns
 // by; and, with the party of two, stage 13's taptap walking into the turtle
 // carried on the duck's back, whose touch goes to the carrier; stage 45's
-// bonus left on Zader, whose rider the warp-back launches with a small hop.
+// bonus left on Zader, whose rider the warp-back launches with a small hop;
+// stage 2's first bonus left for the return spot inside a centring zone,
+// where the camera starts the room on the zone's band.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -236,3 +238,38 @@ TEST_F(WarpbackContacts, TheWarpBackLaunchesAZaderRiderWithASmallHop) {
 }
 
 }  // namespace
+
+// Stage 2's first bonus left by the pause menu's exit: the players come back
+// at the warp's return spot, inside the centring zone over it. While the room
+// has just started, the camera takes its screen column at once from the
+// player in the zone: its narrow centred band, the column at the band's left
+// edge for a player facing right, where a walk in would bring it half a
+// pixel a frame. The floor below lies outside the zone.
+TEST_F(WarpbackContacts, BackAtAReturnSpotInACentringZoneTheRoomStartsOnItsBand) {
+    constexpr double kBandLeft = 150, kBandRight = 170;
+    EnterAfreshOnFoot(a::s2);
+    if (HasFatalFailure()) return;
+    const Val warp = WarpInto(a::s2b1);
+    ASSERT_TRUE(Alive(warp)) << "stage 2 has no warp into its first bonus";
+    const Val back = F().Of(warp)[target_WarpBack];
+    ASSERT_TRUE(Alive(back)) << "the warp has no return spot";
+    ASSERT_TRUE(IntoTheWarp(warp, a::s2b1)) << "the jumps never took the player through the warp" << Where();
+    ASSERT_TRUE(OutByThePauseMenu(a::s2)) << "the pause menu's exit did not lead back" << Where();
+    ASSERT_TRUE(Until([&] { return Lead(x) == V(back, x); }, 10)) << "the players were not set down at the spot" << Where();
+    const Val cam = First(a::oCamera);
+    int started = 0;
+    while (IsTrue(F().global[g::room_JustStarted]) && started < 60) {
+        SCOPED_TRACE("room-start frame " + std::to_string(started));
+        ASSERT_TRUE(IsTrue(F().Of(Lead())[camera_Centering])) << "the player at the spot is in no centring zone" << Where();
+        ASSERT_EQ(Lead(object_Direction), 1) << Where();
+        EXPECT_EQ(V(cam, cW_Position), kBandLeft) << "the column was not taken from the band" << Where();
+        EXPECT_EQ(V(cam, transition_LeftBound), kBandLeft);
+        EXPECT_EQ(V(cam, transition_RightBound), kBandRight);
+        G().Frames(1);
+        ++started;
+    }
+    EXPECT_GT(started, 0) << "the room had started before the players were back";
+    ASSERT_TRUE(Until([&] { return LeadOnGround(); }, kMoveFrames)) << Where();
+    EXPECT_EQ(Lead(camera_Centering), 0) << "the floor is inside the zone" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
