@@ -5,9 +5,12 @@
 // carried on the duck's back, whose touch goes to the carrier; stage 45's
 // bonus left on Zader, whose rider the warp-back launches with a small hop;
 // stage 2's first bonus left for the return spot inside a centring zone,
-// where the camera starts the room on the zone's band.
+// where the camera starts the room on the zone's band; and stage 38's second
+// bonus left riding its Vorido, which hops and falls in the upward zone over
+// the return spot, where the camera holds a fast fall high.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -271,5 +274,72 @@ TEST_F(WarpbackContacts, BackAtAReturnSpotInACentringZoneTheRoomStartsOnItsBand)
     EXPECT_GT(started, 0) << "the room had started before the players were back";
     ASSERT_TRUE(Until([&] { return LeadOnGround(); }, kMoveFrames)) << Where();
     EXPECT_EQ(Lead(camera_Centering), 0) << "the floor is inside the zone" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 38 on foot: the cannon by the start fires the player far along, and
+// a walk back with jumps brings it to the warp into the second bonus, where
+// it rides the pool's Vorido. Left by the pause menu's exit, the rider comes
+// back at the warp's return spot, in the upward zone over it, and hops and
+// falls there. While the Vorido falls at 2.65 or faster the camera holds it
+// in the view's top third and its rate climbs by 0.005 a frame towards 0.4;
+// slower, it keeps the upward stage's own row.
+TEST_F(WarpbackContacts, AVoridoFallingInAnUpwardZoneIsHeldHighInTheView) {
+    constexpr double kUpward = 7, kFastFall = 2.65, kRate = 0.4, kInCannon = 7, kLaunched = 8;
+    EnterAfreshOnFoot(a::s38);
+    if (HasFatalFailure()) return;
+    const Val warp = WarpInto(a::s38b2);
+    ASSERT_TRUE(Alive(warp)) << "stage 38 has no warp into its second bonus";
+    Down(kRight);
+    const bool seated = Until([&] { return Lead(baseState) == kInCannon; }, kWalkFrames);
+    Up(kRight);
+    ASSERT_TRUE(seated) << "the walk never came into the cannon" << Where();
+    for (int i = 0; i < kWalkFrames && Lead(baseState) == kInCannon; ++i) {
+        (i % 2) ? Down(kJump) : Up(kJump);
+        G().Frames(1);
+    }
+    Up(kJump);
+    ASSERT_TRUE(Until([&] { return LeadOnGround() && Lead(baseState) != kLaunched; }, kWalkFrames)) << Where();
+    // Back left past what stops a walk, jumping.
+    Down(kLeft);
+    for (int i = 0; i < kWalkFrames && Lead(x) > V(warp, x) + 30; ++i) {
+        (i % 20 < 10) ? Down(kJump) : Up(kJump);
+        G().Frames(1);
+    }
+    Up(kLeft);
+    Up(kJump);
+    ASSERT_LE(Lead(x), V(warp, x) + 30) << "the walk back never came near the warp" << Where();
+    ASSERT_TRUE(IntoTheWarp(warp, a::s38b2)) << "the jumps never took the player through the warp" << Where();
+    RideTheVoridoInThePool();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(OutByThePauseMenu(a::s38)) << "the pause menu's exit did not lead back" << Where();
+    ASSERT_EQ(Lead(state_MOUNT_ID), a::oVorido) << "the Vorido did not come along" << Where();
+    ASSERT_TRUE(Until([&] { return !IsTrue(F().global[g::room_JustStarted]); }, 60)) << Where();
+    const Val cam = First(a::oCamera);
+    int fast = 0, slow = 0;
+    double rate = V(cam, scrollSpeed), height = Lead(y);
+    for (int f = 0; f < 40; ++f) {
+        G().Frames(1);
+        const double before = rate, from = height;
+        rate = V(cam, scrollSpeed);
+        height = Lead(y);
+        if (ToReal(F().global[g::stageType]) != kUpward || LeadOnGround()) continue;
+        // Only the frames whose drop is the speed read back: against the
+        // floor the speed read back is the rebound, set after the camera's
+        // pass.
+        if (std::abs(height - from - Lead(speed_V)) > 1e-3) continue;
+        SCOPED_TRACE("falling at " + std::to_string(Lead(speed_V)) + Where());
+        if (Lead(speed_V) >= kFastFall) {
+            ++fast;
+            EXPECT_EQ(V(cam, cY_Lock), 1) << "the fast fall is not held high";
+            EXPECT_TRUE(rate == kRate || std::abs(rate - before - 0.005) < 1e-9)
+                << "rate " << before << " -> " << rate;
+        } else {
+            ++slow;
+            EXPECT_NE(V(cam, cY_Lock), 1) << "a slow fall is held high";
+        }
+    }
+    EXPECT_GT(fast, 0) << "the Vorido never fell fast in the upward zone";
+    EXPECT_GT(slow, 0) << "the Vorido never rose or fell slowly in the upward zone";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
