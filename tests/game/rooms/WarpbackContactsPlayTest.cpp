@@ -40,6 +40,13 @@ class WarpbackContacts : public gametest::StagePlay {
 protected:
     void TearDown() override {
         for (int key : {kTagTeam, kPiggyback}) IO_OnKeyUp(key, 0);
+        // A Vorido cannot walk on land, and a ride carries into the next room
+        // entered: the title screen takes the rider off it for the cases after.
+        const Val lead = Lead();
+        if (IsTrue(F().Call(fn::instance_exists, lead)) && V(lead, state_MOUNT_ID) == a::oVorido) {
+            G().Enter(a::sTitle);
+            G().Frames(5);
+        }
         StagePlay::TearDown();
     }
     Val Lead() { return Controlled(); }
