@@ -861,10 +861,15 @@ protected:
     // start: entered on foot, the walk wades in, a stroke up and a drift
     // right sink the swimmer onto it; the keys are let go once it rides.
     void RideThePoolsVorido() {
+        EnterAfreshOnFoot(game::assets::s38b2);
+        if (HasFatalFailure()) return;
+        RideTheVoridoInThePool();
+    }
+    // In stage 38b2, however entered: the walk into the pool, the dive onto
+    // its Vorido and on till the swimmer rides it.
+    void RideTheVoridoInThePool() {
         constexpr int kRightKey = 39, kJumpKey = 32;
         namespace a = game::assets;
-        EnterAfreshOnFoot(a::s38b2);
-        if (HasFatalFailure()) return;
         ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, 120)) << PlayAt(m_errors);
         ASSERT_TRUE(Exists(a::oVorido)) << "no free Vorido in the pool";
         const double voridoX = V(First(a::oVorido), x);

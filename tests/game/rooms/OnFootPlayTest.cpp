@@ -6,7 +6,9 @@
 // down on the sticky ceiling, the turtle's pound turned by an arrow, the
 // duck's glide taken up again and a jump out of its attack. In stage 28:
 // the duck's throw from the bucket resting ahead of the start; in its second
-// bonus room, the turtle thrown into the lava.
+// bonus room, the turtle thrown into the lava. In stage 53: the duck's glide
+// off the higher step behind the start down to the floor, framed by the
+// camera by its height over the ground.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -511,5 +513,60 @@ TEST_F(OnFoot, ThePartnerOnTheBackHoppedIntoStage2sExitLeavesItWaiting) {
     EXPECT_EQ(V(exitInst, isActive), 0) << "the partner's touch set the exit off";
     G().Frames(70);
     EXPECT_EQ(G().Room(), a::s2) << "the stage was left";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 53's higher step behind the start, jumped up to by way of the lower
+// one, and glided off down to the floor 72 px below: the camera frames the
+// glide well below the step by its height over the ground. Over 40 px it
+// holds the glider in the top third at the slow rate, at most 40 px in the
+// middle at a faster rate, and at most 10 px it eases at the fastest rate
+// towards the landing. Each frame the camera's rate moves by 0.005 towards
+// the band's own.
+TEST_F(OnFoot, AGlideDownToLowGroundIsFramedByItsHeightOverTheGround) {
+    PartyPlay::EnterStage(a::s53);
+    ASSERT_EQ(Leads(false), "") << Where();
+    const double floorY = Of(y);
+    // Left, two jumps up the steps.
+    IO_OnKeyDown(kLeft, 0, false);
+    for (int step = 0; step < 2; ++step) {
+        G().Frames(4);
+        const double from = Of(y);
+        IO_OnKeyDown(kJump, 0, false);
+        const bool up = Until([&] { return Grounded() && Of(y) < from - 20; }, kMoveFrames);
+        IO_OnKeyUp(kJump, 0);
+        ASSERT_TRUE(up) << "step " << step << " not reached" << Where();
+    IO_OnKeyUp(kLeft, 0);
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0 && Grounded(); }, kMoveFrames)) << Where();
+    const double ledgeY = Of(y);
+    ASSERT_GT(floorY - ledgeY, 60) << "the step is not high enough" << Where();
+    // A jump to the right off the step, the glide held down to the floor.
+    ASSERT_TRUE(Until([&] { return Of(speed_V) > -1 && !Grounded(); }, kMoveFrames)) << "no jump" << Where();
+    IO_OnKeyDown(kAttack, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(state) == 20; }, 10)) << "no glide" << Where();
+    const Val cam = First(a::oCamera);
+    // The bands met: over 40, over 10, at most 10.
+    bool met[3] = {false, false, false};
+    double rate = V(cam, scrollSpeed);
+    for (int f = 0; f < kWalkFrames && !Grounded(); ++f) {
+        const double before = rate;
+        rate = V(cam, scrollSpeed);
+        if (Grounded() || Of(state) != 20 || Of(y) < Of(last_GroundY) + Of(maxSpeed_Fall) * 3) continue;
+        const double d = Of(distance_FromGround);
+        const int band = d > 40 ? 0 : d > 10 ? 1 : 2;
+        const double wanted[3] = {0.04, 0.1, 0.2};
+        SCOPED_TRACE("height " + std::to_string(d) + Where());
+        met[band] = true;
+        if (band < 2) EXPECT_EQ(V(cam, cY_Lock), band + 1);
+        // Towards the band's rate by 0.005, or taken at once when near it.
+        const double w = wanted[band];
+        const double toward = w > before ? 0.005 : w < before ? -0.005 : 0;
+        const bool stepped = std::abs(rate - before - toward) < 1e-9;
+        const bool taken = rate == w && std::abs(before - w) < 0.015 + 1e-9;
+        EXPECT_TRUE(stepped || taken) << "rate " << before << " -> " << rate << ", the band's " << w;
+    IO_OnKeyUp(kAttack, 0);
+    EXPECT_TRUE(Grounded()) << "the glide never landed" << Where();
+    EXPECT_NEAR(Of(y), floorY, 1) << "the glide did not come down to the floor" << Where();
+    EXPECT_TRUE(met[0] && met[1] && met[2]) << "bands met: " << met[0] << met[1] << met[2];
     EXPECT_EQ(G().Errors(m_errors), "");
 }

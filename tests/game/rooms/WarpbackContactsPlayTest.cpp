@@ -3,9 +3,14 @@
 // checkpoint marker hover, which the warp-back marker clears away and turns
 // by; and, with the party of two, stage 13's taptap walking into the turtle
 // carried on the duck's back, whose touch goes to the carrier; stage 45's
-// bonus left on Zader, whose rider the warp-back launches with a small hop.
+// bonus left on Zader, whose rider the warp-back launches with a small hop;
+// stage 2's first bonus left for the return spot inside a centring zone,
+// where the camera starts the room on the zone's band; and stage 38's second
+// bonus left riding its Vorido, which hops and falls in the upward zone over
+// the return spot, where the camera holds a fast fall high.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -35,6 +40,13 @@ class WarpbackContacts : public gametest::StagePlay {
 protected:
     void TearDown() override {
         for (int key : {kTagTeam, kPiggyback}) IO_OnKeyUp(key, 0);
+        // A Vorido cannot walk on land, and a ride carries into the next room
+        // entered: the title screen takes the rider off it for the cases after.
+        const Val lead = Lead();
+        if (IsTrue(F().Call(fn::instance_exists, lead)) && V(lead, state_MOUNT_ID) == a::oVorido) {
+            G().Enter(a::sTitle);
+            G().Frames(5);
+        }
         StagePlay::TearDown();
     }
     Val Lead() { return Controlled(); }
@@ -236,3 +248,105 @@ TEST_F(WarpbackContacts, TheWarpBackLaunchesAZaderRiderWithASmallHop) {
 }
 
 }  // namespace
+
+// Stage 2's first bonus left by the pause menu's exit: the players come back
+// at the warp's return spot, inside the centring zone over it. While the room
+// has just started, the camera takes its screen column at once from the
+// player in the zone: its narrow centred band, the column at the band's left
+// edge for a player facing right, where a walk in would bring it half a
+// pixel a frame. The floor below lies outside the zone.
+TEST_F(WarpbackContacts, BackAtAReturnSpotInACentringZoneTheRoomStartsOnItsBand) {
+    constexpr double kBandLeft = 150, kBandRight = 170;
+    EnterAfreshOnFoot(a::s2);
+    if (HasFatalFailure()) return;
+    const Val warp = WarpInto(a::s2b1);
+    ASSERT_TRUE(Alive(warp)) << "stage 2 has no warp into its first bonus";
+    const Val back = F().Of(warp)[target_WarpBack];
+    ASSERT_TRUE(Alive(back)) << "the warp has no return spot";
+    ASSERT_TRUE(IntoTheWarp(warp, a::s2b1)) << "the jumps never took the player through the warp" << Where();
+    ASSERT_TRUE(OutByThePauseMenu(a::s2)) << "the pause menu's exit did not lead back" << Where();
+    ASSERT_TRUE(Until([&] { return Lead(x) == V(back, x); }, 10)) << "the players were not set down at the spot" << Where();
+    const Val cam = First(a::oCamera);
+    int started = 0;
+    while (IsTrue(F().global[g::room_JustStarted]) && started < 60) {
+        SCOPED_TRACE("room-start frame " + std::to_string(started));
+        ASSERT_TRUE(IsTrue(F().Of(Lead())[camera_Centering])) << "the player at the spot is in no centring zone" << Where();
+        ASSERT_EQ(Lead(object_Direction), 1) << Where();
+        EXPECT_EQ(V(cam, cW_Position), kBandLeft) << "the column was not taken from the band" << Where();
+        EXPECT_EQ(V(cam, transition_LeftBound), kBandLeft);
+        EXPECT_EQ(V(cam, transition_RightBound), kBandRight);
+        G().Frames(1);
+        ++started;
+    }
+    EXPECT_GT(started, 0) << "the room had started before the players were back";
+    ASSERT_TRUE(Until([&] { return LeadOnGround(); }, kMoveFrames)) << Where();
+    EXPECT_EQ(Lead(camera_Centering), 0) << "the floor is inside the zone" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 38 on foot: the cannon by the start fires the player far along, and
+// a walk back with jumps brings it to the warp into the second bonus, where
+// it rides the pool's Vorido. Left by the pause menu's exit, the rider comes
+// back at the warp's return spot, in the upward zone over it, and hops and
+// falls there. While the Vorido falls at 2.65 or faster the camera holds it
+// in the view's top third and its rate climbs by 0.005 a frame towards 0.4;
+// slower, it keeps the upward stage's own row.
+TEST_F(WarpbackContacts, AVoridoFallingInAnUpwardZoneIsHeldHighInTheView) {
+    constexpr double kUpward = 7, kFastFall = 2.65, kRate = 0.4, kInCannon = 7, kLaunched = 8;
+    EnterAfreshOnFoot(a::s38);
+    if (HasFatalFailure()) return;
+    const Val warp = WarpInto(a::s38b2);
+    ASSERT_TRUE(Alive(warp)) << "stage 38 has no warp into its second bonus";
+    Down(kRight);
+    const bool seated = Until([&] { return Lead(baseState) == kInCannon; }, kWalkFrames);
+    Up(kRight);
+    ASSERT_TRUE(seated) << "the walk never came into the cannon" << Where();
+    for (int i = 0; i < kWalkFrames && Lead(baseState) == kInCannon; ++i) {
+        (i % 2) ? Down(kJump) : Up(kJump);
+        G().Frames(1);
+    }
+    Up(kJump);
+    ASSERT_TRUE(Until([&] { return LeadOnGround() && Lead(baseState) != kLaunched; }, kWalkFrames)) << Where();
+    // Back left past what stops a walk, jumping.
+    Down(kLeft);
+    for (int i = 0; i < kWalkFrames && Lead(x) > V(warp, x) + 30; ++i) {
+        (i % 20 < 10) ? Down(kJump) : Up(kJump);
+        G().Frames(1);
+    }
+    Up(kLeft);
+    Up(kJump);
+    ASSERT_LE(Lead(x), V(warp, x) + 30) << "the walk back never came near the warp" << Where();
+    ASSERT_TRUE(IntoTheWarp(warp, a::s38b2)) << "the jumps never took the player through the warp" << Where();
+    RideTheVoridoInThePool();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(OutByThePauseMenu(a::s38)) << "the pause menu's exit did not lead back" << Where();
+    ASSERT_EQ(Lead(state_MOUNT_ID), a::oVorido) << "the Vorido did not come along" << Where();
+    ASSERT_TRUE(Until([&] { return !IsTrue(F().global[g::room_JustStarted]); }, 60)) << Where();
+    const Val cam = First(a::oCamera);
+    int fast = 0, slow = 0;
+    double rate = V(cam, scrollSpeed), height = Lead(y);
+    for (int f = 0; f < 40; ++f) {
+        G().Frames(1);
+        const double before = rate, from = height;
+        rate = V(cam, scrollSpeed);
+        height = Lead(y);
+        if (ToReal(F().global[g::stageType]) != kUpward || LeadOnGround()) continue;
+        // Only the frames whose drop is the speed read back: against the
+        // floor the speed read back is the rebound, set after the camera's
+        // pass.
+        if (std::abs(height - from - Lead(speed_V)) > 1e-3) continue;
+        SCOPED_TRACE("falling at " + std::to_string(Lead(speed_V)) + Where());
+        if (Lead(speed_V) >= kFastFall) {
+            ++fast;
+            EXPECT_EQ(V(cam, cY_Lock), 1) << "the fast fall is not held high";
+            EXPECT_TRUE(rate == kRate || std::abs(rate - before - 0.005) < 1e-9)
+                << "rate " << before << " -> " << rate;
+        } else {
+            ++slow;
+            EXPECT_NE(V(cam, cY_Lock), 1) << "a slow fall is held high";
+        }
+    }
+    EXPECT_GT(fast, 0) << "the Vorido never fell fast in the upward zone";
+    EXPECT_GT(slow, 0) << "the Vorido never rose or fell slowly in the upward zone";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}

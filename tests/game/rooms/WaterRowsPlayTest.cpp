@@ -12,7 +12,9 @@
 // ring and bring their platforms back after their rooms' waits; and stage
 // 8's dark pool is opaque, with a player in it drawn as a silhouette;
 // stage 29's propeller platform puffs dust twice as it falls; and stage
-// 41's tornado wind plays its flower up to the flower's frame cap.
+// 41's tornado wind plays its flower up to the flower's frame cap; and stage
+// 49's rirar's spout, thrown into the wall behind the start, stands clear of
+// it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -631,3 +633,52 @@ TEST_F(WaterRows, Stage28sLavaFallOverTheSplashShowsAsLava) {
 }
 
 }  // namespace
+
+// Stage 49's rirar, ridden from the room's start, turned back and its
+// tag-team spout thrown at the thick wall behind the start: the spout flies
+// into the wall and ends inside it, and the standing spout made there slides
+// out of the wall, three px a step, on the side it came from, to the first
+// place clear of it.
+TEST_F(WaterRows, TheRirarsSpoutThrownIntoAWallStandsClearOfIt) {
+    constexpr int kLeft = 37, kTagTeam = 67;
+    constexpr double kSlideStep = 3;
+    ASSERT_TRUE(G().EnterAfresh(a::s49)) << "the room was not entered";
+    ASSERT_TRUE(Until([&] { return Of(state_MOUNT_ID) == a::kRirar; }, 30)) << "the room's rirar was not put on" << Where();
+    ASSERT_TRUE(Until([&] { return OnGround() && Of(wasGliding) == 0 && Of(tracker_WaterSpout) == -4; }, 60)) << Where();
+    Val wall(-4.0);
+    for (const Val& each : All(a::pSolid)) {
+        // The nearest solid behind the player that stands above the floor.
+        if (V(each, bbox_right) < Of(bbox_left) && V(each, bbox_top) < Of(bbox_top) &&
+            (!Alive(wall) || V(each, bbox_right) > V(wall, bbox_right))) {
+            wall = each;
+        }
+    }
+    ASSERT_TRUE(Alive(wall)) << "no wall behind the start";
+    IO_OnKeyDown(kLeft, 0, false);
+    const bool turned = Until([&] { return Of(object_Direction) == -1; }, 30);
+    IO_OnKeyUp(kLeft, 0);
+    ASSERT_TRUE(turned && Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+    IO_OnKeyDown(kTagTeam, 0, false);
+    const bool thrown = Until([&] { return Exists(a::kTagTeamSpout); }, 30);
+    IO_OnKeyUp(kTagTeam, 0);
+    ASSERT_TRUE(thrown) << "no tag-team spout" << Where();
+    const Val shot = First(a::kTagTeamSpout);
+    double shotX = V(shot, x), shotY = V(shot, y);
+    const bool ended = Until([&] {
+        if (!Alive(shot)) return true;
+        shotX = V(shot, x);
+        shotY = V(shot, y);
+        return false;
+    }, kMoveFrames);
+    ASSERT_TRUE(ended) << "the spout flew on" << Where();
+    EXPECT_LE(shotX, V(wall, bbox_right)) << "the spout ended short of the wall";
+    ASSERT_TRUE(Exists(a::oWaterSpout)) << "the spout left no standing spout" << Where();
+    const Val spout = First(a::oWaterSpout);
+    EXPECT_EQ(V(spout, y), shotY);
+    EXPECT_GT(V(spout, bbox_left), V(wall, bbox_right)) << "the standing spout is inside the wall";
+    EXPECT_LE(V(spout, bbox_left) - kSlideStep, V(wall, bbox_right)) << "it slid on past the wall's face";
+    const double steps = (V(spout, x) - shotX) / kSlideStep;
+    EXPECT_GT(steps, 0) << "it did not slide back towards the thrower";
+    EXPECT_NEAR(steps, std::round(steps), 0.05) << "it did not slide by whole steps";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
