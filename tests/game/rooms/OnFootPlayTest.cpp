@@ -525,6 +525,7 @@ TEST_F(OnFoot, ThePartnerOnTheBackHoppedIntoStage2sExitLeavesItWaiting) {
 // the band's own.
 TEST_F(OnFoot, AGlideDownToLowGroundIsFramedByItsHeightOverTheGround) {
     PartyPlay::EnterStage(a::s53);
+    if (HasFatalFailure()) return;
     ASSERT_EQ(Leads(false), "") << Where();
     const double floorY = Of(y);
     // Left, two jumps up the steps.
@@ -536,12 +537,16 @@ TEST_F(OnFoot, AGlideDownToLowGroundIsFramedByItsHeightOverTheGround) {
         const bool up = Until([&] { return Grounded() && Of(y) < from - 20; }, kMoveFrames);
         IO_OnKeyUp(kJump, 0);
         ASSERT_TRUE(up) << "step " << step << " not reached" << Where();
+    }
     IO_OnKeyUp(kLeft, 0);
     ASSERT_TRUE(Until([&] { return Of(speed_H) == 0 && Grounded(); }, kMoveFrames)) << Where();
     const double ledgeY = Of(y);
     ASSERT_GT(floorY - ledgeY, 60) << "the step is not high enough" << Where();
     // A jump to the right off the step, the glide held down to the floor.
+    IO_OnKeyDown(kRight, 0, false);
+    IO_OnKeyDown(kJump, 0, false);
     ASSERT_TRUE(Until([&] { return Of(speed_V) > -1 && !Grounded(); }, kMoveFrames)) << "no jump" << Where();
+    IO_OnKeyUp(kJump, 0);
     IO_OnKeyDown(kAttack, 0, false);
     ASSERT_TRUE(Until([&] { return Of(state) == 20; }, 10)) << "no glide" << Where();
     const Val cam = First(a::oCamera);
@@ -549,6 +554,7 @@ TEST_F(OnFoot, AGlideDownToLowGroundIsFramedByItsHeightOverTheGround) {
     bool met[3] = {false, false, false};
     double rate = V(cam, scrollSpeed);
     for (int f = 0; f < kWalkFrames && !Grounded(); ++f) {
+        G().Frames(1);
         const double before = rate;
         rate = V(cam, scrollSpeed);
         if (Grounded() || Of(state) != 20 || Of(y) < Of(last_GroundY) + Of(maxSpeed_Fall) * 3) continue;
@@ -564,7 +570,9 @@ TEST_F(OnFoot, AGlideDownToLowGroundIsFramedByItsHeightOverTheGround) {
         const bool stepped = std::abs(rate - before - toward) < 1e-9;
         const bool taken = rate == w && std::abs(before - w) < 0.015 + 1e-9;
         EXPECT_TRUE(stepped || taken) << "rate " << before << " -> " << rate << ", the band's " << w;
+    }
     IO_OnKeyUp(kAttack, 0);
+    IO_OnKeyUp(kRight, 0);
     EXPECT_TRUE(Grounded()) << "the glide never landed" << Where();
     EXPECT_NEAR(Of(y), floorY, 1) << "the glide did not come down to the floor" << Where();
     EXPECT_TRUE(met[0] && met[1] && met[2]) << "bands met: " << met[0] << met[1] << met[2];
