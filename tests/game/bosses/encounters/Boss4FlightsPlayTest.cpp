@@ -4,7 +4,8 @@
 // pillar away from the side the boss will fly to and stands there, out of
 // the boss's way, while it flies. A flight that runs out brings the boss
 // back to the arena's middle turning round, and the next wave and flight
-// follow.
+// follow; in the last phase a flight left alone fires the cannon on each
+// rise of its path, re-armed on each fall.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -34,6 +35,9 @@ constexpr double kTurnFlip = 3;
 // back to end.
 constexpr double kTurningFrames = 6;
 constexpr double kTurnShown = 2.5;
+// The squash of the cannon's re-arm.
+constexpr double kReArmSquishX = 1.1;
+constexpr double kReArmSquishY = 0.9;
 // Frames the steps of the cases may take.
 constexpr int kWalkFrames = 600;
 constexpr int kOpeningLimit = 1200;
@@ -140,6 +144,51 @@ TEST_F(Boss4Flights, AFlightThatRunsOutComesBackTurningAndTheFightGoesOn) {
     ASSERT_NO_FATAL_FAILURE(UntilItFlies());
     EXPECT_EQ(V(B(), object_Direction), -facing) << "the next flight flies the same way";
     EXPECT_EQ(V(B(), hp), 4);
+    EXPECT_FALSE(Dead()) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stomped down to its last hit point, the boss flies its row of bumps
+// unstomped: each rise fires a shot, each fall re-arms the cannon with its
+// squash and the after-shot sprite, so one flight fires more than once.
+TEST_F(Boss4Flights, TheLastPhasesCannonFiresOnEveryRiseOfAFlightLeftAlone) {
+    ASSERT_NO_FATAL_FAILURE(IntoTheFight());
+    Fight([&] { return Boss() && V(B(), hp) == 1 && (Action() == kSummoning || Action() == kWaitForWave); });
+    ASSERT_FALSE(Dead()) << "the player died" << Where();
+    ASSERT_TRUE(Boss() && V(B(), hp) == 1) << "the fight never came to its last phase" << Where();
+    ASSERT_NO_FATAL_FAILURE(AwayFromTheFlight());
+    ASSERT_NO_FATAL_FAILURE(UntilItFlies());
+
+    // A shot is heard as the cannon fires it, also one that breaks on the
+    // pillar it is fired into before a frame of it is seen.
+    int shots = 0, reArms = 0, reArmsBetween = 0;
+    bool heard = false, squashed = true, sank = true, sprite = true;
+    double flag = V(D(), cannonFlag), lastY = V(B(), y);
+    ASSERT_TRUE(Play([&] {
+        const bool hearing = gametest::Sounding(a::kSoundBreakingShot);
+        if (hearing && !heard) ++shots;
+        heard = hearing;
+        const double now = V(D(), cannonFlag), height = V(B(), y);
+        if (flag != 0 && now == 0 && Action() == kFly) {
+            ++reArms;
+            if (shots == 1) ++reArmsBetween;
+            sank = sank && height > lastY;
+            sprite = sprite && Sprite() == a::kSpriteBoss4AfterShot;
+            squashed = squashed && V(B(), squish_XScale) == kReArmSquishX && V(B(), squish_YScale) == kReArmSquishY;
+        }
+        flag = now;
+        lastY = height;
+        return Action() != kFly;
+    }, kFlightFrames)) << "the flight never ran out" << Where();
+    EXPECT_EQ(Action(), kComeBack) << Where();
+    EXPECT_EQ(V(D(), cannonFlag), 0) << "the cannon stayed fired past the flight's end";
+    EXPECT_EQ(V(B(), hp), 1);
+    EXPECT_GE(shots, 2) << "the cannon fired only once in the flight";
+    EXPECT_EQ(reArmsBetween, 1) << "the cannon was not re-armed between its first and second shot";
+    EXPECT_EQ(reArms, shots - 1) << "a rise fired no shot, or a fall did not re-arm";
+    EXPECT_TRUE(sank) << "the cannon was re-armed while the boss did not sink";
+    EXPECT_TRUE(sprite) << "the re-arm did not show the after-shot sprite";
+    EXPECT_TRUE(squashed) << "the re-arm did not squash the boss";
     EXPECT_FALSE(Dead()) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
