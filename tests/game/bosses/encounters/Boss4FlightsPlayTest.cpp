@@ -5,7 +5,8 @@
 // the boss's way, while it flies. A flight that runs out brings the boss
 // back to the arena's middle turning round, and the next wave and flight
 // follow; in the last phase a flight left alone fires the cannon on each
-// rise of its path, re-armed on each fall.
+// rise of its path, re-armed on each fall. A player who dies in the fight
+// and walks in again meets the short opening.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -35,6 +36,10 @@ constexpr double kTurnFlip = 3;
 // back to end.
 constexpr double kTurningFrames = 6;
 constexpr double kTurnShown = 2.5;
+// The opening's frames from the touch to the rise: the whole pause, and the
+// short one when the intro counts as seen.
+constexpr int kOpeningFrames = 180;
+constexpr int kShortOpeningFrames = 61;
 // The squash of the cannon's re-arm.
 constexpr double kReArmSquishX = 1.1;
 constexpr double kReArmSquishY = 0.9;
@@ -43,6 +48,7 @@ constexpr int kWalkFrames = 600;
 constexpr int kOpeningLimit = 1200;
 constexpr int kWaveFrames = 2400;
 constexpr int kFlightFrames = 1200;
+constexpr int kDeathFrames = 1800;
 
 class Boss4Flights : public Boss4Fight<gametest::OwnGamePlay> {
 protected:
@@ -77,6 +83,13 @@ protected:
     void UntilItFlies() {
         ASSERT_TRUE(Play([&] { return Action() == kFly && V(B(), path_position) > 0; }, kWaveFrames))
             << "the flight never started" << Where();
+    }
+    // The frames from the touch to the rise, and where the boss stands then.
+    int Opening(double& bossY) {
+        const int touched = m_frame;
+        EXPECT_TRUE(Play([&] { return V(D(), scene) == 2; }, kOpeningLimit)) << "the opening never ended" << Where();
+        bossY = V(B(), y);
+        return m_frame - touched;
     }
 };
 
@@ -190,6 +203,31 @@ TEST_F(Boss4Flights, TheLastPhasesCannonFiresOnEveryRiseOfAFlightLeftAlone) {
     EXPECT_TRUE(sprite) << "the re-arm did not show the after-shot sprite";
     EXPECT_TRUE(squashed) << "the re-arm did not squash the boss";
     EXPECT_FALSE(Dead()) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// A new game's first walk into the fight plays the whole opening and lowers
+// the boss below the arena for its rise; the player, left on the floor, is
+// struck down by the first wave and the room starts again. Walked in again,
+// the fight opens short: the intro counts as seen, the boss waits at home,
+// and the fight begins again.
+TEST_F(Boss4Flights, WalkedInAgainAfterADeathTheFightOpensShort) {
+    ASSERT_NO_FATAL_FAILURE(IntoTheArena());
+    double bossY = 0;
+    EXPECT_EQ(Opening(bossY), kOpeningFrames) << "the first opening is not the whole one";
+    EXPECT_GT(bossY, V(D(), bbox_bottom)) << "the boss does not rise from below the arena";
+    ASSERT_TRUE(Play([&] { return V(D(), scene) == 3; }, kOpeningLimit)) << "the fight never began" << Where();
+    ASSERT_TRUE(Play([&] { return Dead() || G().Room() != a::s34; }, kWaveFrames)) << "the bees never struck" << Where();
+    ASSERT_TRUE(Play([&] { return G().Room() != a::s34; }, kDeathFrames)) << "the death never led out" << Where();
+    ASSERT_TRUE(Play([&] { return G().Room() == a::s34 && Exists(a::oCutscene_Boss4) && TakesInput(); }, kDeathFrames))
+        << "the stage did not start again" << Where();
+    EXPECT_TRUE(IsTrue(F().global[g::cutscene_Skipped])) << "the intro no longer counts as seen";
+    ASSERT_EQ(V(D(), isActive), 0) << Where();
+    ASSERT_NO_FATAL_FAILURE(WalkIn());
+    EXPECT_EQ(Opening(bossY), kShortOpeningFrames) << "the second opening is not the short one";
+    EXPECT_EQ(bossY, V(D(), bbox_midy)) << "the boss does not wait at home";
+    ASSERT_TRUE(Play([&] { return V(D(), scene) == 3; }, kOpeningLimit)) << "the fight never began again" << Where();
+    EXPECT_EQ(V(B(), hp), 4);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
