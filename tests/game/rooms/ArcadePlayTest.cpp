@@ -9,7 +9,8 @@
 // spot each open the menu on their own page; the entry under the first
 // cabinet offers its minigame on the stage panel, and the other cabinets
 // stand on the floor, the second leading into its minigame, a locked one
-// taking a found cartridge and opening its card. A pad player
+// taking a found cartridge and opening its card, but not from a player
+// whose attack still runs. A pad player
 // steers and closes the figure gallery by the pad; a jump from the corner
 // ledge finds the ceiling secret; the shelf shows the completed huts, the
 // jukebox bounces and sends up notes, an attack spins the stool. In the moth
@@ -1129,6 +1130,56 @@ TEST_F(ArcadePlay, ALockedCabinetTakesAFoundCartridgeAndOpensItsCardWhichTheCanc
                                                                                     << Where();
     EXPECT_EQ(G().Room(), a::m0) << "the cancel left the hub";
     EXPECT_NE(V(Player(), state), kOnTheCard) << "the player stays on the card";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// A player not free to act takes nothing from a locked cabinet: up pressed
+// while an attack runs at the cabinet whose cartridge is found neither
+// inserts it nor sounds the refusal; once the attack is over a fresh up
+// inserts it.
+TEST_F(ArcadePlay, ALockedCabinetTakesNoCartridgeFromAPlayerMidAttack) {
+    constexpr double kFound = 2, kInserted = 3, kInserting = 3, kStand = 0, kInsert = 13;
+    const std::string save = ProgressSave({61}, "0|-1", 1, 1);
+    ASSERT_FALSE(save.empty()) << "no save to start on";
+    ASSERT_EQ(OnTheFirstMap(With(save, "arcade_Minigames", "0|0|2|0|0")), "") << Where();
+    IntoTheHub();
+    if (HasFatalFailure()) return;
+    const Val third = Find(a::oScenery_Arcade_Cabinet, [&](const Val& each) { return V(each, minigame) == 3; });
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, third))) << "the hub has no third cabinet";
+    const auto progress = [&] { return ToReal(F().global[g::array_Minigame][2.0][0.0]); };
+    ASSERT_EQ(progress(), kFound);
+    ASSERT_TRUE(WalkOnto(third)) << Where();
+    const Val player = Player();
+
+    // The attack first, then up held while it runs.
+    IO_OnKeyDown(kAttack, 0, false);
+    G().Frames(2);
+    IO_OnKeyUp(kAttack, 0);
+    const double attacking = V(player, baseState);
+    ASSERT_NE(attacking, kStand) << "the attack key started no attack";
+    ASSERT_NE(attacking, kInsert);
+    ASSERT_TRUE(Overlaps(player, third)) << "the attack carried the player off the cabinet";
+    ASSERT_FALSE(gametest::Sounding(a::kSoundRefusal));
+    IO_OnKeyDown(kUp, 0, false);
+    bool upDuringTheAttack = false, refused = false;
+    for (int f = 0; f < 12; ++f) {
+        G().Frames(1);
+        const double state = V(player, baseState);
+        if (f < 8) upDuringTheAttack = upDuringTheAttack || (state != kStand && state != kInsert);
+        if (f == 8) IO_OnKeyUp(kUp, 0);
+        refused = refused || gametest::Sounding(a::kSoundRefusal);
+        EXPECT_NE(V(third, isActive), kInserting) << "the cartridge went in during the attack, frame " << f;
+    }
+    ASSERT_TRUE(upDuringTheAttack) << "the attack was over before up was held";
+    EXPECT_EQ(progress(), kFound) << "the attack's up inserted the cartridge";
+    EXPECT_FALSE(refused) << "the attack's up sounded the refusal";
+
+    // Free again: a fresh up inserts it.
+    ASSERT_TRUE(Until([&] { return V(player, baseState) == kStand; }, kRestFrames)) << Where();
+    ASSERT_TRUE(WalkOnto(third)) << Where();
+    Press(kUp);
+    EXPECT_TRUE(Until([&] { return progress() == kInserted; }, kRestFrames)) << "a fresh up did not insert it"
+                                                                              << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
