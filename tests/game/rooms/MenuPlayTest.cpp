@@ -606,6 +606,30 @@ TEST_F(MenuPlay, ThePauseMenusRowsWrapAtBothEnds) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// On the file strip, where the title's lift has set the player down, the
+// pause key opens the pause menu of the strip: resume, options and quit to
+// the title, the menu's first row chosen; resume closes it and play goes on
+// there.
+TEST_F(MenuPlay, ThePauseMenuOnTheFileStripOffersResumeOptionsAndQuitToTheTitle) {
+    constexpr double kStripMenu = 1, kResumeRow = 100;
+    Start();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(OntoTheFileStrip(), "") << Where();
+    ASSERT_FALSE(Exists(a::oMenu)) << "a menu is open on the strip";
+    Press(kEscape);
+    ASSERT_TRUE(Settle()) << "the pause key opened no menu on the strip" << Where();
+    const Val open = Menu();
+    EXPECT_EQ(V(open, menu), kStripMenu) << "not the strip's pause menu";
+    std::vector<double> rows;
+    for (double i = 0; i < V(open, totalOptionsFilled); ++i) rows.push_back(ToReal(F().Of(open)[option][i]));
+    EXPECT_EQ(rows, (std::vector<double>{kResumeRow, kOptionsRow, kQuitToTitleRow})) << "the strip's rows";
+    EXPECT_EQ(SelectedRow(), kResumeRow);
+    Press(kEnter);
+    EXPECT_TRUE(Until([&] { return !Exists(a::oMenu); }, kMenuFrames)) << "resume did not close the menu" << Where();
+    EXPECT_EQ(G().Room(), a::sTitle) << "resume left the strip";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 // The title menu's reload reads the slot back and leaves for the file room;
 // its quit ends the game a second after.
 TEST_F(MenuPlay, TheTitlesReloadLeavesForTheFileRoomAndItsQuitEndsTheGame) {
