@@ -9,7 +9,8 @@
 // bonus warp taken there. Saved and resumed by the
 // same card, the file keeps its seed, its order and the stage's layout. The
 // options page's seed row steps and wraps, and the file starts on the seed
-// set. A minigame won with its bonus marks one of its enemies in a stage
+// set; a seed under ten shows in four digits on its row and on the pause
+// menu. A minigame won with its bonus marks one of its enemies in a stage
 // entered afterwards as the chosen one. With the collectibles and warps kept
 // in place, the warp-back marker leaves the coins at its return spot.
 #include <gtest/gtest.h>
