@@ -9,8 +9,11 @@
 // spot each open the menu on their own page; the entry under the first
 // cabinet offers its minigame on the stage panel, and the other cabinets
 // stand on the floor, the second leading into its minigame, a locked one
-// taking a found cartridge and opening its card. A pad player
-// steers and closes the figure gallery by the pad; a jump from the corner
+// taking a found cartridge and opening its card, but not from a player
+// whose attack still runs. The figure gallery's shop refuses what it cannot
+// sell and reboxes an unboxed figure at twice its price; its collection
+// refuses a figure not owned and its prompts and views hold their moves. A
+// pad player steers and closes the figure gallery by the pad; a jump from the corner
 // ledge finds the ceiling secret; the shelf shows the completed huts, the
 // jukebox bounces and sends up notes, an attack spins the stool. In the moth
 // hut room, moon coins paid at the first hut open it and its door, which
@@ -21,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -614,6 +618,213 @@ TEST_F(ArcadePlay, AnUnboxedFiguresPosesPlayStepAndZoomOnTheDrawnPage) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// The figure gallery's shop, on a file whose first boss stage is cleared,
+// which puts its figures on show, they by turns not owned, boxed and
+// unboxed, with 200 coins. The page's up toggles its choice with a jiggle;
+// in the shop left from the first figure wraps to the row's end and up from
+// the fourth to the last row; a locked figure, a boxed one and one priced
+// over the coins are refused aloud; an unboxed one is offered boxed again at
+// twice its price, titled so, with directions held still on its prompt, and
+// bought with the rebox sound and the enter sound.
+TEST_F(ArcadePlay, TheFigureShopRefusesWhatItCannotSellAndReboxesAnUnboxedFigureAtTwiceItsPrice) {
+    constexpr int kDown = 40, kBackspace = 8;
+    constexpr double kPageMenu = 0, kShop = 1, kBuy = 2, kNotOwned = 0, kBoxed = 1, kUnboxed = 2;
+    std::map<int, std::string> states;
+    for (int k = 0; k < 64; ++k) states[k] = std::to_string(k % 3);
+    const Val menu =
+        OpenedPage(With(WithEntries(ProgressSave({61, 8}, "0|-1", 1, 1), "arcade_ActionFigures", states),
+                        "coins_Star", "200"),
+                   a::oEvent_Arcade_ActionFigures);
+    if (HasFailure()) return;
+    const auto figure = [&] { return V(menu, actionfiguresValue); };
+    const auto hidden = [&](double v) { return ToReal(F().Of(menu)[coordShift][1][v][3]) == V(menu, actionfiguresMax); };
+    const auto state = [&](double v) { return ToReal(F().global[g::array_ActionFigures][v]); };
+    const auto price = [&](double v) { return ToReal(F().Of(menu)[actionfiguresInfo][v][0]); };
+    const auto coins = [&] { return ToReal(F().global[g::coins]); };
+    // A key tapped: whether the sound was heard as the menu took it.
+    const auto tap = [&](int key, int32_t sound) {
+        IO_OnKeyDown(key, 0, false);
+        G().Frames(2);
+        const bool heard = sound >= 0 && gametest::Sounding(sound);
+        IO_OnKeyUp(key, 0);
+        G().Frames(10);
+        return heard;
+    };
+    // Along each row (right wraps within it), then down a row, to the first
+    // figure the test takes; false when none comes within the grid.
+    const auto to = [&](const std::function<bool(double)>& wanted) {
+        for (int n = 0; n < 72 && !wanted(figure()); ++n) tap(n % 8 == 7 ? kDown : kRight, -1);
+        return wanted(figure());
+    };
+
+    // The page's up: the other choice, the list jiggled the other way (a
+    // jiggle of -3 is drawn from the frame it is set in as 2.5, -2, ...).
+    ASSERT_EQ(figure(), 0);
+    IO_OnKeyDown(kUp, 0, false);
+    double jiggle = 0;
+    for (int f = 0; f < 3 && jiggle == 0; ++f) {
+        G().Frames(1);
+        jiggle = V(menu, actionfiguresJiggleX);
+    }
+    IO_OnKeyUp(kUp, 0);
+    G().Frames(10);
+    EXPECT_EQ(figure(), 1) << "up did not toggle the page's choice" << Where();
+    EXPECT_EQ(jiggle, 2.5) << "up did not jiggle the list by -3";
+    tap(kUp, -1);
+    ASSERT_EQ(figure(), 0) << "a second up did not toggle back" << Where();
+
+    // Into the shop: the grid's wraps.
+    tap(kJump, -1);
+    ASSERT_EQ(V(menu, menuDepth), kShop) << Where();
+    ASSERT_EQ(figure(), 0);
+    tap(kLeft, -1);
+    EXPECT_EQ(figure(), 7) << "left from the first figure did not wrap to the row's end" << Where();
+    for (int n = 0; n < 8 && figure() != 3; ++n) tap(kRight, -1);
+    ASSERT_EQ(figure(), 3) << Where();
+    tap(kUp, -1);
+    EXPECT_EQ(figure(), 59) << "up from the fourth figure did not wrap to the last row" << Where();
+
+    // A locked figure, then a boxed one: refused, the shop kept.
+    ASSERT_TRUE(hidden(figure())) << "the last row shows a figure";
+    EXPECT_TRUE(tap(kJump, a::kSoundRefusal)) << "a locked figure was not refused aloud" << Where();
+    EXPECT_EQ(V(menu, menuDepth), kShop);
+    tap(kDown, -1);
+    ASSERT_TRUE(to([&](double v) { return !hidden(v) && state(v) == kBoxed; })) << "no boxed figure on show";
+    EXPECT_TRUE(tap(kJump, a::kSoundRefusal)) << "a boxed figure was not refused aloud" << Where();
+    EXPECT_EQ(V(menu, menuDepth), kShop);
+
+    // An unboxed one of the cheapest: twice its price, titled as boxed
+    // again, bought.
+    ASSERT_TRUE(to([&](double v) { return !hidden(v) && state(v) == kUnboxed && 2 * price(v) <= coins(); }))
+        << "no unboxed figure on show that the coins buy twice";
+    const double reboxed = figure(), twice = 2 * price(reboxed), before = coins();
+    G().Frames(2);
+    EXPECT_EQ(V(menu, actionfiguresRebox), 1) << "the unboxed figure is not offered boxed again";
+    const std::string again = " (" + std::string(Value_GetText(F().Call(fn::string, F().Call(translate, 275)).get())) + ")";
+    bool titled = false;
+    for (const std::string& text : QueuedTexts(menu)) titled = titled || text.find(again) != std::string::npos;
+    EXPECT_TRUE(titled) << "the title does not say the figure is boxed again";
+    tap(kJump, -1);
+    ASSERT_EQ(V(menu, menuDepth), kBuy) << "the unboxed figure's price was refused" << Where();
+    for (int key : {kLeft, kRight, kUp, kDown}) {
+        tap(key, -1);
+        EXPECT_EQ(figure(), reboxed) << "a direction moved the cursor on the purchase prompt, key " << key;
+        EXPECT_EQ(V(menu, menuDepth), kBuy);
+    }
+    IO_OnKeyDown(kJump, 0, false);
+    G().Frames(2);
+    EXPECT_TRUE(gametest::Sounding(a::kSoundGalleryRebox)) << "no rebox sound";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundMenuEnter)) << "no enter sound";
+    IO_OnKeyUp(kJump, 0);
+    EXPECT_EQ(state(reboxed), kBoxed) << "the figure was not boxed again" << Where();
+    EXPECT_TRUE(Until([&] { return coins() == before - twice; }, 600))
+        << "not twice the price paid: " << before - coins() << " of " << twice << Where();
+
+    // Now short of coins: a figure not owned, priced over them, refused.
+    ASSERT_TRUE(Until([&] { return V(menu, starSteal) == 0 && V(menu, menuDepth) == kShop; }, 600)) << Where();
+    ASSERT_TRUE(to([&](double v) { return !hidden(v) && state(v) == kNotOwned && price(v) > coins(); }))
+        << "no figure on show priced over the coins left";
+    EXPECT_TRUE(tap(kJump, a::kSoundRefusal)) << "a figure over the coins was not refused aloud" << Where();
+    EXPECT_EQ(V(menu, menuDepth), kShop);
+    tap(kBackspace, -1);
+    EXPECT_EQ(V(menu, menuDepth), kPageMenu) << Where();
+    EXPECT_EQ(figure(), 0) << "the cancel from the shop left the cursor off the shop";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The collection of the same file: a figure not owned is refused aloud; a
+// boxed one goes through its unbox prompts, where directions hold still, to
+// its poses, where a held up or down holds the pose choice; the step-through
+// view's confirm replays the chosen icon silently and its zoom stops at
+// 1.75; the cancels go back from the step-through to the poses, from the
+// poses to the collection and from the collection to the page with the
+// collection chosen.
+TEST_F(ArcadePlay, TheCollectionRefusesAFigureNotOwnedAndItsPromptsAndViewsHoldTheirMoves) {
+    constexpr int kDown = 40, kBackspace = 8;
+    constexpr double kPageMenu = 0, kCollection = 5, kUnboxPrompt = 6, kUnboxConfirm = 7, kPoses = 8,
+                     kStepThrough = 9, kNotOwned = 0, kBoxed = 1, kZoomMax = 1.75;
+    std::map<int, std::string> states;
+    for (int k = 0; k < 64; ++k) states[k] = std::to_string(k % 3);
+    const Val menu = OpenedPage(WithEntries(ProgressSave({61, 8}, "0|-1", 1, 1), "arcade_ActionFigures", states),
+                                a::oEvent_Arcade_ActionFigures);
+    if (HasFailure()) return;
+    const auto figure = [&] { return V(menu, actionfiguresValue); };
+    const auto hidden = [&](double v) { return ToReal(F().Of(menu)[coordShift][1][v][3]) == V(menu, actionfiguresMax); };
+    const auto state = [&](double v) { return ToReal(F().global[g::array_ActionFigures][v]); };
+    const auto depth = [&] { return V(menu, menuDepth); };
+    const auto tap = [&](int key, int32_t sound) {
+        IO_OnKeyDown(key, 0, false);
+        G().Frames(2);
+        const bool heard = sound >= 0 && gametest::Sounding(sound);
+        IO_OnKeyUp(key, 0);
+        G().Frames(10);
+        return heard;
+    };
+    const auto to = [&](const std::function<bool(double)>& wanted) {
+        for (int n = 0; n < 72 && !wanted(figure()); ++n) tap(n % 8 == 7 ? kDown : kRight, -1);
+        return wanted(figure());
+    };
+
+    tap(kDown, -1);
+    ASSERT_EQ(figure(), 1) << "no collection row" << Where();
+    tap(kJump, -1);
+    ASSERT_EQ(depth(), kCollection) << Where();
+    ASSERT_TRUE(to([&](double v) { return !hidden(v) && state(v) == kNotOwned; })) << "no figure on show not owned";
+    EXPECT_TRUE(tap(kJump, a::kSoundRefusal)) << "a figure not owned was not refused aloud" << Where();
+    EXPECT_EQ(depth(), kCollection);
+
+    // A boxed one, through both prompts, directions held still on each.
+    ASSERT_TRUE(to([&](double v) { return !hidden(v) && state(v) == kBoxed; })) << "no boxed figure on show";
+    const double chosen = figure();
+    for (double prompt : {kUnboxPrompt, kUnboxConfirm}) {
+        tap(kJump, -1);
+        ASSERT_EQ(depth(), prompt) << Where();
+        for (int key : {kLeft, kRight, kUp, kDown}) {
+            tap(key, -1);
+            EXPECT_EQ(figure(), chosen) << "a direction moved the cursor on prompt " << prompt << ", key " << key;
+            EXPECT_EQ(depth(), prompt);
+        }
+    }
+    tap(kJump, -1);
+    ASSERT_EQ(depth(), kPoses) << "the figure was not unboxed into its poses" << Where();
+
+    // The poses: a held up holds the choice where a right would move it.
+    ASSERT_EQ(V(menu, actionfiguresActionValue), 1);
+    IO_OnKeyDown(kUp, 0, false);
+    G().Frames(4);
+    tap(kRight, -1);
+    IO_OnKeyUp(kUp, 0);
+    G().Frames(4);
+    EXPECT_EQ(V(menu, actionfiguresActionValue), 1) << "the choice moved while up was held" << Where();
+    tap(kLeft, -1);
+    ASSERT_EQ(V(menu, actionfiguresActionValue), 0) << "left did not choose the step icon" << Where();
+    tap(kJump, -1);
+    ASSERT_EQ(depth(), kStepThrough) << Where();
+
+    // The step-through: a confirm replays the icon's choice without a sound;
+    // a long held up zooms no further than 1.75.
+    ASSERT_FALSE(gametest::Sounding(a::kSoundMenuEnter));
+    EXPECT_FALSE(tap(kJump, a::kSoundMenuEnter)) << "the step-through's confirm sounded";
+    EXPECT_EQ(V(menu, actionfiguresActive), -1) << Where();
+    EXPECT_EQ(depth(), kStepThrough);
+    IO_OnKeyDown(kUp, 0, false);
+    G().Frames(60);
+    EXPECT_DOUBLE_EQ(std::abs(V(menu, actionfiguresCharacterScaleX)), kZoomMax) << "the zoom went past its limit";
+    EXPECT_DOUBLE_EQ(std::abs(V(menu, actionfiguresCharacterScaleY)), kZoomMax);
+    IO_OnKeyUp(kUp, 0);
+    G().Frames(4);
+
+    // Back out, one cancel a step.
+    tap(kBackspace, -1);
+    EXPECT_EQ(depth(), kPoses) << Where();
+    tap(kBackspace, -1);
+    EXPECT_EQ(depth(), kCollection) << "the cancel from the poses did not go back to the collection" << Where();
+    tap(kBackspace, -1);
+    EXPECT_EQ(depth(), kPageMenu) << Where();
+    EXPECT_EQ(figure(), 1) << "the cancel from the collection did not keep the collection chosen";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 // The first cabinet stands on the floor past the props, over a stage entry.
 // Walked onto, the entry offers the cabinet's minigame on the stage panel
 // (the first visit's page of minigame 1), not the entry's own page, and
@@ -1129,6 +1340,56 @@ TEST_F(ArcadePlay, ALockedCabinetTakesAFoundCartridgeAndOpensItsCardWhichTheCanc
                                                                                     << Where();
     EXPECT_EQ(G().Room(), a::m0) << "the cancel left the hub";
     EXPECT_NE(V(Player(), state), kOnTheCard) << "the player stays on the card";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// A player not free to act takes nothing from a locked cabinet: up pressed
+// while an attack runs at the cabinet whose cartridge is found neither
+// inserts it nor sounds the refusal; once the attack is over a fresh up
+// inserts it.
+TEST_F(ArcadePlay, ALockedCabinetTakesNoCartridgeFromAPlayerMidAttack) {
+    constexpr double kFound = 2, kInserted = 3, kInserting = 3, kStand = 0, kInsert = 13;
+    const std::string save = ProgressSave({61}, "0|-1", 1, 1);
+    ASSERT_FALSE(save.empty()) << "no save to start on";
+    ASSERT_EQ(OnTheFirstMap(With(save, "arcade_Minigames", "0|0|2|0|0")), "") << Where();
+    IntoTheHub();
+    if (HasFatalFailure()) return;
+    const Val third = Find(a::oScenery_Arcade_Cabinet, [&](const Val& each) { return V(each, minigame) == 3; });
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, third))) << "the hub has no third cabinet";
+    const auto progress = [&] { return ToReal(F().global[g::array_Minigame][2.0][0.0]); };
+    ASSERT_EQ(progress(), kFound);
+    ASSERT_TRUE(WalkOnto(third)) << Where();
+    const Val player = Player();
+
+    // The attack first, then up held while it runs.
+    IO_OnKeyDown(kAttack, 0, false);
+    G().Frames(2);
+    IO_OnKeyUp(kAttack, 0);
+    const double attacking = V(player, baseState);
+    ASSERT_NE(attacking, kStand) << "the attack key started no attack";
+    ASSERT_NE(attacking, kInsert);
+    ASSERT_TRUE(Overlaps(player, third)) << "the attack carried the player off the cabinet";
+    ASSERT_FALSE(gametest::Sounding(a::kSoundRefusal));
+    IO_OnKeyDown(kUp, 0, false);
+    bool upDuringTheAttack = false, refused = false;
+    for (int f = 0; f < 12; ++f) {
+        G().Frames(1);
+        const double state = V(player, baseState);
+        if (f < 8) upDuringTheAttack = upDuringTheAttack || (state != kStand && state != kInsert);
+        if (f == 8) IO_OnKeyUp(kUp, 0);
+        refused = refused || gametest::Sounding(a::kSoundRefusal);
+        EXPECT_NE(V(third, isActive), kInserting) << "the cartridge went in during the attack, frame " << f;
+    }
+    ASSERT_TRUE(upDuringTheAttack) << "the attack was over before up was held";
+    EXPECT_EQ(progress(), kFound) << "the attack's up inserted the cartridge";
+    EXPECT_FALSE(refused) << "the attack's up sounded the refusal";
+
+    // Free again: a fresh up inserts it.
+    ASSERT_TRUE(Until([&] { return V(player, baseState) == kStand; }, kRestFrames)) << Where();
+    ASSERT_TRUE(WalkOnto(third)) << Where();
+    Press(kUp);
+    EXPECT_TRUE(Until([&] { return progress() == kInserted; }, kRestFrames)) << "a fresh up did not insert it"
+                                                                              << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

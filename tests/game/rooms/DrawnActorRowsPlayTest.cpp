@@ -4,7 +4,8 @@
 // upright player's; the Zader ridden in stage 11 shows its echo over the
 // rider at each scan that finds an item, fading out before the next; the
 // Vorido ridden in stage 38b2's pool, outside a stage that turns its
-// players into it, shows its rider over its body and no bubble.
+// players into it, shows its rider over its body and no bubble. Stage 25's
+// fifth bonus room draws its enemy rush as the black shadow team.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -210,4 +211,39 @@ TEST_F(DrawnActorRows, AVoridoRiddenInStage38b2sPoolIsDrawnWithItsRiderOverItsBo
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// Stage 25's fifth bonus room sends its enemy rush in as the shadow team:
+// the enemy of its second wave, brought in (the first walks into the
+// hazard), is drawn all black where its own colour would show, over a room
+// that is not black there.
+TEST_F(DrawnActorRows, TheRushOfStage25sFifthBonusRoomIsDrawnAsTheBlackShadowTeam) {
+    EnterAfreshOnFoot(a::s25b5);
+    if (HasFatalFailure()) return;
+    Val enemy(-4.0);
+    const bool in = Until([&] {
+        const int n = int(ToReal(F().Call(fn::instance_number, Obj(a::pEnemy_1_Collision))));
+        for (int k = 0; k < n; ++k) {
+            const Val e = F().Call(fn::instance_find, Obj(a::pEnemy_1_Collision), k);
+            if (V(e, object_index) != a::kIceWalkerB && V(e, spawningEffect) < 1 && IsTrue(F().Of(e)[visible])) {
+                enemy = e;
+            }
+        }
+        return IsTrue(F().Call(fn::instance_exists, enemy));
+    }, 900);
+    ASSERT_TRUE(in) << "no enemy of the rush was brought in" << Where();
+    G().Frames(10);
+    ASSERT_TRUE(IsTrue(F().global[g::enemy_ShadowTeam])) << "the room does not send the shadow team";
+    const Shown shown = DrawnFrame();
+    ASSERT_FALSE(shown.pixels.empty()) << "no frame was read back";
+    const double x1 = V(enemy, bbox_left) + 1, y1 = V(enemy, bbox_top) + 1;
+    const double x2 = V(enemy, bbox_right) - 1, y2 = V(enemy, bbox_bottom) - 1;
+    const int area = int((x2 - x1 + 1) * (y2 - y1 + 1));
+    const uint32_t own = Colour(F().Of(enemy)[sprite_index], V(enemy, image_index));
+    EXPECT_EQ(shown.Count(own, x1, y1, x2, y2), 0) << "the enemy shows its own colour" << Where();
+    EXPECT_GE(shown.Count(0x000000, x1, y1, x2, y2), area / 2) << "the enemy is not drawn black" << Where();
+    const double besideX = V(enemy, bbox_right) + 24;
+    EXPECT_EQ(shown.Count(0x000000, besideX, y1, besideX + 8, y2), 0) << "the room beside the enemy is black too";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 }  // namespace
+

@@ -7,7 +7,9 @@
 // shake's preview, the refused player order), shaking and sounding; the
 // stage skipped by the assist to the map, counted cleared; the quit to the
 // title from the pause menu, the title's pictures dressed by the file it
-// comes back from, the title's reload and its quit; the title's cloud-coin
+// comes back from, the title's reload and its quit; the file strip's pause
+// menu; a stage's collectibles laid out on its pause menu (the comet coin of
+// five shards, stage 59's sun coin); the title's cloud-coin
 // marker placed by the file it comes back from; settings changed in a stage
 // and met there (the checkpoint-removal assist, the particles off, the
 // assist game speed lowered and raised under an anemometer target);
@@ -606,6 +608,62 @@ TEST_F(MenuPlay, ThePauseMenusRowsWrapAtBothEnds) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// On the file strip, where the title's lift has set the player down, the
+// pause key opens the pause menu of the strip: resume, options and quit to
+// the title, the menu's first row chosen; resume closes it and play goes on
+// there.
+TEST_F(MenuPlay, ThePauseMenuOnTheFileStripOffersResumeOptionsAndQuitToTheTitle) {
+    constexpr double kStripMenu = 1, kResumeRow = 100;
+    Start();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(OntoTheFileStrip(), "") << Where();
+    ASSERT_FALSE(Exists(a::oMenu)) << "a menu is open on the strip";
+    Press(kEscape);
+    ASSERT_TRUE(Settle()) << "the pause key opened no menu on the strip" << Where();
+    const Val open = Menu();
+    EXPECT_EQ(V(open, menu), kStripMenu) << "not the strip's pause menu";
+    std::vector<double> rows;
+    for (double i = 0; i < V(open, totalOptionsFilled); ++i) rows.push_back(ToReal(F().Of(open)[option][i]));
+    EXPECT_EQ(rows, (std::vector<double>{kResumeRow, kOptionsRow, kQuitToTitleRow})) << "the strip's rows";
+    EXPECT_EQ(SelectedRow(), kResumeRow);
+    Press(kEnter);
+    EXPECT_TRUE(Until([&] { return !Exists(a::oMenu); }, kMenuFrames)) << "resume did not close the menu" << Where();
+    EXPECT_EQ(G().Room(), a::sTitle) << "resume left the strip";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// A stage's pause menu lays out the stage's collectibles: in the first
+// stage, on a file that holds its five comet shards and its comet coin, the
+// comet coin in the shards' place; in stage 59, on a file that holds the
+// sun coin, the sun coin in the medal's.
+TEST_F(MenuPlay, AStagesPauseMenuShowsTheCometCoinOfItsTakenShardsAndStage59sSunCoin) {
+    constexpr double kAllShards = 6;
+    std::string save = ProgressSave({61}, "0|-1", 1, 1);
+    ASSERT_FALSE(save.empty()) << "no save to start on";
+    save = WithEntries(WithEntries(save, "coins_CometShard", {{0, "2-2-2-2-2"}}), "coins_Comet", {{0, "2"}});
+    save = With(save, "coins_Sun", "1");
+    ASSERT_EQ(OnTheFirstMap(save), "") << Where();
+    const auto icon = [&](double group) { return ToReal(F().Of(Menu())[coordShift][group][0.0][0.0]); };
+    const auto sprite = [](int32_t index) { return ToReal(kwl::Frame::AssetRef(REF_SPRITE, index)); };
+    for (const int32_t stage : {a::s1, a::s59}) {
+        SCOPED_TRACE("room " + std::to_string(stage));
+        ASSERT_TRUE(G().Enter(stage)) << Where();
+        ASSERT_TRUE(Until([&] { return TakesInput(); }, kRestFrames)) << Where();
+        Press(kEscape);
+        ASSERT_TRUE(Settle()) << "the pause menu did not open" << Where();
+        G().Frames(2);
+        if (stage == a::s1) {
+            EXPECT_EQ(V(Menu(), drawCometCoins), kAllShards) << "the five shards are not counted";
+            EXPECT_EQ(icon(5), sprite(a::kSpriteStatsComet)) << "no comet coin in the shards' place";
+        } else {
+            EXPECT_EQ(icon(8), sprite(a::kSpriteStatsSun)) << "no sun coin in stage 59's statistics";
+        }
+        for (int tries = 0; tries < 6 && Exists(a::oMenu); ++tries) Press(kEscape);
+        ASSERT_FALSE(Exists(a::oMenu)) << Where();
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 // The title menu's reload reads the slot back and leaves for the file room;
 // its quit ends the game a second after.
 TEST_F(MenuPlay, TheTitlesReloadLeavesForTheFileRoomAndItsQuitEndsTheGame) {
@@ -899,3 +957,4 @@ TEST_F(MenuPlay, TheCloudCoinMarkerStandsAtTheCardOfAFileWhoseEventFiveHappenedA
 }
 
 }  // namespace
+

@@ -9,7 +9,8 @@
 // bonus warp taken there. Saved and resumed by the
 // same card, the file keeps its seed, its order and the stage's layout. The
 // options page's seed row steps and wraps, and the file starts on the seed
-// set. A minigame won with its bonus marks one of its enemies in a stage
+// set; a seed under ten shows in four digits on its row and on the pause
+// menu. A minigame won with its bonus marks one of its enemies in a stage
 // entered afterwards as the chosen one. With the collectibles and warps kept
 // in place, the warp-back marker leaves the coins at its return spot.
 #include <gtest/gtest.h>
@@ -295,6 +296,36 @@ TEST_F(RandomizerGame, TheSeedRowStepsWrapsAndStartsTheFileOnTheSeedSet) {
     std::string saved;
     ASSERT_TRUE(Member(ReadFile(m_folder + kRandomizerSave), "game_Seed", saved)) << "the new file holds no seed";
     EXPECT_EQ(std::stod(saved), set) << "the file was saved with another seed";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// A seed under ten set on the new randomizer file's seed row shows there in
+// four digits; the file started on it, the map's pause menu writes the run's
+// seed at its foot in four digits too.
+TEST_F(RandomizerGame, ASeedUnderTenShowsInFourDigitsOnItsRowAndOnThePauseMenu) {
+    constexpr int kEscape = 27;
+    constexpr double kSmallSeed = 7;
+    Start();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(IntoTheCardOf(kRandomizerFile), "") << Where();
+    ASSERT_TRUE(Until([&] { return Exists(a::oMenu) && V(First(a::oMenu), menuActive) > 2; }, kMenuFrames))
+        << "the new randomizer file opened no options" << Where();
+    ASSERT_EQ(SelectedRow(), kSeedRow) << "the options page is not the randomizer's";
+    ASSERT_TRUE(SeedRowTo(kSmallSeed)) << "the seed row never came to " << kSmallSeed << Where();
+    G().Frames(2);
+    const auto shows = [&](const std::string& text) {
+        const std::vector<std::string> queued = QueuedTexts(First(a::oMenu));
+        return std::find(queued.begin(), queued.end(), text) != queued.end();
+    };
+    EXPECT_TRUE(shows("0007")) << "the seed row does not show 0007";
+    ASSERT_TRUE(DownTo(kStartRow)) << "the options page has no start row" << Where();
+    MenuTap(kEnter);
+    ASSERT_TRUE(InRoom(a::w1, kRoomChangeFrames)) << "the randomizer card did not lead to the first map" << Where();
+    ASSERT_TRUE(Until([&] { return TakesInput(); }, kRestFrames)) << Where();
+    Press(kEscape);
+    ASSERT_TRUE(Until([&] { return MenuTakesInput(); }, kMenuFrames)) << "the map's pause menu did not open";
+    G().Frames(2);
+    EXPECT_TRUE(shows("0007")) << "the pause menu does not write the seed as 0007";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
