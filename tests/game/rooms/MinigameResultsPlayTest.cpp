@@ -54,6 +54,9 @@ constexpr int kTimedMinigame = 5;
 constexpr double kResultsPage = 73, kNoRow = 81;
 // Progress of a minigame whose cartridge is in its cabinet, and won.
 constexpr const char* kAllInserted = "3|3|3|3|3";
+// The phases of the figure beside the timed minigame's goal: waiting on
+// its first frame, its second animation, done.
+constexpr double kFigureWaiting = 2, kFigureSecond = 3, kFigureDone = 4;
 // The music controller's track rows of a won and a lost minigame.
 constexpr double kWinMusic = 89, kLossMusic = 90;
 
@@ -362,6 +365,7 @@ TEST_F(MinigameResults, ALostRunShowsNoBonusLeavesTheProgressAndWarpsBackToTheHu
     ASSERT_TRUE(Until([&] { return Goal(resultsStep) == kBestShown; }, 200)) << "the tally never ended";
     EXPECT_EQ(Score(), 0) << "the loss was given a bonus";
     EXPECT_EQ(ToReal(F().global[g::array_Minigame][4.0][0.0]), 3) << "the loss changed the progress";
+    EXPECT_EQ(V(First(a::oMinigame_Vozudi), isActive), kFigureWaiting) << "the lost run does not leave the figure waiting";
     EXPECT_EQ(Saved("arcade_Minigames"), kAllInserted);
     G().Frames(1);
     EXPECT_EQ(Goal(highscore), 0);
@@ -416,6 +420,39 @@ TEST_F(MinigameResults, AWinWithEveryCoinMergesTheCoinsBonusIntoTheMultiplierBon
     EXPECT_EQ(ToReal(F().global[g::array_Minigame][4.0][0.0]), 5) << "the win with every coin was not kept";
     EXPECT_EQ(Saved("arcade_Minigames"), "3|3|3|3|5");
     EXPECT_EQ(Saved("arcade_MinigameScores"), "0|0|0|0|" + std::to_string(int(scored)));
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The figure beside the timed minigame's goal: one step into the room it
+// plays its first animation and then waits on its first frame, every step
+// of the run though its animation runs on. The goal rung, it plays its
+// second animation while the results fade in and ends on its last look.
+TEST_F(MinigameResults, TheFigureBesideTheGoalWaitsOnItsFirstFrameThroughTheRunAndPlaysOnAtTheWin) {
+    IntoTheTimedMinigame();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oMinigame_Vozudi)) << "the run holds no figure";
+    const Val figure = First(a::oMinigame_Vozudi);
+    ASSERT_GT(V(figure, image_number), 1) << "the figure has no frames to hold";
+    EXPECT_EQ(V(figure, isActive), kFigureWaiting) << "the figure did not play its first animation";
+    EXPECT_NE(V(figure, image_speed), 0);
+    for (int n = 0; n < kSettleFrames; ++n) {
+        G().Frames(1);
+        ASSERT_EQ(V(figure, image_index), 0) << "the waiting figure left its first frame";
+    }
+    RunRight(true);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(V(figure, isActive), kFigureWaiting);
+    EXPECT_EQ(V(figure, image_index), 0);
+    ASSERT_TRUE(Ring()) << "the attack did not ring the goal" << Where();
+    ASSERT_TRUE(Until([&] { return V(figure, isActive) == kFigureSecond; }, 2)) << "the win did not move the figure on";
+    const double first = V(figure, image_index);
+    G().Frames(1);
+    EXPECT_NE(V(figure, image_index), first) << "the figure's second animation does not play";
+    ASSERT_TRUE(Until([&] { return V(figure, isActive) == kFigureDone; }, 2 * int(V(figure, image_number))))
+        << "the figure's second animation never ended";
+    EXPECT_TRUE(Eq(F().Of(figure)[sprite_index], kwl::Frame::AssetRef(REF_SPRITE, a::kSpriteVozudiSecond)))
+        << "the figure did not take its last look";
+    EXPECT_EQ(Goal(isActive), kWonFading) << "the figure turned only once the fade was over";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
