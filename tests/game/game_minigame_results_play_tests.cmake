@@ -1,5 +1,6 @@
 # A minigame entered from its hub cabinet on a resumed file and played to
-# its results, won and lost, and out by the results menu to the hub; and
+# its results, won (also with every coin) and lost, and out by the results
+# menu to the hub; and
 # the auto-runner, the swimmer and the leaping minigame, won by jumps and
 # leaps into their goals, to their results.
 kw_add_test(game_minigame_results_play_tests GL SOURCES rooms/MinigameResultsPlayTest.cpp BootedGame.cpp

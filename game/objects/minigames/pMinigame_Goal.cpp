@@ -45,9 +45,24 @@ constexpr double kBonusSlide = 70;
 constexpr double kScoreLabel = 348;
 constexpr double kBestLabel = 349;
 
+// The phases of the figure that stands beside some goals: its first
+// animation, and its second.
+constexpr double kFigureFirstAnimation = 1;
+constexpr double kFigureSecondAnimation = 3;
+
 Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
 Val Spr(int32_t index) { return kwl::Frame::AssetRef(REF_SPRITE, index); }
 Val Snd(int32_t index) { return kwl::Frame::AssetRef(REF_SOUND, index); }
+
+// The figure's events only move it on from a phase at the end of an
+// animation; the goal starts its two animations. The first when the goal
+// learns its minigame, one step into the room: the figure greets the run
+// and then waits on its first frame. The second when the goal is reached:
+// it greets the players who made it, during the fade. A lost run leaves it
+// waiting.
+void StartFigures(kwl::Frame& goal, double phase) {
+    for (auto figure : goal.With(Obj(a::oMinigame_Vozudi))) goal.self[isActive] = phase;
+}
 
 // The begin step: the fade, and while the results show their animation,
 // their tally and their texts.
@@ -89,6 +104,8 @@ void GoalBeginStep::Run() {
     minigameIndex = self[minigame] - 1;
     const Val state = self[isActive];
     if (Eq(state, 1)) {
+        // The first step of a won fade, whichever goal's collision won it.
+        if (Not(self[win])) StartFigures(*this, kFigureSecondAnimation);
         self[win] = 1;
         Fade();
     } else if (Eq(state, -1)) {
@@ -418,6 +435,7 @@ KWL_EVENT(kwl_Object_pMinigame_Goal_Alarm_0) {
         self[livesSprite] = Spr(a::kSpriteMinigameLife4);
     }
     self[coinsTotal] = global[g::coins_Minigame_Total];
+    StartFigures(*this, kFigureFirstAnimation);
 }
 
 // The win: stop the stage, pause, start the win music, close any menu.

@@ -7,7 +7,9 @@
 // ring and an attack does, with its reached look, the player's voice and the
 // chime; the results fade in, show the coins, the multiplier and
 // the score, add the multiplier's bonus, keep the progress and the best score
-// in the file and show the best-score label. Lost: the run walks into the walker, which ends its one life; the
+// in the file and show the best-score label. Won with both coins of the
+// run taken by jumps on the way: the coins' bonus merges into the
+// multiplier's and the progress of a win with every coin is kept. Lost: the run walks into the walker, which ends its one life; the
 // results show no bonus, and the progress stays. Either way the menu that
 // follows is left with "no" and the goal warps back to the hub. The music
 // turns to the win's or the loss's track. The second cabinet leads into the
@@ -21,6 +23,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/assets/Assets.h"
@@ -41,7 +44,7 @@ const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 // The default controls: the arrows walk and start a cabinet (up), Space
 // jumps, Z attacks, Return confirms.
 constexpr int kLeft = 37, kUp = 38, kRight = 39, kJump = 32, kAttack = 90, kEnter = 13;
-constexpr int kWalkFrames = 600, kSettleFrames = 30, kDoorFrames = 200, kIntroFrames = 400;
+constexpr int kWalkFrames = 600, kSettleFrames = 30, kDoorFrames = 200, kIntroFrames = 400, kJumpHoldFrames = 10;
 // The goal's states: playing, won and fading, lost and fading, the results.
 constexpr double kPlaying = 0, kWonFading = 1, kLostFading = -1, kResults = 2;
 // The results steps of the best-score label and of the menu's way out.
@@ -51,6 +54,9 @@ constexpr int kTimedMinigame = 5;
 constexpr double kResultsPage = 73, kNoRow = 81;
 // Progress of a minigame whose cartridge is in its cabinet, and won.
 constexpr const char* kAllInserted = "3|3|3|3|3";
+// The phases of the figure beside the timed minigame's goal: waiting on
+// its first frame, its second animation, done.
+constexpr double kFigureWaiting = 2, kFigureSecond = 3, kFigureDone = 4;
 // The music controller's track rows of a won and a lost minigame.
 constexpr double kWinMusic = 89, kLossMusic = 90;
 
@@ -159,34 +165,89 @@ protected:
             EXPECT_TRUE(Until([&] { return !IsTrue(F().Call(fn::instance_exists, points)); }, 300))
                 << "the floating points never went" << Where();
             IO_OnKeyDown(kRight, 0, false);
-            const bool at = Until([&] { return Goal(isActive) != kPlaying || MidX(Player()) >= MidX(Goal()); },
-                                  kWalkFrames);
-            IO_OnKeyUp(kRight, 0);
-            ASSERT_TRUE(at) << "the run never came to its goal" << Where();
+            WalkIntoTheGoal();
             return;
         }
         const bool ended = Until([&] { return Goal(isActive) != kPlaying; }, kWalkFrames);
         IO_OnKeyUp(kRight, 0);
         ASSERT_TRUE(ended) << "the run never ended" << Where();
     }
+    // With right held: on until the goal's state leaves play or the player
+    // stands in the goal, and right let go.
+    void WalkIntoTheGoal() {
+        const bool at = Until([&] { return Goal(isActive) != kPlaying || MidX(Player()) >= MidX(Goal()); },
+                              kWalkFrames);
+        IO_OnKeyUp(kRight, 0);
+        ASSERT_TRUE(at) << "the run never came to its goal" << Where();
+    }
+    // Right along the floor with a jump at each coin, left to right, until
+    // the player stands in the goal: the jump at the first coin comes down
+    // on the walker beyond it, the one at the second on the bare floor.
+    void RunRightThroughTheCoins() {
+        std::vector<Val> coins;
+        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::oMinigame_Collectible)))); k < n; ++k) {
+            coins.push_back(F().Call(fn::instance_find, Obj(a::oMinigame_Collectible), k));
+        }
+        std::sort(coins.begin(), coins.end(), [&](const Val& l, const Val& r) { return V(l, x) < V(r, x); });
+        ASSERT_EQ(coins.size(), 2u) << "the run does not hold its two coins";
+        IO_OnKeyDown(kRight, 0, false);
+        for (const Val& coin : coins) {
+            const double left = V(coin, bbox_left);
+            ASSERT_TRUE(Until([&] { return V(Player(), bbox_right) >= left - 10; }, kWalkFrames)) << Where();
+            // The jump held on a while after the coin, to its full height.
+            IO_OnKeyDown(kJump, 0, false);
+            const bool taken = Until([&] { return !IsTrue(F().Call(fn::instance_exists, coin)); }, kSettleFrames);
+            G().Frames(kJumpHoldFrames);
+            IO_OnKeyUp(kJump, 0);
+            ASSERT_TRUE(taken) << "the jump did not take the coin at " << left << Where();
+            ASSERT_TRUE(Until([&] { return IsTrue(F().Of(Player())[onGround]); }, 4 * kSettleFrames)) << Where();
+            ASSERT_EQ(Goal(isActive), kPlaying) << "the run ended on the way" << Where();
+        }
+        EXPECT_FALSE(Exists(a::oMinchi)) << "the walker was not beaten";
+        WalkIntoTheGoal();
+    }
+    // An attack where the player stands; true when it rang the goal.
+    bool Ring() {
+        IO_OnKeyDown(kAttack, 0, false);
+        const bool rung = Until([&] { return Goal(isActive) != kPlaying; }, kSettleFrames);
+        IO_OnKeyUp(kAttack, 0);
+        return rung;
+    }
     bool InTheGoal() {
         return IsTrue(F().Call(fn::instance_exists, Player())) &&
                V(Player(), bbox_right) > Goal(bbox_left) && V(Player(), bbox_left) < Goal(bbox_right) &&
                V(Player(), bbox_bottom) > Goal(bbox_top) && V(Player(), bbox_top) < Goal(bbox_bottom);
     }
-    // The texts the goal queued for its results this step.
-    std::vector<std::string> Texts() {
-        std::vector<std::string> texts;
+    // The texts the goal queued for its results this step, each with its
+    // vertical scale.
+    std::vector<std::pair<std::string, double>> Queued() {
+        std::vector<std::pair<std::string, double>> texts;
         for (int q = 0; q < 4; ++q) {
             const Val list = F().Of(Goal())[list_Text][double(q)];
             const int n = int(ToReal(F().Call(fn::ds_list_size, list)));
-            // Each queued text is ten values, the text third.
-            for (int i = 2; i < n; i += 10) {
+            // Each queued text is ten values, the text third, its vertical
+            // scale last.
+            for (int i = 2; i + 7 < n; i += 10) {
                 const Val text = F().Call(fn::ds_list_find_value, list, i);
-                if (IsString(text)) texts.emplace_back(Value_GetText(text.get()));
+                if (IsString(text)) {
+                    texts.emplace_back(Value_GetText(text.get()), ToReal(F().Call(fn::ds_list_find_value, list, i + 7)));
+                }
             }
         }
         return texts;
+    }
+    std::vector<std::string> Texts() {
+        std::vector<std::string> texts;
+        for (const auto& queued : Queued()) texts.push_back(queued.first);
+        return texts;
+    }
+    // The vertical scale the text was queued with this step; 0 when it was
+    // not queued.
+    double ScaleOf(const std::string& text) {
+        for (const auto& queued : Queued()) {
+            if (queued.first == text) return queued.second;
+        }
+        return 0;
     }
     bool Shows(const std::string& text) {
         const std::vector<std::string> texts = Texts();
@@ -227,10 +288,7 @@ TEST_F(MinigameResults, AWonRunShowsItsTallyAddsTheMultiplierBonusKeepsTheBestSc
     // An attack in it rings it: the reached look, the player's voice and
     // the chime.
     const bool duck = IsTrue(F().Of(Player())[isDuck]);
-    IO_OnKeyDown(kAttack, 0, false);
-    const bool rung = Until([&] { return Goal(isActive) != kPlaying; }, kSettleFrames);
-    IO_OnKeyUp(kAttack, 0);
-    ASSERT_TRUE(rung) << "the attack did not ring the goal" << Where();
+    ASSERT_TRUE(Ring()) << "the attack did not ring the goal" << Where();
     ASSERT_EQ(Goal(isActive), kWonFading) << "the run did not reach the goal" << Where();
     EXPECT_TRUE(Eq(F().Of(Goal())[sprite_index], kwl::Frame::AssetRef(REF_SPRITE, a::kSpriteChimeGoalReached)))
         << "the goal did not take its reached look";
@@ -307,6 +365,7 @@ TEST_F(MinigameResults, ALostRunShowsNoBonusLeavesTheProgressAndWarpsBackToTheHu
     ASSERT_TRUE(Until([&] { return Goal(resultsStep) == kBestShown; }, 200)) << "the tally never ended";
     EXPECT_EQ(Score(), 0) << "the loss was given a bonus";
     EXPECT_EQ(ToReal(F().global[g::array_Minigame][4.0][0.0]), 3) << "the loss changed the progress";
+    EXPECT_EQ(V(First(a::oMinigame_Vozudi), isActive), kFigureWaiting) << "the lost run does not leave the figure waiting";
     EXPECT_EQ(Saved("arcade_Minigames"), kAllInserted);
     G().Frames(1);
     EXPECT_EQ(Goal(highscore), 0);
@@ -318,6 +377,82 @@ TEST_F(MinigameResults, ALostRunShowsNoBonusLeavesTheProgressAndWarpsBackToTheHu
     }
 
     OutByTheMenu();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The timed minigame won with every coin of its run: a jump takes each coin
+// on the way and the first comes down on the walker. The coins' bonus of
+// 50000 shows with its sound, then merges into the multiplier's bonus: that
+// bonus swells with the merge's sound and then shows both. The score grows
+// by both at once, the progress of a win with every coin is kept, in the
+// run and in the file.
+TEST_F(MinigameResults, AWinWithEveryCoinMergesTheCoinsBonusIntoTheMultiplierBonusAndKeepsTheBestProgress) {
+    IntoTheTimedMinigame();
+    if (HasFatalFailure()) return;
+    RunRightThroughTheCoins();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(InTheGoal()) << "the walk did not stop in the goal" << Where();
+    ASSERT_TRUE(Ring()) << "the attack did not ring the goal" << Where();
+    ASSERT_EQ(Goal(isActive), kWonFading) << "the run did not reach the goal" << Where();
+    const double played = Score(), multiplier = ToReal(F().global[g::multiplier_Minigame]);
+    ASSERT_TRUE(Until([&] { return Goal(isActive) == kResults; }, 25)) << "the fade did not end in the results";
+
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(Goal())[drawScore]); }, 200)) << "the rows never showed";
+    EXPECT_EQ(ToReal(F().global[g::coins_Minigame_Total]), 2);
+    EXPECT_TRUE(Shows("002/2")) << "the coins row does not show both coins: " << Joined(Texts());
+    // The coins' bonus shows, with the sound of a bonus above 0.
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(Goal())[drawBonus1]); }, 200)) << "the coins' bonus never showed";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundResultsBonus)) << "the coins' bonus showed without its sound";
+    EXPECT_TRUE(Shows("+50000")) << Joined(Texts());
+    // The merge: the multiplier's bonus is queued swollen, with its sound;
+    // from the next step it shows both bonuses.
+    const std::string livesBonus = "+" + std::to_string(int(10000 * multiplier));
+    const std::string merged = "+" + std::to_string(int(50000 + 10000 * multiplier));
+    ASSERT_TRUE(Until([&] { return V(Goal(), drawBonus1) == -1; }, 100)) << "the coins' bonus never merged";
+    EXPECT_DOUBLE_EQ(ScaleOf(livesBonus), 1.3) << Joined(Texts());
+    EXPECT_TRUE(gametest::Sounding(a::kSoundResultsMerge)) << "the merge made no sound";
+    G().Frames(1);
+    EXPECT_TRUE(Shows(merged)) << "the multiplier's bonus does not hold the coins' bonus: " << Joined(Texts());
+
+    ASSERT_TRUE(Until([&] { return Goal(resultsStep) == kBestShown; }, 200)) << "the tally never ended";
+    const double scored = played + 50000 + 10000 * multiplier;
+    EXPECT_EQ(Score(), scored);
+    EXPECT_EQ(ToReal(F().global[g::array_Minigame][4.0][0.0]), 5) << "the win with every coin was not kept";
+    EXPECT_EQ(Saved("arcade_Minigames"), "3|3|3|3|5");
+    EXPECT_EQ(Saved("arcade_MinigameScores"), "0|0|0|0|" + std::to_string(int(scored)));
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The figure beside the timed minigame's goal: one step into the room it
+// plays its first animation and then waits on its first frame, every step
+// of the run though its animation runs on. The goal rung, it plays its
+// second animation while the results fade in and ends on its last look.
+TEST_F(MinigameResults, TheFigureBesideTheGoalWaitsOnItsFirstFrameThroughTheRunAndPlaysOnAtTheWin) {
+    IntoTheTimedMinigame();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oMinigame_Vozudi)) << "the run holds no figure";
+    const Val figure = First(a::oMinigame_Vozudi);
+    ASSERT_GT(V(figure, image_number), 1) << "the figure has no frames to hold";
+    EXPECT_EQ(V(figure, isActive), kFigureWaiting) << "the figure did not play its first animation";
+    EXPECT_NE(V(figure, image_speed), 0);
+    for (int n = 0; n < kSettleFrames; ++n) {
+        G().Frames(1);
+        ASSERT_EQ(V(figure, image_index), 0) << "the waiting figure left its first frame";
+    }
+    RunRight(true);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(V(figure, isActive), kFigureWaiting);
+    EXPECT_EQ(V(figure, image_index), 0);
+    ASSERT_TRUE(Ring()) << "the attack did not ring the goal" << Where();
+    ASSERT_TRUE(Until([&] { return V(figure, isActive) == kFigureSecond; }, 2)) << "the win did not move the figure on";
+    const double first = V(figure, image_index);
+    G().Frames(1);
+    EXPECT_NE(V(figure, image_index), first) << "the figure's second animation does not play";
+    ASSERT_TRUE(Until([&] { return V(figure, isActive) == kFigureDone; }, 2 * int(V(figure, image_number))))
+        << "the figure's second animation never ended";
+    EXPECT_TRUE(Eq(F().Of(figure)[sprite_index], kwl::Frame::AssetRef(REF_SPRITE, a::kSpriteVozudiSecond)))
+        << "the figure did not take its last look";
+    EXPECT_EQ(Goal(isActive), kWonFading) << "the figure turned only once the fade was over";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
