@@ -10,7 +10,7 @@
 // same card, the file keeps its seed, its order and the stage's layout. The
 // options page's seed row steps and wraps, and the file starts on the seed
 // set; a seed under ten shows in four digits on its row and on the pause
-// menu. A minigame won with its bonus marks one of its enemies in a stage
+// menu. A shuffled stage skipped with the assist counts its secret exit. A minigame won with its bonus marks one of its enemies in a stage
 // entered afterwards as the chosen one. With the collectibles and warps kept
 // in place, the warp-back marker leaves the coins at its return spot.
 #include <gtest/gtest.h>
@@ -326,6 +326,75 @@ TEST_F(RandomizerGame, ASeedUnderTenShowsInFourDigitsOnItsRowAndOnThePauseMenu) 
     ASSERT_TRUE(Until([&] { return MenuTakesInput(); }, kMenuFrames)) << "the map's pause menu did not open";
     G().Frames(2);
     EXPECT_TRUE(shows("0007")) << "the pause menu does not write the seed as 0007";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// In a randomizer game with its stages shuffled, the stage the first
+// marker leads to skipped with the stage-skip assist (switched on from the
+// pause menu's assists page) counts as cleared with its secret exit, and
+// the run returns to the overworld it set out from.
+TEST_F(RandomizerGame, AShuffledStageSkippedCountsItsSecretExitAndReturnsToTheOverworldItLeft) {
+    constexpr int kEscape = 27;
+    constexpr double kOptionsRow = 131, kGameplayPage = 190, kAssistsPage = 230, kStageSkipRow = 234, kSkipStageRow = 105,
+                     kYesRow = 80;
+    Start();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(IntoTheCardOf(kRandomizerFile), "") << Where();
+    ASSERT_TRUE(Until([&] { return Exists(a::oMenu) && V(First(a::oMenu), menuActive) > 2; }, kMenuFrames))
+        << "the new randomizer file opened no options" << Where();
+    ASSERT_TRUE(SeedRowTo(kWalkedSeed)) << "the seed row never came to the walked seed" << Where();
+    ASSERT_TRUE(DownTo(kStartRow)) << "the options page has no start row" << Where();
+    MenuTap(kEnter);
+    ASSERT_TRUE(InRoom(a::w1, kRoomChangeFrames)) << Where();
+    ASSERT_TRUE(Until([&] { return Resting() && TakesInput(); }, kRestFrames)) << "the map took no input" << Where();
+    Press(kEnter);
+    ASSERT_TRUE(InRoom(a::s61, kRoomChangeFrames)) << "the intro's marker did not enter the intro" << Where();
+    // The pass makes the goal anew on its spot.
+    ASSERT_TRUE(Until([&] { return Global(g::frameCount_Room) > kPassFrame; }, kRoomChangeFrames)) << Where();
+    ASSERT_EQ(OnTo(First(a::oGoal_Spring), [&] { return G().Room() != a::s61; }, kWalkFrames), "") << Where();
+    ASSERT_TRUE(InRoom(a::w1, kRoomChangeFrames)) << "the intro's goal did not lead to the map" << Where();
+    ASSERT_TRUE(Until([&] { return Resting() && TakesInput(); }, kRestFrames)) << Where();
+    const double shuffled = ShuffledFrom(g::array_StageID, g::array_StageID_Shuffled, a::s1);
+    ASSERT_NE(shuffled, double(a::s1)) << "the seed leaves the first stage in its place";
+    Press(kRight);
+    ASSERT_TRUE(Until([&] { return Resting() && TakesInput(); }, kRestFrames * 2)) << Where();
+    ASSERT_TRUE(OnMarkerTo(int32_t(shuffled))) << "the first marker does not lead to the shuffled stage";
+    Press(kEnter);
+    ASSERT_TRUE(InRoom(int32_t(shuffled), kRoomChangeFrames)) << Where();
+    ASSERT_TRUE(Until([&] { return TakesInput(); }, kRestFrames)) << Where();
+
+    // The assist on, from the pause menu.
+    const auto to = [&](double row) {
+        for (int n = 0; n < 16 && SelectedRow() != row; ++n) MenuTap(kDown);
+        return SelectedRow() == row;
+    };
+    Press(kEscape);
+    ASSERT_TRUE(Until([&] { return MenuTakesInput(); }, kMenuFrames)) << "the pause menu did not open";
+    for (double row : {kOptionsRow, kGameplayPage, kAssistsPage, kStageSkipRow}) {
+        ASSERT_TRUE(to(row)) << "no row " << row << Where();
+        MenuTap(kEnter);
+    }
+    ASSERT_EQ(Global(g::option_Assist_StageSkip), 1) << "the assist did not switch on" << Where();
+    for (int n = 0; n < 8 && Exists(a::oMenu); ++n) MenuTap(kEscape);
+    ASSERT_TRUE(Until([&] { return !Exists(a::oMenu) && TakesInput(); }, kMenuFrames)) << "the menu stayed" << Where();
+
+    // The skip.
+    const double clear = ToReal(F().Call(convert_ToStageClearIndex, F().global[g::stageNumber]));
+    const double returnTo = ToReal(F().global[g::overworldMode][6.0]);
+    ASSERT_EQ(ToReal(F().global[g::array_StageClears][clear + 1]), 0) << "the secret exit was cleared before";
+    Press(kEscape);
+    ASSERT_TRUE(Until([&] { return MenuTakesInput(); }, kMenuFrames)) << Where();
+    ASSERT_TRUE(to(kSkipStageRow)) << "no skip row with the assist on" << Where();
+    MenuTap(kEnter);
+    for (int k = 0; k < 3 && SelectedRow() != kYesRow; ++k) MenuTap(kRight);
+    ASSERT_EQ(SelectedRow(), kYesRow) << Where();
+    MenuTap(kEnter);
+    ASSERT_TRUE(Until([&] { return G().Room() != int32_t(shuffled) && !Exists(a::oMenu); }, kRoomChangeFrames))
+        << "the skip did not leave the stage" << Where();
+    EXPECT_EQ(ToReal(F().global[g::array_StageClears][clear]), 1) << "the skipped stage is not counted cleared";
+    EXPECT_EQ(ToReal(F().global[g::array_StageClears][clear + 1]), 1) << "its secret exit is not counted";
+    EXPECT_EQ(ToReal(F().global[g::overworldMode][1.0]), returnTo) << "the run does not return to the overworld it left";
+    ASSERT_TRUE(InRoom(int32_t(returnTo), kRoomChangeFrames)) << "the skip led to room " << G().Room() << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
