@@ -306,6 +306,43 @@ TEST_F(OverworldPanelPlay, TheMenuBoxGoesToTheTopWhileASpeedrunOptionIsOn) {
     }
 }
 
+// The move hints of the first stage and of its second bonus room, met as a
+// new game's player walks each room from its start by the arrows: each
+// zone walked onto brings the box in with its move's name as the heading
+// and its hint as the line under it, in the language in use, and the
+// stage's hints come up in the order of the run.
+TEST_F(OverworldPanelPlay, EachMoveHintOfTheFirstStageComesUpWhereItsZoneIsWalkedOnto) {
+    const struct {
+        int32_t room;
+        std::vector<double> keys;
+    } rooms[] = {{a::s1, {421, 420, 423, 426, 424, 425}}, {a::s1b2, {427}}};
+    Start();
+    if (HasFatalFailure()) return;
+    for (const auto& r : rooms) {
+        SCOPED_TRACE("room " + std::to_string(r.room));
+        ASSERT_TRUE(G().Enter(r.room)) << Where();
+        G().Frames(60);
+        double lastX = -1;
+        for (double key : r.keys) {
+            SCOPED_TRACE("key " + std::to_string(int(key)));
+            const Val zone = Find(a::oStageType, [&](const Val& z) { return Eq(F().Of(z)[menuType], key); });
+            ASSERT_GE(V(zone, id), 0) << "the room holds no zone of the move";
+            EXPECT_GT(V(zone, x), lastX) << "the hint comes up out of the run's order";
+            lastX = V(zone, x);
+            ASSERT_TRUE(WalkOnto(zone)) << "no walk meets the zone" << Where();
+            const Val panel = Panel();
+            ASSERT_TRUE(Until([&] { return V(panel, offsetY) == kShown; }, 60)) << "the box did not slide in" << Where();
+            EXPECT_EQ(V(panel, menuType), key);
+            const std::string text = Translated(key);
+            const size_t split = text.find(" || ");
+            ASSERT_NE(split, std::string::npos) << "the move's text has no second part";
+            EXPECT_TRUE(Queued(text.substr(0, split))) << "the box does not show the move's name";
+            EXPECT_TRUE(Queued(text.substr(split + 4))) << "the box does not show the move's hint";
+        }
+        EXPECT_EQ(G().Errors(m_errors), "");
+    }
+}
+
 // The first moth hut walked into on a file that owes it all five moon
 // coins: its box's second line tells the cost. In English the hut's words
 // come first, then the number and the unit word, and the moon icon sits
