@@ -153,6 +153,26 @@ protected:
         return menu;
     }
 
+    // A key tapped: whether the sound (none when -1) was heard as the menu
+    // took it.
+    bool TapHeard(int key, int32_t sound) {
+        IO_OnKeyDown(key, 0, false);
+        G().Frames(2);
+        const bool heard = sound >= 0 && gametest::Sounding(sound);
+        IO_OnKeyUp(key, 0);
+        G().Frames(10);
+        return heard;
+    }
+    // The figure gallery's cursor along each row of its grid (right wraps
+    // within a row), then down a row, to the first figure that is wanted;
+    // false when none comes.
+    bool GalleryTo(const Val& menu, const std::function<bool(double)>& wanted) {
+        constexpr int kDown = 40;
+        const auto figure = [&] { return V(menu, actionfiguresValue); };
+        for (int n = 0; n < 72 && !wanted(figure()); ++n) TapHeard(n % 8 == 7 ? kDown : kRight, -1);
+        return wanted(figure());
+    }
+
     // File 0 of a save that has cleared the stages and taken the first
     // stage's moon coins, the first hut holding the coins paid, resumed on
     // the first map; then the moth hut room by the game's room change.
@@ -641,21 +661,8 @@ TEST_F(ArcadePlay, TheFigureShopRefusesWhatItCannotSellAndReboxesAnUnboxedFigure
     const auto state = [&](double v) { return ToReal(F().global[g::array_ActionFigures][v]); };
     const auto price = [&](double v) { return ToReal(F().Of(menu)[actionfiguresInfo][v][0]); };
     const auto coins = [&] { return ToReal(F().global[g::coins]); };
-    // A key tapped: whether the sound was heard as the menu took it.
-    const auto tap = [&](int key, int32_t sound) {
-        IO_OnKeyDown(key, 0, false);
-        G().Frames(2);
-        const bool heard = sound >= 0 && gametest::Sounding(sound);
-        IO_OnKeyUp(key, 0);
-        G().Frames(10);
-        return heard;
-    };
-    // Along each row (right wraps within it), then down a row, to the first
-    // figure the test takes; false when none comes within the grid.
-    const auto to = [&](const std::function<bool(double)>& wanted) {
-        for (int n = 0; n < 72 && !wanted(figure()); ++n) tap(n % 8 == 7 ? kDown : kRight, -1);
-        return wanted(figure());
-    };
+    const auto tap = [&](int key, int32_t sound) { return TapHeard(key, sound); };
+    const auto to = [&](const std::function<bool(double)>& wanted) { return GalleryTo(menu, wanted); };
 
     // The page's up: the other choice, the list jiggled the other way (a
     // jiggle of -3 is drawn from the frame it is set in as 2.5, -2, ...).
@@ -752,18 +759,8 @@ TEST_F(ArcadePlay, TheCollectionRefusesAFigureNotOwnedAndItsPromptsAndViewsHoldT
     const auto hidden = [&](double v) { return ToReal(F().Of(menu)[coordShift][1][v][3]) == V(menu, actionfiguresMax); };
     const auto state = [&](double v) { return ToReal(F().global[g::array_ActionFigures][v]); };
     const auto depth = [&] { return V(menu, menuDepth); };
-    const auto tap = [&](int key, int32_t sound) {
-        IO_OnKeyDown(key, 0, false);
-        G().Frames(2);
-        const bool heard = sound >= 0 && gametest::Sounding(sound);
-        IO_OnKeyUp(key, 0);
-        G().Frames(10);
-        return heard;
-    };
-    const auto to = [&](const std::function<bool(double)>& wanted) {
-        for (int n = 0; n < 72 && !wanted(figure()); ++n) tap(n % 8 == 7 ? kDown : kRight, -1);
-        return wanted(figure());
-    };
+    const auto tap = [&](int key, int32_t sound) { return TapHeard(key, sound); };
+    const auto to = [&](const std::function<bool(double)>& wanted) { return GalleryTo(menu, wanted); };
 
     tap(kDown, -1);
     ASSERT_EQ(figure(), 1) << "no collection row" << Where();

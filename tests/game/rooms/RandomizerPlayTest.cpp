@@ -64,6 +64,19 @@ protected:
     std::string Where() { return PlayAt(m_errors); }
     double Global(const kwl::GlobalAt& name) { return ToReal(F().global[name]); }
 
+    // A new game started and taken to the first randomizer card, a new file
+    // whose options page opens; empty once the page takes input, else the
+    // step that did not come.
+    std::string OnANewFilesOptions() {
+        Start();
+        if (::testing::Test::HasFatalFailure()) return "the game did not start";
+        const std::string card = IntoTheCardOf(kRandomizerFile);
+        if (!card.empty()) return card;
+        if (!Until([&] { return Exists(a::oMenu) && V(First(a::oMenu), menuActive) > 2; }, kMenuFrames)) {
+            return "the new randomizer file opened no options";
+        }
+        return "";
+    }
     bool DownTo(double row) {
         for (int n = 0; n < 12 && SelectedRow() != row; ++n) MenuTap(kDown);
         return SelectedRow() == row;
@@ -262,11 +275,7 @@ TEST_F(RandomizerGame, ARandomizerGameIsPlayedThroughItsShuffledStagesAndResumed
 // further every twenty steps, wraps below 0 round to 9999 and never leaves
 // 0 to 9999. The start row saves the new file with the seed set.
 TEST_F(RandomizerGame, TheSeedRowStepsWrapsAndStartsTheFileOnTheSeedSet) {
-    Start();
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(IntoTheCardOf(kRandomizerFile), "") << Where();
-    ASSERT_TRUE(Until([&] { return Exists(a::oMenu) && V(First(a::oMenu), menuActive) > 2; }, kMenuFrames))
-        << "the new randomizer file opened no options" << Where();
+    ASSERT_EQ(OnANewFilesOptions(), "") << Where();
     ASSERT_EQ(SelectedRow(), kSeedRow) << "the options page is not the randomizer's";
     const double seed = Global(g::fileSeed);
     MenuTap(kRight);
@@ -305,11 +314,7 @@ TEST_F(RandomizerGame, TheSeedRowStepsWrapsAndStartsTheFileOnTheSeedSet) {
 TEST_F(RandomizerGame, ASeedUnderTenShowsInFourDigitsOnItsRowAndOnThePauseMenu) {
     constexpr int kEscape = 27;
     constexpr double kSmallSeed = 7;
-    Start();
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(IntoTheCardOf(kRandomizerFile), "") << Where();
-    ASSERT_TRUE(Until([&] { return Exists(a::oMenu) && V(First(a::oMenu), menuActive) > 2; }, kMenuFrames))
-        << "the new randomizer file opened no options" << Where();
+    ASSERT_EQ(OnANewFilesOptions(), "") << Where();
     ASSERT_EQ(SelectedRow(), kSeedRow) << "the options page is not the randomizer's";
     ASSERT_TRUE(SeedRowTo(kSmallSeed)) << "the seed row never came to " << kSmallSeed << Where();
     G().Frames(2);
@@ -337,11 +342,7 @@ TEST_F(RandomizerGame, AShuffledStageSkippedCountsItsSecretExitAndReturnsToTheOv
     constexpr int kEscape = 27;
     constexpr double kOptionsRow = 131, kGameplayPage = 190, kAssistsPage = 230, kStageSkipRow = 234, kSkipStageRow = 105,
                      kYesRow = 80;
-    Start();
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(IntoTheCardOf(kRandomizerFile), "") << Where();
-    ASSERT_TRUE(Until([&] { return Exists(a::oMenu) && V(First(a::oMenu), menuActive) > 2; }, kMenuFrames))
-        << "the new randomizer file opened no options" << Where();
+    ASSERT_EQ(OnANewFilesOptions(), "") << Where();
     ASSERT_TRUE(SeedRowTo(kWalkedSeed)) << "the seed row never came to the walked seed" << Where();
     ASSERT_TRUE(DownTo(kStartRow)) << "the options page has no start row" << Where();
     MenuTap(kEnter);
