@@ -7,6 +7,7 @@
 // sound at the end of every animation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
