@@ -672,6 +672,10 @@ protected:
     std::string OptionChosenByKeys(int pageKey, int key) { return OptionChosenByKeys({pageKey}, key); }
     // The same on a page reached through the pages of pageKeys in turn.
     std::string OptionChosenByKeys(std::initializer_list<int> pageKeys, int key) {
+        return OptionsChosenByKeys(pageKeys, {key});
+    }
+    // The same with each row of keys chosen in turn on that page.
+    std::string OptionsChosenByKeys(std::initializer_list<int> pageKeys, std::initializer_list<int> keys) {
         constexpr int kEscapeKey = 27, kOptionsRow = 131, kBackInPlayFrames = 240;
         Press(kEscapeKey);
         if (!Until([&] { return MenuTakesInput(); }, kMenuOpenFrames)) return "the pause opened no menu";
@@ -679,7 +683,9 @@ protected:
         for (int pageKey : pageKeys) {
             if (!ChooseByKeys(pageKey)) return "no options page " + std::to_string(pageKey);
         }
-        if (!ChooseByKeys(key)) return "no row " + std::to_string(key);
+        for (int key : keys) {
+            if (!ChooseByKeys(key)) return "no row " + std::to_string(key);
+        }
         for (int n = 0; n < 6 && Exists(game::assets::oMenu); ++n) {
             Press(kEscapeKey);
             Until([&] { return !Exists(game::assets::oMenu) || MenuTakesInput(); }, kMenuOpenFrames);
