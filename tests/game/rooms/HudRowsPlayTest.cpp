@@ -4,7 +4,9 @@
 //   the leader struck by stage 33's taptap: while the game waits for the
 //   partner to tag in, the screen is dimmed and the partner blinks over the
 //   dimming, twenty frames grey and twenty white, with the coin sound at the
-//   start of each white phase and only then.
+//   start of each white phase and only then;
+// - assists switched on from the options' assists page: six icons fill the
+//   row at the bottom right, and a seventh starts a second row above it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,8 +28,15 @@ using drawtest::Shown;
 using kwl::Val;
 
 constexpr int kRight = 39, kSpace = 32, kSecondJump = 75;
-// The options' two-player page and its tag-team row by their label keys.
-constexpr int kTwoPlayerPage = 210, kTagTeamRow = 215;
+// The options' pages by their label keys.
+constexpr int kGameplayPage = 190, kAssistsPage = 230, kTwoPlayerPage = 210;
+// Rows by their label keys: tag team on the two-player page, and on the
+// assists page the new checkpoints,
+// the heals, the stage skip, the endless jumps, invincibility and the soul
+// link, and then no heals as a seventh.
+constexpr int kTagTeamRow = 215;
+constexpr int kCheckpointsRow = 232, kHealsRow = 233, kSkipRow = 234, kJumpsRow = 235, kInvincibleRow = 236,
+              kSoulLinkRow = 240, kSeventhAssist = 238;
 
 // The dimming's full alpha, and the grey the partner blinks in.
 constexpr double kDimAlpha = 0.7;
@@ -175,6 +184,51 @@ TEST_F(TagPause, TheTagInWaitDimsTheScreenAndThePartnerBlinksOverItWithTheCoinSo
     const bool tagged = Until([&] { return !IsTrue(F().Call(fn::instance_exists, actor)) || V(actor, invincibility) == 3; }, 6);
     IO_OnKeyUp(kSecondJump, 0);
     EXPECT_TRUE(tagged) << "the partner's jump did not tag it in" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// ---- the assist icons ----
+
+class AssistRows : public drawtest::DrawnFrames<gametest::OwnGamePlay> {
+protected:
+    std::string Where() { return PlayAt(m_errors); }
+    // Pixels of the icons' stand-in colour inside the icon place of row and
+    // column (both from 0, from the bottom right) of a frame.
+    int IconAt(const Shown& shown, const Val& hud, int row, int column) {
+        const double step = V(hud, spriteOffset);
+        const double left = V(hud, xx2) - step * column + shown.viewX, top = V(hud, yy2) - step * row + shown.viewY;
+        const uint32_t icon = Colour(kwl::Frame::AssetRef(REF_SPRITE, a::kSpriteAssistIcons), 0);
+        // The bottom row shows its top half only, above the GUI's edge.
+        return shown.Count(icon, left + 3, top + 3, left + 12, top + (row == 0 ? 6 : 12));
+    }
+    // The row's icon places that show an icon, from the right, as "1" or
+    // "0" each, over columns places.
+    std::string Row(const Shown& shown, const Val& hud, int row, int columns) {
+        std::string seen;
+        for (int c = 0; c < columns; ++c) seen += IconAt(shown, hud, row, c) > 0 ? '1' : '0';
+        return seen;
+    }
+};
+
+// The first map, where the assist icons show, with six assists switched on
+// in the assists page: their six icons fill the bottom row from the right
+// and none stands above it. A seventh
+// switched on starts the second row, one icon step higher at the right
+// edge, and the bottom row stays six.
+TEST_F(AssistRows, SixAssistIconsFillTheBottomRowAndASeventhStartsTheRowAbove) {
+    ASSERT_EQ(OnTheFirstMap(ProgressSave({61}, "0|1", 1, 61)), "") << Where();
+    const Val hud = First(a::oGUI_BehindTransition);
+    ASSERT_EQ(OptionsChosenByKeys({kGameplayPage, kAssistsPage}, {kCheckpointsRow, kHealsRow, kSkipRow, kJumpsRow, kInvincibleRow, kSoulLinkRow}), "") << Where();
+    ASSERT_TRUE(Until([&] { return V(hud, drawOffset_Y3) == 0; }, 120)) << "the icons never slid into view";
+    Shown shown = DrawnFrame();
+    EXPECT_EQ(Row(shown, hud, 0, 8), "11111100") << "the bottom row with six assists on";
+    EXPECT_EQ(Row(shown, hud, 1, 2), "00") << "an icon stands above the bottom row with six assists on";
+
+    ASSERT_EQ(OptionChosenByKeys({kGameplayPage, kAssistsPage}, kSeventhAssist), "") << Where();
+    ASSERT_TRUE(Until([&] { return V(hud, drawOffset_Y3) == 0; }, 120)) << "the icons never slid into view";
+    shown = DrawnFrame();
+    EXPECT_EQ(Row(shown, hud, 0, 8), "11111100") << "the bottom row with seven assists on";
+    EXPECT_EQ(Row(shown, hud, 1, 2), "10") << "the seventh icon does not start the row above";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
