@@ -106,21 +106,7 @@ TEST_F(TagPause, TheTagInWaitDimsTheScreenAndThePartnerBlinksOverItWithTheCoinSo
     const Val lead = Controlled();
     ASSERT_TRUE(IsTrue(F().Of(lead)[isMultiplayer_Tag])) << "the players are not a tag team" << Where();
     // On to the right, jumping what stops the walk, until the taptap strikes.
-    IO_OnKeyDown(kRight, 0, false);
-    double last = V(lead, x);
-    int still = 0, held = 0;
-    const bool struck = Until([&] {
-        still = V(lead, x) == last ? still + 1 : 0;
-        last = V(lead, x);
-        if (held > 0 && --held == 0) IO_OnKeyUp(kSpace, 0);
-        if (still >= 3 && held == 0) {
-            IO_OnKeyDown(kSpace, 0, false);
-            held = 12;
-        }
-        return Exists(a::oPlayer_Damage);
-    }, 2400);
-    IO_OnKeyUp(kRight, 0);
-    IO_OnKeyUp(kSpace, 0);
+    const bool struck = WalkRightJumping(lead, kRight, kSpace, [&](bool) { return Exists(a::oPlayer_Damage); }, 2400);
     ASSERT_TRUE(struck) << "the walk never met the taptap" << Where();
     const Val actor = First(a::oPlayer_Damage);
     const Val partner = F().Of(actor)[otherPlayer];
