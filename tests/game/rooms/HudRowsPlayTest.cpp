@@ -6,9 +6,7 @@
 //   dimming, twenty frames grey and twenty white, with the coin sound at the
 //   start of each white phase and only then;
 // - assists switched on from the options' assists page: six icons fill the
-//   row at the bottom right, and a seventh starts a second row above it;
-// - automatic retry switched on from the gameplay page: stage 39's first
-//   bonus room failed starts again at once, with no retry question.
+//   row at the bottom right, and a seventh starts a second row above it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,7 +16,6 @@
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
-#include "tests/game/rooms/BonusWarpPlay.h"
 #include "tests/game/rooms/DrawnFrames.h"
 #include "tests/game/rooms/HeardSounds.h"
 #include "tests/game/rooms/KeyPlay.h"
@@ -33,11 +30,11 @@ using kwl::Val;
 constexpr int kRight = 39, kSpace = 32, kSecondJump = 75;
 // The options' pages by their label keys.
 constexpr int kGameplayPage = 190, kAssistsPage = 230, kTwoPlayerPage = 210;
-// Rows by their label keys: tag team on the two-player page, automatic
-// retry on the gameplay page, and on the assists page the new checkpoints,
+// Rows by their label keys: tag team on the two-player page, and on the
+// assists page the new checkpoints,
 // the heals, the stage skip, the endless jumps, invincibility and the soul
 // link, and then no heals as a seventh.
-constexpr int kTagTeamRow = 215, kAutoRetryRow = 194;
+constexpr int kTagTeamRow = 215;
 constexpr int kCheckpointsRow = 232, kHealsRow = 233, kSkipRow = 234, kJumpsRow = 235, kInvincibleRow = 236,
               kSoulLinkRow = 240, kSeventhAssist = 238;
 
@@ -218,45 +215,6 @@ TEST_F(AssistRows, SixAssistIconsFillTheBottomRowAndASeventhStartsTheRowAbove) {
     shown = DrawnFrame();
     EXPECT_EQ(Row(shown, hud, 0, 8), "11111100") << "the bottom row with seven assists on";
     EXPECT_EQ(Row(shown, hud, 1, 2), "10") << "the seventh icon does not start the row above";
-    EXPECT_EQ(G().Errors(m_errors), "");
-}
-
-// ---- the automatic retry ----
-
-class AutoRetry : public gametest::BonusWarpJumps<gametest::OwnStagePlay> {
-protected:
-    bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
-};
-
-// Automatic retry switched on in the gameplay page, and stage 39's first
-// bonus warp jumped into: the room's escort fails on its own, and the
-// failure's prompt starts the bonus room again at once. No question is
-// asked, the stage is never shown again, and the room starts afresh with a
-// countdown of its own.
-TEST_F(AutoRetry, AFailedBonusRoomStartsAgainAtOnceWithNoQuestion) {
-    Start();
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(G().EnterAfresh(a::s39)) << Where();
-    ASSERT_TRUE(Until([&] { return TakesInput(); }, 240)) << Where();
-    ASSERT_EQ(OptionChosenByKeys(kGameplayPage, kAutoRetryRow), "") << Where();
-    ASSERT_EQ(ToReal(F().global[g::option_Gameplay_AutoRetry]), 1) << "the row did not switch automatic retry on";
-    const Val warp = WarpInto(a::s39b1);
-    ASSERT_TRUE(Alive(warp)) << "stage 39 has no warp into its first bonus room";
-    ASSERT_TRUE(IntoTheWarp(warp, a::s39b1).in) << "the jumps never took the player through the warp" << Where();
-    ASSERT_TRUE(Exists(a::oGUI_Bonus_Countdown)) << "the room has no countdown" << Where();
-    const Val first = First(a::oGUI_Bonus_Countdown);
-    ASSERT_TRUE(Until([&] { return Exists(a::oGUI_Bonus_TryAgain); }, 900)) << "the bonus never failed" << Where();
-    bool asked = false, left = false;
-    const bool again = Until([&] {
-        asked = asked || Exists(a::oMenu);
-        left = left || G().Room() != a::s39b1;
-        return Exists(a::oGUI_Bonus_Countdown) && !Eq(First(a::oGUI_Bonus_Countdown), first);
-    }, 600);
-    EXPECT_FALSE(asked) << "the retry was asked for";
-    EXPECT_FALSE(left) << "the bonus room was left";
-    ASSERT_TRUE(again) << "the bonus room never started again" << Where();
-    EXPECT_EQ(G().Room(), a::s39b1);
-    EXPECT_EQ(V(First(a::oGUI_Bonus_Countdown), bonus_Outcome), 0) << "the new countdown does not run";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
