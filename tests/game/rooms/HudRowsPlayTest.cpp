@@ -65,7 +65,9 @@ protected:
     static int CoinStarts() {
         const gametest::StartedVoices& s = gametest::Started();
         int n = 0;
-        for (const auto& start : s.recent) n += start.frame == s.frame && start.voice.assetId == uint32_t(a::kSoundCoin);
+        for (const auto& start : s.recent) {
+            n += start.frame == s.frame && start.voice.assetId == uint32_t(a::kSoundCoin);
+        }
         return n;
     }
     // Of a grid of a frame's pixels not black in the reference frame: how
@@ -103,7 +105,8 @@ TEST_F(TagPause, TheTagInWaitDimsTheScreenAndThePartnerBlinksOverItWithTheCoinSo
     const Val lead = Controlled();
     ASSERT_TRUE(IsTrue(F().Of(lead)[isMultiplayer_Tag])) << "the players are not a tag team" << Where();
     // On to the right, jumping what stops the walk, until the taptap strikes.
-    const bool struck = WalkRightJumping(lead, kRight, kSpace, [&](bool) { return Exists(a::oPlayer_Damage); }, 2400);
+    const auto hurt = [&](bool) { return Exists(a::oPlayer_Damage); };
+    const bool struck = WalkRightJumping(lead, kRight, kSpace, hurt, 2400);
     ASSERT_TRUE(struck) << "the walk never met the taptap" << Where();
     const Val actor = First(a::oPlayer_Damage);
     const Val partner = F().Of(actor)[otherPlayer];
@@ -167,7 +170,8 @@ TEST_F(TagPause, TheTagInWaitDimsTheScreenAndThePartnerBlinksOverItWithTheCoinSo
 
     // The partner's jump tags it in and ends the wait.
     IO_OnKeyDown(kSecondJump, 0, false);
-    const bool tagged = Until([&] { return !IsTrue(F().Call(fn::instance_exists, actor)) || V(actor, invincibility) == 3; }, 6);
+    const bool tagged =
+        Until([&] { return !IsTrue(F().Call(fn::instance_exists, actor)) || V(actor, invincibility) == 3; }, 6);
     IO_OnKeyUp(kSecondJump, 0);
     EXPECT_TRUE(tagged) << "the partner's jump did not tag it in" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
@@ -198,13 +202,14 @@ protected:
 
 // The first map, where the assist icons show, with six assists switched on
 // in the assists page: their six icons fill the bottom row from the right
-// and none stands above it. A seventh
-// switched on starts the second row, one icon step higher at the right
-// edge, and the bottom row stays six.
+// and none stands above it. A seventh switched on starts the second row,
+// one icon step higher at the right edge, and the bottom row stays six.
 TEST_F(AssistRows, SixAssistIconsFillTheBottomRowAndASeventhStartsTheRowAbove) {
     ASSERT_EQ(OnTheFirstMap(ProgressSave({61}, "0|1", 1, 61)), "") << Where();
     const Val hud = First(a::oGUI_BehindTransition);
-    ASSERT_EQ(OptionsChosenByKeys({kGameplayPage, kAssistsPage}, {kCheckpointsRow, kHealsRow, kSkipRow, kJumpsRow, kInvincibleRow, kSoulLinkRow}), "") << Where();
+    const std::string six = OptionsChosenByKeys(
+        {kGameplayPage, kAssistsPage}, {kCheckpointsRow, kHealsRow, kSkipRow, kJumpsRow, kInvincibleRow, kSoulLinkRow});
+    ASSERT_EQ(six, "") << Where();
     ASSERT_TRUE(Until([&] { return V(hud, drawOffset_Y3) == 0; }, 120)) << "the icons never slid into view";
     Shown shown = DrawnFrame();
     EXPECT_EQ(Row(shown, hud, 0, 8), "11111100") << "the bottom row with six assists on";
