@@ -173,6 +173,29 @@ protected:
         for (int key : {kJumpKey, kRightKey, kLeftKey}) IO_OnKeyUp(key, 0);
         return reached;
     }
+    // who walked right on the keys right and jump, jumping what stops the
+    // walk (the jump held 12 frames once who has stood still 3), until done
+    // says so or limit frames pass; whether done. done is asked each frame
+    // whether the jump is held. The keys are let go.
+    bool WalkRightJumping(const kwl::Val& who, int right, int jump, const std::function<bool(bool jumping)>& done,
+                          int limit) {
+        IO_OnKeyDown(right, 0, false);
+        double last = V(who, x);
+        int still = 0, held = 0;
+        const bool reached = Until([&] {
+            still = V(who, x) == last ? still + 1 : 0;
+            last = V(who, x);
+            if (held > 0 && --held == 0) IO_OnKeyUp(jump, 0);
+            if (still >= 3 && held == 0) {
+                IO_OnKeyDown(jump, 0, false);
+                held = 12;
+            }
+            return done(held > 0);
+        }, limit);
+        IO_OnKeyUp(right, 0);
+        IO_OnKeyUp(jump, 0);
+        return reached;
+    }
     // The charged leap of the minigames: Space held charge frames crouches
     // and charges; let go with the right arrow held, the player leaps; the
     // arrow is let go 5 frames on.
@@ -672,6 +695,10 @@ protected:
     std::string OptionChosenByKeys(int pageKey, int key) { return OptionChosenByKeys({pageKey}, key); }
     // The same on a page reached through the pages of pageKeys in turn.
     std::string OptionChosenByKeys(std::initializer_list<int> pageKeys, int key) {
+        return OptionsChosenByKeys(pageKeys, {key});
+    }
+    // The same with each row of keys chosen in turn on that page.
+    std::string OptionsChosenByKeys(std::initializer_list<int> pageKeys, std::initializer_list<int> keys) {
         constexpr int kEscapeKey = 27, kOptionsRow = 131, kBackInPlayFrames = 240;
         Press(kEscapeKey);
         if (!Until([&] { return MenuTakesInput(); }, kMenuOpenFrames)) return "the pause opened no menu";
@@ -679,7 +706,9 @@ protected:
         for (int pageKey : pageKeys) {
             if (!ChooseByKeys(pageKey)) return "no options page " + std::to_string(pageKey);
         }
-        if (!ChooseByKeys(key)) return "no row " + std::to_string(key);
+        for (int key : keys) {
+            if (!ChooseByKeys(key)) return "no row " + std::to_string(key);
+        }
         for (int n = 0; n < 6 && Exists(game::assets::oMenu); ++n) {
             Press(kEscapeKey);
             Until([&] { return !Exists(game::assets::oMenu) || MenuTakesInput(); }, kMenuOpenFrames);

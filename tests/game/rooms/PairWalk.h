@@ -35,23 +35,10 @@ protected:
     // The player walked right on its own keys, jumping what stops it, until
     // its x reaches to, standing; within the frames given.
     bool WalkOnTo(const kwl::Val& who, int right, int jump, double to, int frames) {
-        IO_OnKeyDown(right, 0, false);
-        double last = V(who, x);
-        int still = 0, held = 0;
-        const bool near = Until([&] {
-            still = V(who, x) == last ? still + 1 : 0;
-            last = V(who, x);
-            if (held > 0 && --held == 0) IO_OnKeyUp(jump, 0);
-            if (still >= 3 && held == 0) {
-                IO_OnKeyDown(jump, 0, false);
-                held = 12;
-            }
+        return WalkRightJumping(who, right, jump, [&](bool jumping) {
             if (V(who, x) >= to) IO_OnKeyUp(right, 0);
-            return held == 0 && V(who, x) >= to && OnGround(who);
+            return !jumping && V(who, x) >= to && OnGround(who);
         }, frames);
-        IO_OnKeyUp(right, 0);
-        IO_OnKeyUp(jump, 0);
-        return near;
     }
 };
 

@@ -999,21 +999,7 @@ TEST_F(PairPlay, WithTagTeamOnAStruckLeaderWaitsForThePartnersJumpToTagIn) {
     ASSERT_TRUE(Settled()) << Where();
     const Val lead = Controlled();
     // On to the right, jumping what stops the walk, until the taptap strikes.
-    IO_OnKeyDown(kRight, 0, false);
-    double last = V(lead, x);
-    int still = 0, held = 0;
-    const bool struck = Until([&] {
-        still = V(lead, x) == last ? still + 1 : 0;
-        last = V(lead, x);
-        if (held > 0 && --held == 0) IO_OnKeyUp(kSpace, 0);
-        if (still >= 3 && held == 0) {
-            IO_OnKeyDown(kSpace, 0, false);
-            held = 12;
-        }
-        return Exists(a::oPlayer_Damage);
-    }, kJoinFrames);
-    IO_OnKeyUp(kRight, 0);
-    IO_OnKeyUp(kSpace, 0);
+    const bool struck = WalkRightJumping(lead, kRight, kSpace, [&](bool) { return Exists(a::oPlayer_Damage); }, kJoinFrames);
     ASSERT_TRUE(struck) << "the walk never met the taptap" << Where();
     const Val actor = First(a::oPlayer_Damage);
     ASSERT_TRUE(Until([&] { return V(actor, invincibility) == -1; }, kRestFrames * 2))
