@@ -90,6 +90,9 @@ constexpr int kHopHeld = 1;
 // players and the closing actor are put beside the goal; the closing track;
 // the revival's frame.
 constexpr int32_t kDepartRemoved = 143938;
+constexpr int32_t kClosingScenery = 143955;
+constexpr double kHandOverFrame = 330;
+constexpr double kSceneryLowered = 360;
 constexpr double kClosingStormY = 280;
 constexpr double kFallCover = 840;
 constexpr double kBesideGoal = 100;
@@ -413,13 +416,23 @@ protected:
     void PlayTheClose() {
         const Val spring = Spring();
         ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, spring))) << "the room holds no goal spring";
+        double sceneryY = 0;
         ASSERT_NO_FATAL_FAILURE(Play({
-            {"the avatar rises away and behind the cover the closing scenery comes in", 400,
-             [&] { return Scene() == 13; },
+            // The scenery the hand-over removes and the piece it lowers are
+            // still in the room on the departure's last frame before it.
+            {"the avatar rises away", 400, [&] { return Scene() == 12 && SceneTime() == kHandOverFrame - 1; },
+             [&] {
+                 EXPECT_TRUE(InstanceExists(kDepartRemoved));
+                 ASSERT_TRUE(InstanceExists(kClosingScenery));
+                 sceneryY = V(Inst(kClosingScenery), y);
+             }},
+            {"behind the cover the closing scenery comes in", 10, [&] { return Scene() == 13; },
              [&] {
                  EXPECT_EQ(SceneTime(), 0);
                  EXPECT_EQ(V(Director(), healthBarOffsetY), 100);
                  EXPECT_FALSE(InstanceExists(kDepartRemoved));
+                 ASSERT_TRUE(InstanceExists(kClosingScenery));
+                 EXPECT_EQ(V(Inst(kClosingScenery), y), sceneryY + kSceneryLowered);
                  EXPECT_EQ(V(First(a::oVirazStorm), y), kClosingStormY);
                  EXPECT_EQ(V(First(a::oVirazStorm), isActive), 0);
                  // The avatar has risen out of the view.
