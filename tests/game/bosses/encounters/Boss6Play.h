@@ -85,6 +85,12 @@ constexpr double kEnemyReach = 120;
 constexpr double kShotBehind = 24;
 constexpr double kShotAhead = 100;
 constexpr int kHopHeld = 1;
+// The avatar's resting point after the storm's defeat lies so far beside the
+// view's centre; the avatar reaches it within so many pixels, and keeps,
+// when asked to, so far beyond it.
+constexpr double kRestSide = 50;
+constexpr double kRestReach = 60;
+constexpr double kRestKept = 40;
 // The closing scenes: the scenery the departure removes and where it puts
 // the storm; the frame the cover closes over the fallen storm; where the
 // players and the closing actor are put beside the goal; the closing track;
@@ -317,7 +323,7 @@ protected:
                 shotOnItsWay = true;
             }
         });
-        const double wanted = side > 0 ? kChaseRightmost : ViewX() + kChaseEdge;
+        const double wanted = Wanted(side);
         // Cornered at its edge of the view, the avatar flies over once a
         // shot has gone by, or when the storm comes so near that it would
         // reach the avatar before the avatar is up above it.
@@ -366,9 +372,11 @@ protected:
         const Val lead = Leader();
         const bool clear = m_passing < 0 ? me.right < st.left - kPassMargin : me.left > st.right + kPassMargin;
         if (clear) {
-            // On away from the storm, to the far edge.
-            Hold(kLeft, m_passing < 0);
-            Hold(kRight, m_passing > 0);
+            // On away from the storm, to the far edge (or, kept near the
+            // resting point, to its place on that side).
+            const double rx = V(lead, x), wanted = Wanted(m_passing);
+            Hold(kLeft, m_nearRest ? rx > wanted + kChaseZone : m_passing < 0);
+            Hold(kRight, m_nearRest ? rx < wanted - kChaseZone : m_passing > 0);
             if (grounded) {
                 m_passing = 0;
                 Hold(kUp, false);
@@ -396,6 +404,14 @@ protected:
         Hold(kLeft, high && m_passing < 0);
         Hold(kRight, high && m_passing > 0);
         Flap(me.bottom > st.top - kPassHigh);
+    }
+    // Where the avatar keeps to on each side of the storm: right of it at
+    // the end of the floor, left of it near the view's edge; kept near the
+    // resting point, so far beyond the point on that side.
+    double Wanted(int side) {
+        const double centre = ToReal(F().global[g::view_X1]);
+        if (m_nearRest) return centre + side * (kRestSide + kRestKept);
+        return side > 0 ? kChaseRightmost : ViewX() + kChaseEdge;
     }
     // A flap of the avatar's wings, when wanted and the last one is over.
     void Flap(bool wanted) {
@@ -539,6 +555,7 @@ protected:
         m_drive = nullptr;
         m_jumpHeld = m_strikeHeld = m_jumpRest = 0;
         m_passing = 0;
+        m_nearRest = false;
         m_shotsSeen.clear();
         for (int key : {kLeft, kUp, kRight, kDown, kJump, kAttack}) Hold(key, false);
     }
@@ -611,6 +628,9 @@ protected:
     int m_sinceShot = 0;
     // The lowest the avatar has been: where it rests on the floor.
     double m_floorY = 0;
+    // Whether the avatar keeps within reach of its resting point after the
+    // storm's defeat.
+    bool m_nearRest = false;
 };
 
 }  // namespace gametest::boss6
