@@ -91,8 +91,9 @@ constexpr int kHopHeld = 1;
 constexpr double kRestSide = 50;
 constexpr double kRestReach = 60;
 constexpr double kRestKept = 40;
-// The closing scenes: the scenery the departure removes and where it puts
-// the storm; the frame the cover closes over the fallen storm; where the
+// The closing scenes: the scenery the departure removes, the piece it lowers
+// and by how much, the frame of its hand-over, and where it puts the storm;
+// the frame the cover closes over the fallen storm; where the
 // players and the closing actor are put beside the goal; the closing track;
 // the revival's frame.
 constexpr int32_t kDepartRemoved = 143938;
