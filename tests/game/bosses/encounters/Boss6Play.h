@@ -85,11 +85,21 @@ constexpr double kEnemyReach = 120;
 constexpr double kShotBehind = 24;
 constexpr double kShotAhead = 100;
 constexpr int kHopHeld = 1;
-// The closing scenes: the scenery the departure removes and where it puts
-// the storm; the frame the cover closes over the fallen storm; where the
+// The avatar's resting point after the storm's defeat lies so far beside the
+// view's centre; the avatar reaches it within so many pixels, and keeps,
+// when asked to, so far beyond it.
+constexpr double kRestSide = 50;
+constexpr double kRestReach = 60;
+constexpr double kRestKept = 40;
+// The closing scenes: the scenery the departure removes, the piece it lowers
+// and by how much, the frame of its hand-over, and where it puts the storm;
+// the frame the cover closes over the fallen storm; where the
 // players and the closing actor are put beside the goal; the closing track;
 // the revival's frame.
 constexpr int32_t kDepartRemoved = 143938;
+constexpr int32_t kClosingScenery = 143955;
+constexpr double kHandOverFrame = 330;
+constexpr double kSceneryLowered = 360;
 constexpr double kClosingStormY = 280;
 constexpr double kFallCover = 840;
 constexpr double kBesideGoal = 100;
@@ -314,7 +324,7 @@ protected:
                 shotOnItsWay = true;
             }
         });
-        const double wanted = side > 0 ? kChaseRightmost : ViewX() + kChaseEdge;
+        const double wanted = Wanted(side);
         // Cornered at its edge of the view, the avatar flies over once a
         // shot has gone by, or when the storm comes so near that it would
         // reach the avatar before the avatar is up above it.
@@ -363,9 +373,11 @@ protected:
         const Val lead = Leader();
         const bool clear = m_passing < 0 ? me.right < st.left - kPassMargin : me.left > st.right + kPassMargin;
         if (clear) {
-            // On away from the storm, to the far edge.
-            Hold(kLeft, m_passing < 0);
-            Hold(kRight, m_passing > 0);
+            // On away from the storm, to the far edge (or, kept near the
+            // resting point, to its place on that side).
+            const double rx = V(lead, x), wanted = Wanted(m_passing);
+            Hold(kLeft, m_nearRest ? rx > wanted + kChaseZone : m_passing < 0);
+            Hold(kRight, m_nearRest ? rx < wanted - kChaseZone : m_passing > 0);
             if (grounded) {
                 m_passing = 0;
                 Hold(kUp, false);
@@ -394,6 +406,14 @@ protected:
         Hold(kRight, high && m_passing > 0);
         Flap(me.bottom > st.top - kPassHigh);
     }
+    // Where the avatar keeps to on each side of the storm: right of it at
+    // the end of the floor, left of it near the view's edge; kept near the
+    // resting point, so far beyond the point on that side.
+    double Wanted(int side) {
+        const double centre = ToReal(F().global[g::view_X1]);
+        if (m_nearRest) return centre + side * (kRestSide + kRestKept);
+        return side > 0 ? kChaseRightmost : ViewX() + kChaseEdge;
+    }
     // A flap of the avatar's wings, when wanted and the last one is over.
     void Flap(bool wanted) {
         if (m_jumpHeld > 0) {
@@ -413,13 +433,23 @@ protected:
     void PlayTheClose() {
         const Val spring = Spring();
         ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, spring))) << "the room holds no goal spring";
+        double sceneryY = 0;
         ASSERT_NO_FATAL_FAILURE(Play({
-            {"the avatar rises away and behind the cover the closing scenery comes in", 400,
-             [&] { return Scene() == 13; },
+            // The scenery the hand-over removes and the piece it lowers are
+            // still in the room on the departure's last frame before it.
+            {"the avatar rises away", 400, [&] { return Scene() == 12 && SceneTime() == kHandOverFrame - 1; },
+             [&] {
+                 EXPECT_TRUE(InstanceExists(kDepartRemoved));
+                 ASSERT_TRUE(InstanceExists(kClosingScenery));
+                 sceneryY = V(Inst(kClosingScenery), y);
+             }},
+            {"behind the cover the closing scenery comes in", 10, [&] { return Scene() == 13; },
              [&] {
                  EXPECT_EQ(SceneTime(), 0);
                  EXPECT_EQ(V(Director(), healthBarOffsetY), 100);
                  EXPECT_FALSE(InstanceExists(kDepartRemoved));
+                 ASSERT_TRUE(InstanceExists(kClosingScenery));
+                 EXPECT_EQ(V(Inst(kClosingScenery), y), sceneryY + kSceneryLowered);
                  EXPECT_EQ(V(First(a::oVirazStorm), y), kClosingStormY);
                  EXPECT_EQ(V(First(a::oVirazStorm), isActive), 0);
                  // The avatar has risen out of the view.
@@ -526,6 +556,7 @@ protected:
         m_drive = nullptr;
         m_jumpHeld = m_strikeHeld = m_jumpRest = 0;
         m_passing = 0;
+        m_nearRest = false;
         m_shotsSeen.clear();
         for (int key : {kLeft, kUp, kRight, kDown, kJump, kAttack}) Hold(key, false);
     }
@@ -598,6 +629,9 @@ protected:
     int m_sinceShot = 0;
     // The lowest the avatar has been: where it rests on the floor.
     double m_floorY = 0;
+    // Whether the avatar keeps within reach of its resting point after the
+    // storm's defeat.
+    bool m_nearRest = false;
 };
 
 }  // namespace gametest::boss6
