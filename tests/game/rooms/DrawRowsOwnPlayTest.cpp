@@ -7,7 +7,9 @@
 // stomp's hurt has angered it; its defeat drops its hat back from above
 // the room, drawn spinning as it falls, and once the hat has landed the
 // octopus is drawn wearing it from behind, at the hat's first frame through
-// the show-off that follows. And stage 23 played by two
+// the show-off that follows. Stage 33's hanging crate, broken by a jump
+// from under it, is drawn as a pale silhouette in the frame it breaks. And
+// stage 23 played by two
 // players: the enemy buffed for two players, on the iced floor by the start,
 // is replayed into the ice map.
 #include <gtest/gtest.h>
@@ -184,6 +186,43 @@ TEST_F(DrawRowsOwn, TheAngryOctopusShowsItsFaceAndItsHatFallsBackToBeWornFromBeh
         << "the hat is not drawn at its first frame in the show-off" << Where();
     EXPECT_EQ(Showing(showOff, a::kSpriteHatBack, Boss(image_index), Boss(drawOffset_X), Boss(drawOffset_Y)), 0)
         << "the hat follows the show-off's frame " << Boss(image_index) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 33's hanging crate, which holds nothing, broken by a jump from under
+// it: in the frame it breaks it is drawn as a pale blue-white silhouette,
+// every pixel of it in the flash's colour, not in its own.
+TEST_F(DrawRowsOwn, AHangingCrateBrokenByAJumpIsDrawnAsAPaleSilhouette) {
+    ASSERT_EQ(OnTheFirstMap(ProgressSave({61}, "0|-1", 1, 61)), "") << Where();
+    ASSERT_TRUE(G().Enter(a::s33));
+    G().Frames(60);
+    ASSERT_TRUE(Exists(a::oCrate_MothHut)) << "stage 33 holds no hanging crate";
+    const Val crate = First(a::oCrate_MothHut);
+    ASSERT_FALSE(IsTrue(F().Call(fn::instance_exists, F().Of(crate)[tracker]))) << "the hanging crate holds something";
+    const double left = V(crate, bbox_left), right = V(crate, bbox_right);
+    const double top = V(crate, bbox_top), bottom = V(crate, bbox_bottom);
+    // A walk let go a slide short of it comes to rest under it.
+    IO_OnKeyDown(kRight, 0, false);
+    ASSERT_TRUE(Until([&] { return V(Player(), x) >= left - 20; }, 300)) << Where();
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(Until([&] { return V(Player(), speed_H) == 0; }, 120)) << Where();
+    G().Frames(10);
+    const uint32_t kFlash = 0xC8E0EE;  // 15655112 as the game gives it, blue in the low byte
+    const Shown whole = DrawnFrame();
+    ASSERT_FALSE(whole.pixels.empty()) << "no frame was read back";
+    EXPECT_EQ(whole.Count(kFlash, left + 2, top + 2, right - 2, bottom - 2), 0) << "the whole crate flashes";
+    // The jump, and the frames drawn until one draws the crate breaking.
+    IO_OnKeyDown(kJump, 0, false);
+    Shown flashing;
+    for (int n = 0; n < 60 && flashing.pixels.empty(); ++n) {
+        const Shown shown = DrawnFrame();
+        if (IsTrue(F().Call(fn::instance_exists, crate)) && IsTrue(F().Of(crate)[flash])) flashing = shown;
+    }
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_FALSE(flashing.pixels.empty()) << "the jump did not break the crate" << Where();
+    const int inside = int((right - left - 3) * (bottom - top - 3));
+    EXPECT_GT(flashing.Count(kFlash, left + 2, top + 2, right - 2, bottom - 2), inside / 2)
+        << "the breaking crate is not drawn in the flash's colour" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
