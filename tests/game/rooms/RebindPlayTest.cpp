@@ -11,7 +11,9 @@
 // On the controller page a stick is taken on the side it is pushed to. The restart, which has no key of
 // its own, is given one on the keyboard page and then kills and starts the
 // stage again. Drawn, the keyboard page shows its pointer at the chosen
-// slot, mirrored on the second column.
+// slot, mirrored on the second column, and the controller page draws the
+// pause row's start button in the design of the controller style chosen on
+// the controls page.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -547,6 +549,60 @@ TEST_F(RebindPlay, TheRestartKeyBoundInTheMenuKillsAndStartsTheStageAgain) {
 // row, on the first column in its own direction at its left, on the second
 // mirrored at its right, 146 px further on.
 class DrawnRebindPlay : public drawtest::DrawnFrames<RebindPlay> {};
+
+// Played on an Xbox pad, the controller page shows the pause row's start
+// button as a round button; the third controller style chosen on the
+// controls page by the pad's d-pad, the page draws it in that style's own
+// start-and-select design instead.
+TEST_F(DrawnRebindPlay, TheThirdControllerStyleChosenOnThePadDrawsStartInItsOwnDesign) {
+    constexpr int kStyleRow = 135, kPauseRow = 150;
+    constexpr double kThirdStyle = 2;
+    m_pad = PlugPad(XboxPad());
+    ASSERT_TRUE(m_pad) << "SDL took no virtual pad";
+    Start();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(PadsSeen(1, kPadFrames)) << "the game never saw the pad" << Where();
+    IntoTheStage();
+    if (HasFatalFailure()) return;
+    PadPress(m_pad, kPadA);
+    ASSERT_TRUE(Until([&] { return ToReal(F().global[g::controls_Gamepad][0]) == 0; }, kPadFrames))
+        << "the pad never became the player's" << Where();
+    PadPress(m_pad, kPadStart);
+    ASSERT_TRUE(Until([&] { return MenuTakesInput(); }, kMenuFrames)) << "start did not pause" << Where();
+    ASSERT_TRUE(ChooseOnThePad(kOptionsRow)) << Where();
+    ASSERT_TRUE(ChooseOnThePad(kControlsRow)) << Where();
+    // On the controller page's pause row, drawn: how many pixels of the
+    // frame show the start-and-select design in the first slot's frame.
+    const auto onThePauseRow = [&]() -> int {
+        if (!ChooseOnThePad(kControllerRow) || !StepTo(kPauseRow, [&] { PadDpadPress(m_pad, kHatDown); })) return -1;
+        G().Frames(2);
+        drawtest::Shown shown = DrawnFrame();
+        // The menu draws in the GUI's own coordinates, not the room's.
+        shown.viewX = shown.viewY = 0;
+        const Val menu = Menu();
+        const double frame = ToReal(F().Of(menu)[bStartFrame][V(menu, selectedOption)]);
+        return shown.Count(Colour(Val(double(a::kSpritePromptStartSelect)), frame), 0, 0, 319, 179);
+    };
+    const int roundShown = onThePauseRow();
+    ASSERT_GE(roundShown, 0) << "no pause row on the controller page" << Where();
+    EXPECT_EQ(GlyphDesign(0), a::kSpritePromptRound) << "start is not a round button in the pad's own style";
+    // Back to the controls page, the style row stepped right to the third.
+    PadPress(m_pad, kPadB);
+    ASSERT_TRUE(Until([&] { return MenuTakesInput() && V(Menu(), rebind) == -1; }, kMenuFrames))
+        << "B did not leave the controller page" << Where();
+    ASSERT_TRUE(StepTo(kStyleRow, [&] { PadDpadPress(m_pad, kHatDown); })) << "no controller style row" << Where();
+    for (int n = 0; n < 4 && ToReal(F().global[g::option_Controls_ControllerFont]) < kThirdStyle; ++n) {
+        PadDpadPress(m_pad, kHatRight);
+        Until([&] { return MenuTakesInput(); }, kMenuFrames);
+    }
+    ASSERT_EQ(ToReal(F().global[g::option_Controls_ControllerFont]), kThirdStyle) << Where();
+    const int ownShown = onThePauseRow();
+    ASSERT_GE(ownShown, 0) << "no pause row on the controller page" << Where();
+    EXPECT_EQ(GlyphDesign(0), a::kSpritePromptStartSelect) << "start is not drawn in the third style's design";
+    EXPECT_EQ(GlyphDesign(1), a::kSpritePromptStartSelect) << "select is not drawn in the third style's design";
+    EXPECT_GT(ownShown, roundShown + 20) << "the frame does not show the start-and-select design";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
 
 TEST_F(DrawnRebindPlay, ThePointerMarksTheChosenSlotAndIsMirroredOnTheSecondColumn) {
     OnTheKeyboardPagesJumpRow();
