@@ -13,7 +13,8 @@
 // stage again. Drawn, the keyboard page shows its pointer at the chosen
 // slot, mirrored on the second column, and the controller page draws the
 // pause row's start button in the design of the controller style chosen on
-// the controls page.
+// the controls page; the left stick taken for up there is prompted, out of
+// the menu at the arcade hub's hint shop door, in the stick's own design.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -601,6 +602,70 @@ TEST_F(DrawnRebindPlay, TheThirdControllerStyleChosenOnThePadDrawsStartInItsOwnD
     EXPECT_EQ(GlyphDesign(0), a::kSpritePromptStartSelect) << "start is not drawn in the third style's design";
     EXPECT_EQ(GlyphDesign(1), a::kSpritePromptStartSelect) << "select is not drawn in the third style's design";
     EXPECT_GT(ownShown, roundShown + 20) << "the frame does not show the start-and-select design";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// On an Xbox pad, the controller page's up row takes the left stick pushed
+// up for its first slot (drawn there in the rebind's stick shape); out of
+// the menu, in the arcade hub, the walk on the pad's d-pad to the hint shop's
+// door is prompted with that stick, drawn in the stick's own design.
+TEST_F(DrawnRebindPlay, AStickBoundToUpIsPromptedAtTheHintShopsDoorInTheSticksDesign) {
+    constexpr int kUpRow = 153;
+    constexpr double kLeftStickUp = 32786;
+    m_pad = PlugPad(XboxPad());
+    ASSERT_TRUE(m_pad) << "SDL took no virtual pad";
+    Start();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(PadsSeen(1, kPadFrames)) << "the game never saw the pad" << Where();
+    IntoTheStage();
+    if (HasFatalFailure()) return;
+    PadPress(m_pad, kPadA);
+    ASSERT_TRUE(Until([&] { return ToReal(F().global[g::controls_Gamepad][0]) == 0; }, kPadFrames))
+        << "the pad never became the player's" << Where();
+    PadPress(m_pad, kPadStart);
+    ASSERT_TRUE(Until([&] { return MenuTakesInput(); }, kMenuFrames)) << "start did not pause" << Where();
+    ASSERT_TRUE(ChooseOnThePad(kOptionsRow)) << Where();
+    ASSERT_TRUE(ChooseOnThePad(kControlsRow)) << Where();
+    ASSERT_TRUE(ChooseOnThePad(kControllerRow)) << Where();
+    ASSERT_TRUE(StepTo(kUpRow, [&] { PadDpadPress(m_pad, kHatDown); })) << "no up row" << Where();
+    ASSERT_TRUE(CaptureOnThePad([&](bool down) { PadStick(m_pad, 0, down ? -1 : 0); })) << Where();
+    ASSERT_EQ(Binding(g::binding_Up, 2), kLeftStickUp) << "the stick was not taken for up" << Where();
+    G().Frames(1);
+    EXPECT_EQ(GlyphDesign(0), a::kSpritePromptStickRebind);
+    PadPress(m_pad, kPadStart);
+    ASSERT_TRUE(Until([&] { return !Exists(a::oMenu) && TakesInput(); }, kRestFrames)) << "start did not close the menu" << Where();
+
+    // The arcade hub, from the first map.
+    ASSERT_TRUE(G().Enter(a::w1)) << Where();
+    G().Frames(60);
+    ASSERT_TRUE(G().Enter(a::m0)) << Where();
+    ASSERT_TRUE(Until([&] { return TakesInput(); }, kRestFrames)) << Where();
+    const Val prompt = Find(a::oButtonPrompt, [&](const Val& each) {
+        return IsTrue(F().Of(each)[condition]) && Eq(F().Of(each)[condition], Obj(a::oVaduv));
+    });
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, prompt))) << "no prompt waits at the hint shop's door";
+    const Val shop = First(a::oEvent_Arcade_HintShop), player = Leader();
+    const uint8_t hat = MidX(player) < MidX(shop) ? kHatRight : 8;
+    PadDpad(m_pad, hat);
+    const bool shown = Until([&] {
+        if (MidX(player) > V(shop, bbox_left) + 8 && MidX(player) < V(shop, bbox_right) - 8) PadDpad(m_pad, 0);
+        return V(prompt, isActive) != 0 && Exists(a::oGUI_ButtonPrompt) && V(First(a::oGUI_ButtonPrompt), aLength) > 0;
+    }, 900);
+    PadDpad(m_pad, 0);
+    ASSERT_TRUE(shown) << "the walk on the pad was not prompted at the door" << Where();
+    G().Frames(20);
+    const Val gui = First(a::oGUI_ButtonPrompt);
+    const drawtest::Shown frame = DrawnFrame();
+    ASSERT_FALSE(frame.pixels.empty()) << "no frame was read back";
+    ASSERT_GT(V(gui, aLength), 0) << "the prompt went away" << Where();
+    EXPECT_EQ(ToReal(F().Of(gui)[drawButtons][0][2]), kLeftStickUp) << "the prompt is not for the stick";
+    EXPECT_EQ(ToReal(F().Of(gui)[bDesign][0]), a::kSpritePromptStick) << "the stick is not in its own design";
+    const double px = ToReal(F().Of(gui)[drawButtons][0][0]), py = ToReal(F().Of(gui)[drawButtons][0][1]);
+    const Val stick = Val(double(a::kSpritePromptStick));
+    const double w = ToReal(F().Call(fn::sprite_get_width, stick)), h = ToReal(F().Call(fn::sprite_get_height, stick));
+    const uint32_t colour = Colour(stick, ToReal(F().Of(gui)[bStartFrame][0]));
+    EXPECT_GT(frame.Count(colour, px - w, py - h, px + w, py + h), int(w * h / 4))
+        << "the stick's design is not drawn at the prompt " << px << "," << py << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
