@@ -300,6 +300,26 @@ protected:
         ASSERT_TRUE(Until([&] { return Standing(); }, kRestFrames)) << "start did not close the menu" << Where();
     }
 
+    // A new game played on an Xbox pad: in the stage a press makes the pad
+    // the player's, start pauses, and the pad's d-pad and A take the menu
+    // into the options' controls page.
+    void OnThePadsControlsPage() {
+    m_pad = PlugPad(XboxPad());
+    ASSERT_TRUE(m_pad) << "SDL took no virtual pad";
+    Start();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(PadsSeen(1, kPadFrames)) << "the game never saw the pad" << Where();
+    IntoTheStage();
+    if (HasFatalFailure()) return;
+    PadPress(m_pad, kPadA);
+    ASSERT_TRUE(Until([&] { return ToReal(F().global[g::controls_Gamepad][0]) == 0; }, kPadFrames))
+        << "the pad never became the player's" << Where();
+    PadPress(m_pad, kPadStart);
+    ASSERT_TRUE(Until([&] { return MenuTakesInput(); }, kMenuFrames)) << "start did not pause" << Where();
+    ASSERT_TRUE(ChooseOnThePad(kOptionsRow)) << Where();
+    ASSERT_TRUE(ChooseOnThePad(kControlsRow)) << Where();
+    }
+
     Pad m_pad;
 };
 
@@ -558,20 +578,8 @@ class DrawnRebindPlay : public drawtest::DrawnFrames<RebindPlay> {};
 TEST_F(DrawnRebindPlay, TheThirdControllerStyleChosenOnThePadDrawsStartInItsOwnDesign) {
     constexpr int kStyleRow = 135, kPauseRow = 150;
     constexpr double kThirdStyle = 2;
-    m_pad = PlugPad(XboxPad());
-    ASSERT_TRUE(m_pad) << "SDL took no virtual pad";
-    Start();
+    OnThePadsControlsPage();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(PadsSeen(1, kPadFrames)) << "the game never saw the pad" << Where();
-    IntoTheStage();
-    if (HasFatalFailure()) return;
-    PadPress(m_pad, kPadA);
-    ASSERT_TRUE(Until([&] { return ToReal(F().global[g::controls_Gamepad][0]) == 0; }, kPadFrames))
-        << "the pad never became the player's" << Where();
-    PadPress(m_pad, kPadStart);
-    ASSERT_TRUE(Until([&] { return MenuTakesInput(); }, kMenuFrames)) << "start did not pause" << Where();
-    ASSERT_TRUE(ChooseOnThePad(kOptionsRow)) << Where();
-    ASSERT_TRUE(ChooseOnThePad(kControlsRow)) << Where();
     // On the controller page's pause row, drawn: how many pixels of the
     // frame show the start-and-select design in the first slot's frame.
     const auto onThePauseRow = [&]() -> int {
@@ -612,20 +620,8 @@ TEST_F(DrawnRebindPlay, TheThirdControllerStyleChosenOnThePadDrawsStartInItsOwnD
 TEST_F(DrawnRebindPlay, AStickBoundToUpIsPromptedAtTheHintShopsDoorInTheSticksDesign) {
     constexpr int kUpRow = 153;
     constexpr double kLeftStickUp = 32786;
-    m_pad = PlugPad(XboxPad());
-    ASSERT_TRUE(m_pad) << "SDL took no virtual pad";
-    Start();
+    OnThePadsControlsPage();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(PadsSeen(1, kPadFrames)) << "the game never saw the pad" << Where();
-    IntoTheStage();
-    if (HasFatalFailure()) return;
-    PadPress(m_pad, kPadA);
-    ASSERT_TRUE(Until([&] { return ToReal(F().global[g::controls_Gamepad][0]) == 0; }, kPadFrames))
-        << "the pad never became the player's" << Where();
-    PadPress(m_pad, kPadStart);
-    ASSERT_TRUE(Until([&] { return MenuTakesInput(); }, kMenuFrames)) << "start did not pause" << Where();
-    ASSERT_TRUE(ChooseOnThePad(kOptionsRow)) << Where();
-    ASSERT_TRUE(ChooseOnThePad(kControlsRow)) << Where();
     ASSERT_TRUE(ChooseOnThePad(kControllerRow)) << Where();
     ASSERT_TRUE(StepTo(kUpRow, [&] { PadDpadPress(m_pad, kHatDown); })) << "no up row" << Where();
     ASSERT_TRUE(CaptureOnThePad([&](bool down) { PadStick(m_pad, 0, down ? -1 : 0); })) << Where();
