@@ -443,29 +443,11 @@ TEST_F(RebindPlay, AKeyReboundInTheMenuIsPlayedAndKeptForTheNextStart) {
 // stick pushed right, then pushed left. In play the shoulder button and the
 // stick pushed left jump; A and the stick pushed right no longer do.
 TEST_F(RebindPlay, APadButtonReboundOnTheControllerPageIsPlayed) {
-    m_pad = PlugPad(XboxPad());
-    ASSERT_TRUE(m_pad) << "SDL took no virtual pad";
-    Start();
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(PadsSeen(1, kPadFrames)) << "the game never saw the pad" << Where();
-    IntoTheStage();
-    if (HasFatalFailure()) return;
-
     // A press makes the pad the player's; start pauses; down the rows with
     // the d-pad, A on each.
-    PadPress(m_pad, kPadA);
-    ASSERT_TRUE(Until([&] { return ToReal(F().global[g::controls_Gamepad][0]) == 0; }, kPadFrames))
-        << "the pad never became the player's" << Where();
-    PadPress(m_pad, kPadStart);
-    ASSERT_TRUE(Until([&] { return MenuTakesInput(); }, kMenuFrames)) << "start did not pause" << Where();
-    const auto choose = [&](int key) {
-        if (!StepTo(key, [&] { PadDpadPress(m_pad, 4); })) return false;
-        PadPress(m_pad, kPadA);
-        return Until([&] { return MenuTakesInput(); }, kMenuFrames);
-    };
-    ASSERT_TRUE(choose(kOptionsRow)) << Where();
-    ASSERT_TRUE(choose(kControlsRow)) << Where();
-    ASSERT_TRUE(choose(kControllerRow)) << Where();
+    OnThePadsControlsPage();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(ChooseOnThePad(kControllerRow)) << Where();
     ASSERT_EQ(V(Menu(), rebind), 1) << Where();
     ASSERT_TRUE(StepTo(kJumpRow, [&] { PadDpadPress(m_pad, 4); })) << Where();
     const double faceDesign = GlyphDesign(0);
