@@ -3,9 +3,13 @@
 // frames drawn. The first boss's hat coming back: the boss stage entered from
 // the map on a save that holds the stages before it cleared, its opening
 // walked into and sat through, the octopus stomped three times while it
-// floats calm between its volleys; its defeat drops its hat back from above
+// floats calm between its volleys, and drawn with its angry face while a
+// stomp's hurt has angered it; its defeat drops its hat back from above
 // the room, drawn spinning as it falls, and once the hat has landed the
-// octopus is drawn wearing it from behind. And stage 23 played by two
+// octopus is drawn wearing it from behind, at the hat's first frame through
+// the show-off that follows. Stage 33's hanging crate, broken by a jump
+// from under it, is drawn as a pale silhouette in the frame it breaks. And
+// stage 23 played by two
 // players: the enemy buffed for two players, on the iced floor by the start,
 // is replayed into the ice map.
 #include <gtest/gtest.h>
@@ -31,6 +35,7 @@ using drawtest::Shown;
 // the stage after its landing.
 constexpr double kHatFalling = 101;
 constexpr double kHatLanded = 102;
+constexpr double kShowOffAfterHat = 103;
 // Frames the opening may take.
 constexpr int kOpeningFrames = 4000;
 
@@ -77,12 +82,28 @@ protected:
                 StrikeShot();
             } else {
                 if (std::abs(V(Player(), x) - middle) > 24) WalkTo(middle);
-                G().Frames(1);
+                FrameWatchingTheAngryFace();
             }
             frames += std::max(1, int(ToReal(F().global[g::frameCount_Room])) - before);
         }
         ASSERT_EQ(Boss(hp), 0) << "the fight was not won in " << kFightFrames << " frames" << Where();
     }
+    // A frame of the fight: while the boss is angry and not hurt, a few are
+    // drawn and read back, and the most pixels of its angry face seen at the
+    // boss's own position, in its body's frame, are kept.
+    void FrameWatchingTheAngryFace() {
+        if (m_angryFrames >= kAngryFramesRead || Boss(isAngry) == 0 || Boss(spritePose) == 1) {
+            G().Frames(1);
+            return;
+        }
+        const Shown shown = DrawnFrame();
+        if (shown.pixels.empty() || Boss(isAngry) == 0 || Boss(spritePose) == 1) return;
+        ++m_angryFrames;
+        m_angryFace = std::max(m_angryFace, Showing(shown, a::kSpriteAngryFace, Boss(image_index), Boss(x), Boss(y)));
+    }
+    static constexpr int kAngryFramesRead = 40;
+    int m_angryFrames = 0;
+    int m_angryFace = 0;
     // How many pixels of the sprite's box, drawn at (x, y) in the boss's
     // draw scales (a boss facing left flips it), show the sprite's stand-in
     // colour at frame; its edges left out, where the draw may round.
@@ -100,7 +121,9 @@ protected:
 // The defeat drops the hat back: while it falls it is drawn at its falling
 // spot in its spinning frames; once it has landed the octopus is drawn with
 // the hat seen from behind over its head, and the falling hat is gone.
-TEST_F(DrawRowsOwn, TheDefeatedOctopussHatIsDrawnFallingBackAndThenWornFromBehind) {
+// Before that, the boss angered by a stomp is drawn with its angry face at
+// its own position.
+TEST_F(DrawRowsOwn, TheAngryOctopusShowsItsFaceAndItsHatFallsBackToBeWornFromBehind) {
     IntoTheBossRoom();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(Exists(a::oDevidoza)) << Where();
@@ -117,6 +140,9 @@ TEST_F(DrawRowsOwn, TheDefeatedOctopussHatIsDrawnFallingBackAndThenWornFromBehin
     if (HasFatalFailure()) return;
     WinTheFight(middle);
     if (HasFatalFailure()) return;
+    // Hurt by a stomp, the boss turns angry: its angry face is drawn over it.
+    EXPECT_GT(m_angryFrames, 0) << "no frame of the angry boss was read";
+    EXPECT_GT(m_angryFace, 0) << "the angry boss was drawn without its angry face";
 
     // The hat falls back from above the room onto the boss.
     ASSERT_TRUE(Until([&] {
@@ -144,6 +170,59 @@ TEST_F(DrawRowsOwn, TheDefeatedOctopussHatIsDrawnFallingBackAndThenWornFromBehin
     EXPECT_GT(Showing(worn, a::kSpriteHatBack, frame, Boss(drawOffset_X), Boss(drawOffset_Y)), 0)
         << "the landed hat is not drawn on the boss" << Where();
     EXPECT_EQ(Showing(worn, a::kSpriteHatThrown, 0, Boss(hatX), Boss(hatY)), 0) << "the falling hat is still drawn";
+
+    // In the show-off that follows, the hat stays at its first frame while
+    // the body plays on through its frames.
+    const auto showingOff = [&] {
+        return Boss(isCutscene_Cinematic) == kShowOffAfterHat && (Shows(a::kSpriteHattedPoseA) || Shows(a::kSpriteHattedPoseB)) &&
+               Colour(kwl::Frame::AssetRef(REF_SPRITE, a::kSpriteHatBack), Boss(image_index)) !=
+                   Colour(kwl::Frame::AssetRef(REF_SPRITE, a::kSpriteHatBack), 0);
+    };
+    ASSERT_TRUE(Until(showingOff, 600)) << "the boss never showed off past its first frame under the hat" << Where();
+    const Shown showOff = DrawnFrame();
+    ASSERT_FALSE(showOff.pixels.empty()) << "no frame was read back";
+    ASSERT_TRUE(showingOff()) << "the show-off's frame moved on before the frame was read" << Where();
+    EXPECT_GT(Showing(showOff, a::kSpriteHatBack, 0, Boss(drawOffset_X), Boss(drawOffset_Y)), 0)
+        << "the hat is not drawn at its first frame in the show-off" << Where();
+    EXPECT_EQ(Showing(showOff, a::kSpriteHatBack, Boss(image_index), Boss(drawOffset_X), Boss(drawOffset_Y)), 0)
+        << "the hat follows the show-off's frame " << Boss(image_index) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 33's hanging crate, which holds nothing, broken by a jump from under
+// it: in the frame it breaks it is drawn as a pale blue-white silhouette,
+// every pixel of it in the flash's colour, not in its own.
+TEST_F(DrawRowsOwn, AHangingCrateBrokenByAJumpIsDrawnAsAPaleSilhouette) {
+    ASSERT_EQ(OnTheFirstMap(ProgressSave({61}, "0|-1", 1, 61)), "") << Where();
+    ASSERT_TRUE(G().Enter(a::s33));
+    G().Frames(60);
+    ASSERT_TRUE(Exists(a::oCrate_MothHut)) << "stage 33 holds no hanging crate";
+    const Val crate = First(a::oCrate_MothHut);
+    ASSERT_FALSE(IsTrue(F().Call(fn::instance_exists, F().Of(crate)[tracker]))) << "the hanging crate holds something";
+    const double left = V(crate, bbox_left), right = V(crate, bbox_right);
+    const double top = V(crate, bbox_top), bottom = V(crate, bbox_bottom);
+    // A walk let go a slide short of it comes to rest under it.
+    IO_OnKeyDown(kRight, 0, false);
+    ASSERT_TRUE(Until([&] { return V(Player(), x) >= left - 20; }, 300)) << Where();
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(Until([&] { return V(Player(), speed_H) == 0; }, 120)) << Where();
+    G().Frames(10);
+    const uint32_t kFlash = 0xC8E0EE;  // 15655112 as the game gives it, blue in the low byte
+    const Shown whole = DrawnFrame();
+    ASSERT_FALSE(whole.pixels.empty()) << "no frame was read back";
+    EXPECT_EQ(whole.Count(kFlash, left + 2, top + 2, right - 2, bottom - 2), 0) << "the whole crate flashes";
+    // The jump, and the frames drawn until one draws the crate breaking.
+    IO_OnKeyDown(kJump, 0, false);
+    Shown flashing;
+    for (int n = 0; n < 60 && flashing.pixels.empty(); ++n) {
+        const Shown shown = DrawnFrame();
+        if (IsTrue(F().Call(fn::instance_exists, crate)) && IsTrue(F().Of(crate)[flash])) flashing = shown;
+    }
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_FALSE(flashing.pixels.empty()) << "the jump did not break the crate" << Where();
+    const int inside = int((right - left - 3) * (bottom - top - 3));
+    EXPECT_GT(flashing.Count(kFlash, left + 2, top + 2, right - 2, bottom - 2), inside / 2)
+        << "the breaking crate is not drawn in the flash's colour" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

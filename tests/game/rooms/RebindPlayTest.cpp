@@ -11,7 +11,10 @@
 // On the controller page a stick is taken on the side it is pushed to. The restart, which has no key of
 // its own, is given one on the keyboard page and then kills and starts the
 // stage again. Drawn, the keyboard page shows its pointer at the chosen
-// slot, mirrored on the second column.
+// slot, mirrored on the second column, and the controller page draws the
+// pause row's start button in the design of the controller style chosen on
+// the controls page; the left stick taken for up there is prompted, out of
+// the menu at the arcade hub's hint shop door, in the stick's own design.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -297,6 +300,26 @@ protected:
         ASSERT_TRUE(Until([&] { return Standing(); }, kRestFrames)) << "start did not close the menu" << Where();
     }
 
+    // A new game played on an Xbox pad: in the stage a press makes the pad
+    // the player's, start pauses, and the pad's d-pad and A take the menu
+    // into the options' controls page.
+    void OnThePadsControlsPage() {
+    m_pad = PlugPad(XboxPad());
+    ASSERT_TRUE(m_pad) << "SDL took no virtual pad";
+    Start();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(PadsSeen(1, kPadFrames)) << "the game never saw the pad" << Where();
+    IntoTheStage();
+    if (HasFatalFailure()) return;
+    PadPress(m_pad, kPadA);
+    ASSERT_TRUE(Until([&] { return ToReal(F().global[g::controls_Gamepad][0]) == 0; }, kPadFrames))
+        << "the pad never became the player's" << Where();
+    PadPress(m_pad, kPadStart);
+    ASSERT_TRUE(Until([&] { return MenuTakesInput(); }, kMenuFrames)) << "start did not pause" << Where();
+    ASSERT_TRUE(ChooseOnThePad(kOptionsRow)) << Where();
+    ASSERT_TRUE(ChooseOnThePad(kControlsRow)) << Where();
+    }
+
     Pad m_pad;
 };
 
@@ -420,29 +443,11 @@ TEST_F(RebindPlay, AKeyReboundInTheMenuIsPlayedAndKeptForTheNextStart) {
 // stick pushed right, then pushed left. In play the shoulder button and the
 // stick pushed left jump; A and the stick pushed right no longer do.
 TEST_F(RebindPlay, APadButtonReboundOnTheControllerPageIsPlayed) {
-    m_pad = PlugPad(XboxPad());
-    ASSERT_TRUE(m_pad) << "SDL took no virtual pad";
-    Start();
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(PadsSeen(1, kPadFrames)) << "the game never saw the pad" << Where();
-    IntoTheStage();
-    if (HasFatalFailure()) return;
-
     // A press makes the pad the player's; start pauses; down the rows with
     // the d-pad, A on each.
-    PadPress(m_pad, kPadA);
-    ASSERT_TRUE(Until([&] { return ToReal(F().global[g::controls_Gamepad][0]) == 0; }, kPadFrames))
-        << "the pad never became the player's" << Where();
-    PadPress(m_pad, kPadStart);
-    ASSERT_TRUE(Until([&] { return MenuTakesInput(); }, kMenuFrames)) << "start did not pause" << Where();
-    const auto choose = [&](int key) {
-        if (!StepTo(key, [&] { PadDpadPress(m_pad, 4); })) return false;
-        PadPress(m_pad, kPadA);
-        return Until([&] { return MenuTakesInput(); }, kMenuFrames);
-    };
-    ASSERT_TRUE(choose(kOptionsRow)) << Where();
-    ASSERT_TRUE(choose(kControlsRow)) << Where();
-    ASSERT_TRUE(choose(kControllerRow)) << Where();
+    OnThePadsControlsPage();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(ChooseOnThePad(kControllerRow)) << Where();
     ASSERT_EQ(V(Menu(), rebind), 1) << Where();
     ASSERT_TRUE(StepTo(kJumpRow, [&] { PadDpadPress(m_pad, 4); })) << Where();
     const double faceDesign = GlyphDesign(0);
@@ -547,6 +552,100 @@ TEST_F(RebindPlay, TheRestartKeyBoundInTheMenuKillsAndStartsTheStageAgain) {
 // row, on the first column in its own direction at its left, on the second
 // mirrored at its right, 146 px further on.
 class DrawnRebindPlay : public drawtest::DrawnFrames<RebindPlay> {};
+
+// Played on an Xbox pad, the controller page shows the pause row's start
+// button as a round button; the third controller style chosen on the
+// controls page by the pad's d-pad, the page draws it in that style's own
+// start-and-select design instead.
+TEST_F(DrawnRebindPlay, TheThirdControllerStyleChosenOnThePadDrawsStartInItsOwnDesign) {
+    constexpr int kStyleRow = 135, kPauseRow = 150;
+    constexpr double kThirdStyle = 2;
+    OnThePadsControlsPage();
+    if (HasFatalFailure()) return;
+    // On the controller page's pause row, drawn: how many pixels of the
+    // frame show the start-and-select design in the first slot's frame.
+    const auto onThePauseRow = [&]() -> int {
+        if (!ChooseOnThePad(kControllerRow) || !StepTo(kPauseRow, [&] { PadDpadPress(m_pad, kHatDown); })) return -1;
+        G().Frames(2);
+        drawtest::Shown shown = DrawnFrame();
+        // The menu draws in the GUI's own coordinates, not the room's.
+        shown.viewX = shown.viewY = 0;
+        const Val menu = Menu();
+        const double frame = ToReal(F().Of(menu)[bStartFrame][V(menu, selectedOption)]);
+        return shown.Count(Colour(Val(double(a::kSpritePromptStartSelect)), frame), 0, 0, 319, 179);
+    };
+    const int roundShown = onThePauseRow();
+    ASSERT_GE(roundShown, 0) << "no pause row on the controller page" << Where();
+    EXPECT_EQ(GlyphDesign(0), a::kSpritePromptRound) << "start is not a round button in the pad's own style";
+    // Back to the controls page, the style row stepped right to the third.
+    PadPress(m_pad, kPadB);
+    ASSERT_TRUE(Until([&] { return MenuTakesInput() && V(Menu(), rebind) == -1; }, kMenuFrames))
+        << "B did not leave the controller page" << Where();
+    ASSERT_TRUE(StepTo(kStyleRow, [&] { PadDpadPress(m_pad, kHatDown); })) << "no controller style row" << Where();
+    for (int n = 0; n < 4 && ToReal(F().global[g::option_Controls_ControllerFont]) < kThirdStyle; ++n) {
+        PadDpadPress(m_pad, kHatRight);
+        Until([&] { return MenuTakesInput(); }, kMenuFrames);
+    }
+    ASSERT_EQ(ToReal(F().global[g::option_Controls_ControllerFont]), kThirdStyle) << Where();
+    const int ownShown = onThePauseRow();
+    ASSERT_GE(ownShown, 0) << "no pause row on the controller page" << Where();
+    EXPECT_EQ(GlyphDesign(0), a::kSpritePromptStartSelect) << "start is not drawn in the third style's design";
+    EXPECT_EQ(GlyphDesign(1), a::kSpritePromptStartSelect) << "select is not drawn in the third style's design";
+    EXPECT_GT(ownShown, roundShown + 20) << "the frame does not show the start-and-select design";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// On an Xbox pad, the controller page's up row takes the left stick pushed
+// up for its first slot (drawn there in the rebind's stick shape); out of
+// the menu, in the arcade hub, the walk on the pad's d-pad to the hint shop's
+// door is prompted with that stick, drawn in the stick's own design.
+TEST_F(DrawnRebindPlay, AStickBoundToUpIsPromptedAtTheHintShopsDoorInTheSticksDesign) {
+    constexpr int kUpRow = 153;
+    constexpr double kLeftStickUp = 32786;
+    OnThePadsControlsPage();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(ChooseOnThePad(kControllerRow)) << Where();
+    ASSERT_TRUE(StepTo(kUpRow, [&] { PadDpadPress(m_pad, kHatDown); })) << "no up row" << Where();
+    ASSERT_TRUE(CaptureOnThePad([&](bool down) { PadStick(m_pad, 0, down ? -1 : 0); })) << Where();
+    ASSERT_EQ(Binding(g::binding_Up, 2), kLeftStickUp) << "the stick was not taken for up" << Where();
+    G().Frames(1);
+    EXPECT_EQ(GlyphDesign(0), a::kSpritePromptStickRebind);
+    PadPress(m_pad, kPadStart);
+    ASSERT_TRUE(Until([&] { return !Exists(a::oMenu) && TakesInput(); }, kRestFrames)) << "start did not close the menu" << Where();
+
+    // The arcade hub, from the first map.
+    ASSERT_TRUE(G().Enter(a::w1)) << Where();
+    G().Frames(60);
+    ASSERT_TRUE(G().Enter(a::m0)) << Where();
+    ASSERT_TRUE(Until([&] { return TakesInput(); }, kRestFrames)) << Where();
+    const Val prompt = Find(a::oButtonPrompt, [&](const Val& each) {
+        return IsTrue(F().Of(each)[condition]) && Eq(F().Of(each)[condition], Obj(a::oVaduv));
+    });
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, prompt))) << "no prompt waits at the hint shop's door";
+    const Val shop = First(a::oEvent_Arcade_HintShop), player = Leader();
+    const uint8_t hat = MidX(player) < MidX(shop) ? kHatRight : 8;
+    PadDpad(m_pad, hat);
+    const bool shown = Until([&] {
+        if (MidX(player) > V(shop, bbox_left) + 8 && MidX(player) < V(shop, bbox_right) - 8) PadDpad(m_pad, 0);
+        return V(prompt, isActive) != 0 && Exists(a::oGUI_ButtonPrompt) && V(First(a::oGUI_ButtonPrompt), aLength) > 0;
+    }, 900);
+    PadDpad(m_pad, 0);
+    ASSERT_TRUE(shown) << "the walk on the pad was not prompted at the door" << Where();
+    G().Frames(20);
+    const Val gui = First(a::oGUI_ButtonPrompt);
+    const drawtest::Shown frame = DrawnFrame();
+    ASSERT_FALSE(frame.pixels.empty()) << "no frame was read back";
+    ASSERT_GT(V(gui, aLength), 0) << "the prompt went away" << Where();
+    EXPECT_EQ(ToReal(F().Of(gui)[drawButtons][0][2]), kLeftStickUp) << "the prompt is not for the stick";
+    EXPECT_EQ(ToReal(F().Of(gui)[bDesign][0]), a::kSpritePromptStick) << "the stick is not in its own design";
+    const double px = ToReal(F().Of(gui)[drawButtons][0][0]), py = ToReal(F().Of(gui)[drawButtons][0][1]);
+    const Val stick = Val(double(a::kSpritePromptStick));
+    const double w = ToReal(F().Call(fn::sprite_get_width, stick)), h = ToReal(F().Call(fn::sprite_get_height, stick));
+    const uint32_t colour = Colour(stick, ToReal(F().Of(gui)[bStartFrame][0]));
+    EXPECT_GT(frame.Count(colour, px - w, py - h, px + w, py + h), int(w * h / 4))
+        << "the stick's design is not drawn at the prompt " << px << "," << py << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
 
 TEST_F(DrawnRebindPlay, ThePointerMarksTheChosenSlotAndIsMirroredOnTheSecondColumn) {
     OnTheKeyboardPagesJumpRow();
