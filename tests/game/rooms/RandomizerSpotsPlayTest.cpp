@@ -32,10 +32,8 @@ const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 namespace a = game::assets;
 using kwl::Val;
 
-constexpr int kRight = 39, kDown = 40, kEnter = 13;
+constexpr int kRight = 39, kEnter = 13;
 constexpr int kRoomChangeFrames = 600, kRestFrames = 240, kWalkFrames = 1500;
-// The first randomizer card's file and its options page's start row.
-constexpr double kRandomizerFile = 9, kStartRow = 91;
 // The seeds the cases play on, as a player may set them.
 constexpr double kHutSeed = 17, kSeed = 189;
 // The frame of a room on which the stage manager runs the randomizer's pass.
@@ -49,19 +47,9 @@ protected:
     double Global(const kwl::GlobalAt& name) { return ToReal(F().global[name]); }
     bool Live(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
 
-    // A new file of the first randomizer card on the seed, started from its
-    // options page onto the first map.
+    // A new randomizer game on the seed, on the first map.
     void IntoTheGameOnTheSeed(double seed = kSeed) {
-        Start();
-        if (HasFatalFailure()) return;
-        ASSERT_EQ(IntoTheCardOf(kRandomizerFile), "") << Where();
-        ASSERT_TRUE(Until([&] { return MenuTakesInput(); }, kRoomChangeFrames)) << "the new file opened no options"
-                                                                             << Where();
-        ASSERT_TRUE(SeedRowTo(seed)) << "the seed row never came to the seed" << Where();
-        for (int n = 0; n < 16 && SelectedRow() != kStartRow; ++n) MenuTap(kDown);
-        ASSERT_EQ(SelectedRow(), kStartRow) << "the options page has no start row" << Where();
-        MenuTap(kEnter);
-        ASSERT_TRUE(InRoom(a::w1, kRoomChangeFrames)) << "the card did not lead to the first map" << Where();
+        ASSERT_EQ(IntoANewRandomizerGame(seed), "") << Where();
         ASSERT_TRUE(IsTrue(F().global[g::mode_Randomizer]));
         ASSERT_EQ(Global(g::fileSeed), seed);
     }
