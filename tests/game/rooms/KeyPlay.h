@@ -1062,6 +1062,27 @@ protected:
         return "";
     }
 
+    // A game started on a new save area, and a new file of the first
+    // randomizer card (file 9) made as a player makes one: its options page's
+    // seed row brought to seed with the arrows, the other options left as
+    // the card gives them, and its start row, which leads to the first map.
+    // Empty when the game came there, else the step that did not come.
+    std::string IntoANewRandomizerGame(double seed) {
+        constexpr double kRandomizerFile = 9, kStartRow = 91;
+        constexpr int kDownKey = 40, kEnterKey = 13, kLimit = 600;
+        Start();
+        if (!m_game || !G().ok()) return "the game did not start";
+        const std::string card = IntoTheCardOf(kRandomizerFile);
+        if (!card.empty()) return card;
+        if (!Until([&] { return MenuTakesInput(); }, kLimit)) return "the new file opened no options";
+        if (!SeedRowTo(seed)) return "the seed row never came to " + std::to_string(int(seed));
+        for (int n = 0; n < 16 && SelectedRow() != kStartRow; ++n) MenuTap(kDownKey);
+        if (SelectedRow() != kStartRow) return "the options page has no start row";
+        MenuTap(kEnterKey);
+        if (!InRoom(game::assets::w1, kLimit)) return "the card did not lead to the first map";
+        return "";
+    }
+
     static std::string ReadFile(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         std::stringstream s;

@@ -24,11 +24,7 @@ const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 namespace a = game::assets;
 using kwl::Val;
 
-constexpr int kDownKey = 40, kEnterKey = 13;
 constexpr int kRoomChangeFrames = 600;
-// The first randomizer card's file and its options page's start row.
-constexpr double kRandomizerFile = 9;
-constexpr double kStartRow = 91;
 // The frame of a room on which the stage manager runs the randomizer's pass.
 constexpr double kPassFrame = 15;
 
@@ -41,16 +37,7 @@ protected:
     // A new randomizer game on the first map, its options as the card
     // gives them.
     void IntoARandomizerGame() {
-        Start();
-        if (HasFatalFailure()) return;
-        ASSERT_EQ(IntoTheCardOf(kRandomizerFile), "") << Where();
-        ASSERT_TRUE(Until([&] { return MenuTakesInput(); }, kRoomChangeFrames)) << "the new file opened no options"
-                                                                             << Where();
-        ASSERT_TRUE(SeedRowTo(kWalkedSeed)) << "the seed row never came to the walked seed" << Where();
-        for (int n = 0; n < 16 && SelectedRow() != kStartRow; ++n) MenuTap(kDownKey);
-        ASSERT_EQ(SelectedRow(), kStartRow) << "the options page has no start row" << Where();
-        MenuTap(kEnterKey);
-        ASSERT_TRUE(InRoom(a::w1, kRoomChangeFrames)) << "the card did not lead to the first map" << Where();
+        ASSERT_EQ(IntoANewRandomizerGame(kWalkedSeed), "") << Where();
         ASSERT_TRUE(IsTrue(F().global[g::mode_Randomizer]));
         ASSERT_TRUE(IsTrue(F().global[g::option_Randomizer_Position_Collectibles]))
             << "the card's file does not shuffle the collectibles";
