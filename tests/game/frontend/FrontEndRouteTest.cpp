@@ -14,6 +14,7 @@
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
+#include "runner/run/Window.h"
 #include "tests/game/frontend/FrontEndRoute.h"
 #include "tests/game/rooms/HeardSounds.h"
 #include "tests/game/rooms/KeyPlay.h"
@@ -48,6 +49,20 @@ TEST_F(Route, TheKeyboardAloneLeadsFromTheBootLogoIntoTheFirstStage) {
     // Four jump presses hatch the egg; the intro's scenes then carry
     // everyone on to the first overworld map.
     ASSERT_NO_FATAL_FAILURE(HatchIntoTheFirstMap());
+    EXPECT_EQ(Error_ReportCount() - m_errors, 0) << Log();
+}
+
+// The boot room holds the title's backdrop, which in the first room hides
+// the mouse cursor before the boot logo hands over to the title (the pointer
+// is centred only in a window with the focus, which a game without a window
+// never has).
+TEST_F(Route, TheBootRoomsBackdropHidesTheCursor) {
+    constexpr double kNoCursor = -1;
+    ASSERT_EQ(CurrentRoom != nullptr ? CurrentRoom->index : -1, a::rmBoot);
+    EXPECT_TRUE(Exists(a::oCutscene_TitleParallax)) << "the boot room holds no title backdrop";
+    EXPECT_EQ(Window_GetCursor(), kNoCursor) << "the cursor is not hidden";
+    ASSERT_GT(UntilRoom(a::sTitle, 2000), 0) << Log();
+    EXPECT_EQ(Window_GetCursor(), kNoCursor) << "the title showed the cursor again";
     EXPECT_EQ(Error_ReportCount() - m_errors, 0) << Log();
 }
 
