@@ -284,7 +284,8 @@ TEST_F(Boss2Encounter, APlayerKeepingClearOfTheFlightSeesTheWholeSwoopAndEnemies
     ASSERT_TRUE(Until([&] { return TakesInput(); }, 240)) << Where();
     const Val director = Director();
     IO_OnKeyDown(kRight, 0, false);
-    ASSERT_TRUE(Until([&] { return V(director, isActive) >= 1; }, 600)) << "the walk never reached the arena" << Where();
+    ASSERT_TRUE(Until([&] { return V(director, isActive) >= 1; }, 600))
+        << "the walk never reached the arena" << Where();
     ASSERT_TRUE(Until([&] { return V(Player(), x) >= kBossInPlayFrom; }, 160)) << "the walk on stopped" << Where();
     IO_OnKeyUp(kRight, 0);
     ASSERT_TRUE(FightUntil([&] { return V(director, scene) == 4 && V(Boss(), hp) == 1 && V(Boss(), isActive) == 3; },
