@@ -14,6 +14,7 @@
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
+#include "runner/run/Window.h"
 #include "tests/game/frontend/FrontEndRoute.h"
 #include "tests/game/rooms/HeardSounds.h"
 #include "tests/game/rooms/KeyPlay.h"
@@ -51,38 +52,60 @@ TEST_F(Route, TheKeyboardAloneLeadsFromTheBootLogoIntoTheFirstStage) {
     EXPECT_EQ(Error_ReportCount() - m_errors, 0) << Log();
 }
 
-// The hard-mode choice stands in a file's home, the first stage, behind the
-// start point. A new game's intro keeps the player in the egg and leaves it
-// alone; back home afterwards, a step back and a jump open it: the game
-// pauses and the menu fades in, the arrows move the highlight (down below
-// the options, up, right, left) to the second option, and Enter takes it:
-// the second solo mode, the first player playing the turtle, the sign gone,
-// the game running again and the choice kept in the file's events, so that
-// the home offers it no more.
-TEST_F(Route, BackHomeAJumpOpensTheHardModeChoiceAndEnterTakesIt) {
-    ASSERT_NO_FATAL_FAILURE(IntoTheFirstStage());
-    EXPECT_EQ(V(a::oHardMode, isActive), 0) << "the intro opened the choice";
-    ASSERT_NO_FATAL_FAILURE(HatchIntoTheFirstMap());
+// The boot room holds the title's backdrop, which in the first room hides
+// the mouse cursor before the boot logo hands over to the title (the pointer
+// is centred only in a window with the focus, which a game without a window
+// never has).
+TEST_F(Route, TheBootRoomsBackdropHidesTheCursor) {
+    constexpr double kNoCursor = -1;
+    ASSERT_EQ(CurrentRoom != nullptr ? CurrentRoom->index : -1, a::rmBoot);
+    EXPECT_TRUE(Exists(a::oCutscene_TitleParallax)) << "the boot room holds no title backdrop";
+    EXPECT_EQ(Window_GetCursor(), kNoCursor) << "the cursor is not hidden";
+    ASSERT_GT(UntilRoom(a::sTitle, 2000), 0) << Log();
+    EXPECT_EQ(Window_GetCursor(), kNoCursor) << "the title showed the cursor again";
+    EXPECT_EQ(Error_ReportCount() - m_errors, 0) << Log();
+}
 
-    F().Call(fn::room_goto, F().AssetRef(REF_ROOM, a::s61));
-    ASSERT_GT(UntilRoom(a::s61, 5), 0) << Log();
-    Frames(40);
-    ASSERT_TRUE(Exists(a::oHardMode));
-    EXPECT_FALSE(Exists(kEgg)) << "the home still holds the intro's egg";
-    EXPECT_EQ(V(a::oHardMode, isActive), 0);
-    EXPECT_EQ(ToReal(F().global[g::mode_Solo]), -1);
-    EXPECT_EQ(V(kFirstPlayer, isTurtle), 0);
+// A new game's way to its home, the first stage, where the hard-mode choice
+// stands behind the start point, and the choice opened there. A new game's
+// intro keeps the player in the egg and leaves it alone; back home
+// afterwards, a step back and a jump open it: the game pauses and the menu
+// fades in.
+class HardModeChoice : public Route {
+protected:
+    void OpenItBackHome() {
+        ASSERT_NO_FATAL_FAILURE(IntoTheFirstStage());
+        EXPECT_EQ(V(a::oHardMode, isActive), 0) << "the intro opened the choice";
+        ASSERT_NO_FATAL_FAILURE(HatchIntoTheFirstMap());
 
-    // Back to the floor's left end, and up.
-    Press(kLeftArrow, 8);
-    Press(kJump, 8);
-    ASSERT_GT(Until([&] { return V(a::oHardMode, isActive) == 1; }, 40), 0)
-        << "x " << V(kFirstPlayer, x) << " y " << V(kFirstPlayer, y) << Log();
-    // The touch comes after the sign's begin step; the next one pauses.
-    Frames(1);
-    EXPECT_TRUE(IsTrue(F().global[g::pause_All]));
-    ASSERT_GT(Until([&] { return V(a::oHardMode, screenFade) == 0; }, 40), 0) << Log();
-    Frames(2);
+        F().Call(fn::room_goto, F().AssetRef(REF_ROOM, a::s61));
+        ASSERT_GT(UntilRoom(a::s61, 5), 0) << Log();
+        Frames(40);
+        ASSERT_TRUE(Exists(a::oHardMode));
+        EXPECT_FALSE(Exists(kEgg)) << "the home still holds the intro's egg";
+        EXPECT_EQ(V(a::oHardMode, isActive), 0);
+        EXPECT_EQ(ToReal(F().global[g::mode_Solo]), -1);
+        EXPECT_EQ(V(kFirstPlayer, isTurtle), 0);
+
+        // Back to the floor's left end, and up.
+        Press(kLeftArrow, 8);
+        Press(kJump, 8);
+        ASSERT_GT(Until([&] { return V(a::oHardMode, isActive) == 1; }, 40), 0)
+            << "x " << V(kFirstPlayer, x) << " y " << V(kFirstPlayer, y) << Log();
+        // The touch comes after the sign's begin step; the next one pauses.
+        Frames(1);
+        EXPECT_TRUE(IsTrue(F().global[g::pause_All]));
+        ASSERT_GT(Until([&] { return V(a::oHardMode, screenFade) == 0; }, 40), 0) << Log();
+        Frames(2);
+    }
+};
+
+// The arrows move the highlight (down below the options, up, right, left)
+// to the second option, and Enter takes it: the second solo mode, the first
+// player playing the turtle, the sign gone, the game running again and the
+// choice kept in the file's events, so that the home offers it no more.
+TEST_F(HardModeChoice, BackHomeAJumpOpensItAndEnterTakesIt) {
+    ASSERT_NO_FATAL_FAILURE(OpenItBackHome());
     // The arrows move the highlight: down to the row below the two options,
     // up back to the first, right to the second, left back, right again.
     constexpr int kUpArrow = 38, kDownArrow = 40;
@@ -111,6 +134,42 @@ TEST_F(Route, BackHomeAJumpOpensTheHardModeChoiceAndEnterTakesIt) {
     F().Call(fn::room_restart);
     Frames(3);
     EXPECT_FALSE(Exists(a::oHardMode));
+    EXPECT_EQ(Error_ReportCount() - m_errors, 0) << Log();
+}
+
+// Cancel (Backspace) at the open choice closes it with its own sound and
+// nothing chosen: the sign gone, the game running again, the solo mode and
+// the characters as they were, and the choice not kept in the file's events,
+// so that the home offers it again.
+TEST_F(HardModeChoice, BackspaceClosesItWithNothingChosen) {
+    constexpr int kBackspace = 8;
+    ASSERT_NO_FATAL_FAILURE(OpenItBackHome());
+    Press(kRightArrow);
+    ASSERT_EQ(V(a::oHardMode, option), 1);
+    Down(kBackspace);
+    bool heard = false;
+    const int closed = Until([&] {
+        heard = heard || gametest::Sounding(a::kSoundHardModeCancel);
+        return !Exists(a::oHardMode);
+    }, 10);
+    Up(kBackspace);
+    ASSERT_GT(closed, 0) << "Backspace did not close the choice" << Log();
+    EXPECT_TRUE(heard) << "the choice closed without its cancel sound";
+    EXPECT_EQ(ToReal(F().global[g::mode_Solo]), -1) << "a solo mode was chosen";
+    EXPECT_EQ(V(kFirstPlayer, isTurtle), 0);
+    EXPECT_NE(ToReal(F().global[g::array_Events][0]), 2) << "the choice was kept as taken";
+
+    // The game runs again: the player walks.
+    Frames(10);
+    EXPECT_FALSE(IsTrue(F().global[g::pause_All])) << "the game stayed paused";
+    const double startX = V(kFirstPlayer, x);
+    Press(kRightArrow, 20);
+    EXPECT_GT(V(kFirstPlayer, x), startX + 10);
+
+    // Home again, the sign is back.
+    F().Call(fn::room_restart);
+    Frames(3);
+    EXPECT_TRUE(Exists(a::oHardMode)) << "the home no longer offers the choice";
     EXPECT_EQ(Error_ReportCount() - m_errors, 0) << Log();
 }
 

@@ -140,7 +140,8 @@ kwl::Val Text(const char* text) {
 // boot room holds a bare port controller (and none of what the writer lays
 // in, such as the boot room's player, which would play unbooted). The
 // objects batcher and the press-any-button screen do nothing either, so that
-// a test can place them.
+// a test can place them, nor does the boot room's title backdrop, whose end
+// step reads the window's size (a recorded call) every frame.
 game::PackageOptions PortOnly() {
     game::PackageOptions options;
     options.bareRooms = true;
@@ -148,7 +149,8 @@ game::PackageOptions PortOnly() {
          {"kwl_Object_oSplashScreen_Create_0", "kwl_Object_oSplashScreen_Other_4", "kwl_Object_oSplashScreen_Step_1",
           "kwl_Object_oSplashScreen_Step_0", "kwl_Object_oSplashScreen_Alarm_0", "kwl_Object_oSplashScreen_Draw_73",
           "kwl_Object_oSplashScreen_Draw_75", "kwl_Object_oInputs_Create_0", "kwl_Object_oInputs_Step_1",
-          "kwl_Object_oInstanceBatcher_Objects_Step_0", "kwl_Object_oGUI_PressAnyButton_Step_2"}) {
+          "kwl_Object_oInstanceBatcher_Objects_Step_0", "kwl_Object_oGUI_PressAnyButton_Step_2",
+          "kwl_Object_oCutscene_TitleParallax_Create_0", "kwl_Object_oCutscene_TitleParallax_Step_2"}) {
         options.standIns[routine] = "";
     }
     return options;

@@ -10,7 +10,9 @@
 // lock-out, which keeps the coin at the start untaken while it holds; a
 // player dying on the heal by the saw is bounced by it, not healed. A
 // checkpoint made in stage 37's secret exit sends the player, from the pause
-// menu, to stage 37, dropped onto its floor at the checkpoint's x.
+// menu, to stage 37, dropped onto its floor at the checkpoint's x. A
+// checkpoint made in stage 24's sky zone brings the player back standing in
+// it as the room starts again, which sets the sky at once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -105,6 +107,69 @@ protected:
             << "the room did not start again under the checkpoint's lock-out" << Where();
     }
 };
+
+// Stage 24 on a file with the checkpoint assist on (V) and the restart
+// bound to R by its settings: a walker into the sky zone makes a checkpoint
+// there and takes it, then restarts on R until the player dies. The room
+// starts again with the player at the checkpoint, standing in the zone, so
+// the zone is touched while the room counts as just started, and the sky is
+// set at once: the sunset gone, the aurora at full strength; once the room
+// is under way the aurora eases to its half strength, and the sunset stays
+// gone.
+class SkyZoneRestart : public gametest::CheckpointAssistPlay {};
+
+TEST_F(SkyZoneRestart, APlayerBackAtACheckpointInStage24sSkyZoneHasTheSkySetAtOnce) {
+    constexpr int kRestartKey = 82, kDeathFrames = 900, kJustStartedFrames = 30;
+    constexpr double kAuroraCeiling = 0.5;
+    const std::string alone = ProgressSave({61}, "0|-1", 1, 61);
+    ASSERT_FALSE(alone.empty());
+    const std::string settings =
+        R"([{"assist_Checkpoint_Create":1,"controls_Checkpoint":"86|-1|-1|-1","controls_Restart":"82|-1|-1|-1"}])";
+    Start({{"Save1.save", WithEntries(alone, "game_Events", {{0, "2"}})}, {"Settings.config", settings}});
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(IntoTheFirstCard(), "") << PlayAt(m_errors);
+    ASSERT_TRUE(InRoom(a::w1, 400)) << "file 0 did not resume on the first map" << PlayAt(m_errors);
+    ASSERT_TRUE(Until([&] { return Resting(); }, 240)) << "the token never came to rest" << PlayAt(m_errors);
+    ASSERT_TRUE(G().Enter(a::s24));
+    G().Frames(60);
+    const auto zone = [&] { return F().Call(fn::instance_find, Obj(a::oEvent_s24_SunsetToAurora), 0); };
+    const auto inZone = [&] {
+        const kwl::Val p = Controlled();
+        return V(p, bbox_left) >= V(zone(), bbox_left) && V(p, bbox_right) <= V(zone(), bbox_right);
+    };
+    IO_OnKeyDown(kRightKey, 0, false);
+    const bool walkedIn = Until([&] { return V(zone(), isActive) == 1 && inZone(); }, 600);
+    IO_OnKeyUp(kRightKey, 0);
+    ASSERT_TRUE(walkedIn) << "no walk stands in the sky zone" << PlayAt(m_errors);
+    ASSERT_NO_FATAL_FAILURE(CheckpointHere(a::s24));
+    ASSERT_TRUE(inZone()) << "the checkpoint was taken outside the zone" << PlayAt(m_errors);
+
+    // R until the player dies; the room starts again.
+    const bool died = Until([&] {
+        if (IsTrue(F().global[g::player_isDead][0]) || G().Room() != a::s24) return true;
+        IO_OnKeyDown(kRestartKey, 0, false);
+        G().Frames(1);
+        IO_OnKeyUp(kRestartKey, 0);
+        return false;
+    }, kDeathFrames);
+    ASSERT_TRUE(died) << "the restart key never ended the run" << PlayAt(m_errors);
+    ASSERT_TRUE(Until([&] { return G().Room() == a::s24 && IsTrue(F().global[g::room_JustStarted]) &&
+                                   Exists(a::oEvent_s24_SunsetToAurora) && V(zone(), isActive) == 0; },
+                      kDeathFrames))
+        << "the room never started again" << PlayAt(m_errors);
+    const bool touched = Until([&] { return V(zone(), isActive) == 1; }, kJustStartedFrames);
+    ASSERT_TRUE(touched) << "the player did not come back standing in the sky zone" << PlayAt(m_errors);
+    ASSERT_TRUE(IsTrue(F().global[g::room_JustStarted])) << "the room no longer counts as just started";
+    const kwl::Val sunset(130016.0), aurora = First(a::kAuroraBackground);
+    G().Frames(1);
+    EXPECT_EQ(V(sunset, image_alpha), 0) << "the sunset still shows" << PlayAt(m_errors);
+    EXPECT_EQ(V(aurora, image_alpha), 1) << "the aurora is not at full strength" << PlayAt(m_errors);
+    ASSERT_TRUE(Until([&] { return !IsTrue(F().global[g::room_JustStarted]); }, kJustStartedFrames));
+    G().Frames(2);
+    EXPECT_EQ(V(aurora, image_alpha), kAuroraCeiling) << "the aurora did not ease to half strength";
+    EXPECT_EQ(V(sunset, image_alpha), 0) << "the sunset came back";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
 
 }  // namespace
 

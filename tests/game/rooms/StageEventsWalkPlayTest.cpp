@@ -290,6 +290,57 @@ TEST_F(StageEventsWalkPlay, Stage21sFirstWrapAndCometCrashMoveThePlayersOn) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// Stage 21's first maze wrap, once it has wrapped a walker leaving it to the
+// right, wraps on its left exit too: walked back left into it and out of it
+// to the left, the walker and the view are moved one copy on again.
+TEST_F(StageEventsWalkPlay, Stage21sFirstWrapOnceUsedWrapsAWalkerLeavingItToTheLeft) {
+    constexpr double kWrap = 560;
+    EnterAfresh(a::s21);
+    const Val wrap = Placed(a::oEvent_s21_MazeWrap_1);
+    ASSERT_EQ(V(wrap, isActive), 0);
+    double lastX = Of(x);
+    ASSERT_TRUE(WalkUntil(kRight, [&] {
+        const bool jumped = Of(x) - lastX > kWrap / 2;
+        lastX = Of(x);
+        return jumped;
+    })) << "no walk leaves the first wrap to the right" << Where();
+    ASSERT_EQ(V(wrap, isActive), 1) << "the right exit did not arm the left one";
+    ASSERT_GT(Of(bbox_left), V(wrap, bbox_right)) << "the walker is not past the wrap";
+
+    // Back left through the box: the jump comes as the walker leaves it. The
+    // stand-in walker's box ends at its origin on the side it faces, so the
+    // left exit is met only in the frame whose step takes that edge past the
+    // box's edge while it still overlaps the box: a walk whose steps miss
+    // that frame goes on past the box, and the walker tries again from the
+    // right, started a step further on.
+    double beforeX = 0, beforeCamera = 0, leftEdge = 0;
+    bool wrapped = false;
+    for (int attempt = 0; attempt < 6 && !wrapped; ++attempt) {
+        SCOPED_TRACE("attempt " + std::to_string(attempt));
+        ASSERT_TRUE(WalkUntil(kRight, [&] { return Of(bbox_left) > V(wrap, bbox_right) + 24; })) << Where();
+        ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, 120)) << "the walker did not stop" << Where();
+        if (attempt > 0) {
+            Down(kLeft);
+            G().Frames(attempt);
+            Up(kLeft);
+            ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, 120)) << "the walker did not stop" << Where();
+        }
+        beforeX = Of(x);
+        ASSERT_TRUE(WalkUntil(kLeft, [&] {
+            if (Of(x) - beforeX > kWrap / 2) return wrapped = true;
+            beforeX = Of(x);
+            beforeCamera = CameraX();
+            leftEdge = Of(bbox_left);
+            return Of(bbox_right) < V(wrap, bbox_left) - 24;
+        })) << Where();
+    }
+    ASSERT_TRUE(wrapped) << "no walk left out of the first wrap moved the walker" << Where();
+    EXPECT_NEAR(Of(x) - beforeX, kWrap, 8) << "the walker was not moved one copy on";
+    EXPECT_NEAR(CameraX() - beforeCamera, kWrap, 8) << "the view did not move with the walker";
+    EXPECT_LE(leftEdge, V(wrap, bbox_left)) << "the walker was moved before it left the box";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 // The fifth bonus room of stage 25, entered by the game's room change: its
 // enemies are held out of play and drawn dark, the moon coin held back;
 // the first wave brings in its enemy kind, with its sound and spawn effect,

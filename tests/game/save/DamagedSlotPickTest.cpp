@@ -117,6 +117,49 @@ TEST_F(DamagedSlotPick, TheCardResumesTheSoundMembersOrTheWholeCopyOrOffersANewG
     }
 }
 
+// Damaged slot files on the disk before the start, and the file cards seen
+// on the title's file strip: each damaged slot's card shows the unreadable
+// face (its state 2, no counters, its trophies slid away, a back that draws
+// no characters), the other slots theirs, no runtime error is raised, and
+// the damaged bytes are kept, not written over by the title.
+TEST_F(DamagedSlotPick, TheCardOfADamagedSlotShowsItUnreadableAndKeepsItsBytes) {
+    constexpr double kUnreadable = 2, kTrophiesAway = -100;
+    const std::string record = Record();
+    ASSERT_FALSE(record.empty());
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"not JSON", "Save!"},
+        {"cut short", record.substr(0, record.size() / 2)},
+        {"a list entry that is no number", With(record, "coins_Cloud", "x|y")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start({{"Save1.save", c.bytes}});
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(OntoTheFileStrip(), "") << Where();
+        G().Frames(30);
+        const kwl::Val cards = Obj(a::oFileSelect);
+        kwl::Val front(-4.0), back(-4.0);
+        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, cards))); k < n; ++k) {
+            const kwl::Val each = F().Call(fn::instance_find, cards, k);
+            if (V(each, file) != 0) continue;
+            (IsTrue(F().Of(each)[isFront]) ? front : back) = each;
+        }
+        ASSERT_GE(ToReal(front), 0) << "file 0 has no card";
+        EXPECT_EQ(ToReal(F().global[g::preload_SaveFile][0]), kUnreadable) << Where();
+        EXPECT_EQ(ToReal(F().global[g::preload_SaveFile][1]), 0) << "an empty slot reads as a save";
+        EXPECT_EQ(V(front, fileFormat), kUnreadable) << "the card does not show the unreadable face";
+        EXPECT_FALSE(IsTrue(F().Of(front)[g_SaveFileOK]));
+        EXPECT_EQ(V(front, trophyOffset_Y), kTrophiesAway) << "the trophies did not slide away";
+        if (ToReal(back) >= 0) EXPECT_FALSE(IsTrue(F().Of(back)[drawBack])) << "the back draws the characters";
+        EXPECT_EQ(G().Errors(m_errors), "");
+        EXPECT_EQ(ReadFile(m_folder + "Save1.damaged"), c.bytes) << "the damaged bytes were not kept";
+        EXPECT_EQ(ReadFile(m_folder + "Save1.save"), c.bytes) << "the title wrote over the damaged slot";
+    }
+}
+
 // A damaged settings file in the save area, as a player's hand or a crash may
 // leave it, at the game's start: the start-up's loader names the damage in
 // the game's log, the options it could not read keep their defaults (what it

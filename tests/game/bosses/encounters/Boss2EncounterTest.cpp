@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "game/assets/Assets.h"
@@ -265,6 +266,86 @@ TEST_F(Boss2Encounter, TheOpeningLeadsToTheFightWhichThePlayersWinByStompsAndLea
     ASSERT_TRUE(InRoom(a::w2, kRoomChangeFrames * 3)) << "the clear never led back to the map" << Where();
     EXPECT_GE(StageClear(kBossStage), 1) << "the boss stage's clear was not recorded";
     EXPECT_EQ(G().Errors(errorsBefore), "");
+}
+
+// A new game's fight room entered from its start, the fight played as far
+// as the flight with the first two stomps; then the player keeps clear of
+// the flight, waiting near the arena's left end (left of its middle) and
+// hopping what comes at it. The boss swoops down and skims the floor past
+// the middle, rises while it crosses to the other wall, turns there and
+// cruises again; the enemies it sends come from the side away from the
+// player: from the arena's right side, walking left, once it waits there.
+TEST_F(Boss2Encounter, APlayerKeepingClearOfTheFlightSeesTheWholeSwoopAndEnemiesFromTheRight) {
+    constexpr double kWaitAt = 200, kSpawnBeyond = 30, kFloorLine = 590;
+    constexpr int kClearFrames = 3000;
+    Start();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(G().Enter(a::s18, 60)) << Where();
+    ASSERT_TRUE(Until([&] { return TakesInput(); }, 240)) << Where();
+    const Val director = Director();
+    IO_OnKeyDown(kRight, 0, false);
+    ASSERT_TRUE(Until([&] { return V(director, isActive) >= 1; }, 600))
+        << "the walk never reached the arena" << Where();
+    ASSERT_TRUE(Until([&] { return V(Player(), x) >= kBossInPlayFrom; }, 160)) << "the walk on stopped" << Where();
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(FightUntil([&] { return V(director, scene) == 4 && V(Boss(), hp) == 1 && V(Boss(), isActive) == 3; },
+                           6000))
+        << "the fight never reached the flight's cruise" << Where();
+
+    const double middle = V(director, midpoint), right = V(director, bbox_right);
+    bool swooped = false, pastMiddle = false, rose = false, turned = false, fromRight = false, wrongSide = false;
+    double lastActive = V(Boss(), isActive), lastY = V(Boss(), y);
+    // The enemies sent before, while the player fought by the middle.
+    std::set<double> seen;
+    for (auto enemy : F().With(Obj(a::kTrackReplacement))) seen.insert(ToReal(F().self[names::id]));
+    for (int n = 0; n < kClearFrames && !(pastMiddle && rose && turned && fromRight); ++n) {
+        const Val p = Player(), b = Boss();
+        const double px = V(p, x) + kHalf;
+        const bool ground = IsTrue(F().Of(p)[onGround]);
+        // Hop whatever comes close on the floor: the skimming boss or an enemy.
+        bool danger = V(b, bbox_bottom) > kFloorLine && std::abs(V(b, x) + kHalf - px) < 60;
+        for (auto enemy : F().With(Obj(a::kTrackReplacement))) {
+            danger = danger || std::abs(ToReal(F().self[x]) + kHalf - px) < 40;
+        }
+        if (ground && m_jumpHeld == 0 && danger) {
+            IO_OnKeyDown(kJump, 0, false);
+            m_jumpHeld = kJumpHeld;
+        }
+        if (m_jumpHeld > 0 && --m_jumpHeld == 0) IO_OnKeyUp(kJump, 0);
+        Hold(ground && std::abs(px - kHalf - kWaitAt) > 6 ? (kWaitAt > px - kHalf ? 1 : -1) : 0);
+        G().Frames(1);
+        ASSERT_EQ(G().Room(), a::s18) << Where();
+        ASSERT_FALSE(IsTrue(F().global[g::player_isDead][0])) << "the player died keeping clear" << Where();
+        // The swoop's way (down, then up) is the boss's from its first turn.
+        const double active = V(Boss(), isActive), by = V(Boss(), y);
+        swooped = swooped || active == 5;
+        if (active == 5 && V(Boss(), sDirection) == -1) {
+            pastMiddle = true;
+            rose = rose || by < lastY;
+        }
+        turned = turned || (lastActive == 5 && active == 3);
+        lastActive = active;
+        lastY = by;
+        for (auto enemy : F().With(Obj(a::kTrackReplacement))) {
+            const double id = ToReal(F().self[names::id]);
+            if (!seen.insert(id).second) continue;
+            // A new one, as the spawner made it this frame: on the side away
+            // from where the player stands now.
+            const double ex = ToReal(F().self[x]), dir = ToReal(F().self[object_Direction]);
+            const bool playerLeft = V(Player(), x) < middle;
+            if (playerLeft && ex == right + kSpawnBeyond && dir == -1) fromRight = true;
+            if (playerLeft != (ex > middle)) wrongSide = true;
+        }
+    }
+    Hold(0);
+    IO_OnKeyUp(kJump, 0);
+    EXPECT_TRUE(swooped) << "the boss never swooped" << Where();
+    EXPECT_TRUE(pastMiddle) << "the swoop never skimmed past the middle" << Where();
+    EXPECT_TRUE(rose) << "the swoop never rose to the far wall" << Where();
+    EXPECT_TRUE(turned) << "the swoop never turned into the cruise at the wall" << Where();
+    EXPECT_TRUE(fromRight) << "no enemy came from the right side" << Where();
+    EXPECT_FALSE(wrongSide) << "an enemy came from the player's side" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
 }
 
 }  // namespace

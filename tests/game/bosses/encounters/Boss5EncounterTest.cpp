@@ -270,6 +270,59 @@ protected:
         m_twister.scale = scale;
         ++m_twister.frames;
     }
+    // From the save's fifth map into the stage, the director, the boss, the
+    // arena's end and the gate in place and the director at rest.
+    void Arrive() {
+        // ---- arrival: from the stage's marker on its map into the stage ----
+        std::vector<int> before = {61};
+        for (int stage = 1; stage < 41; ++stage) before.push_back(stage);
+        const std::string save = ProgressSave(before, "0|-1", 5, 41);
+        ASSERT_FALSE(save.empty()) << "no save to start on";
+        Start({{"Save1.save", save}});
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(IntoTheFirstCard(), "") << Where();
+        ASSERT_TRUE(InRoom(a::w5, kRoomChangeFrames)) << "file 0 did not resume on the fifth map" << Where();
+        ASSERT_TRUE(Until([&] { return Resting(); }, 240)) << "the token never came to rest" << Where();
+        ASSERT_TRUE(OnMarkerTo(a::s41)) << "the token is not on the stage's marker" << Where();
+        G().Frames(30);
+        Press(kJump);
+        ASSERT_TRUE(InRoom(a::s41, kRoomChangeFrames)) << "the marker did not enter the stage" << Where();
+        G().Frames(30);
+        ASSERT_TRUE(Exists(a::oCutscene_Boss5)) << "the room holds no director" << Where();
+        ASSERT_TRUE(Exists(a::oViraz)) << "the room holds no boss" << Where();
+        ASSERT_TRUE(Exists(a::kBoss5ArenaEnd)) << "the room holds no arena end" << Where();
+        ASSERT_TRUE(GateStands()) << "the room holds no gate" << Where();
+        EXPECT_EQ(V(Director(), isActive), 0);
+        EXPECT_EQ(V(Director(), visible), 0);
+        EXPECT_EQ(V(Boss(), isBoss), 1);
+        EXPECT_TRUE(Eq(F().global[g::boss_ID], Obj(a::oViraz)));
+        EXPECT_EQ(V(First(a::kBoss5ArenaEnd), bbox_right), kArenaEndRight);
+        EXPECT_LT(V(P1(), bbox_right), V(Director(), bbox_left)) << "the players start inside the director";
+    }
+    // The road from the stage's start to the twister's rise: the walk in,
+    // the opening, and the touch of the twister's trigger.
+    std::vector<Checkpoint> ToTheTwister() {
+        return {
+            {"the leap over the falling block's trigger", 400, kRightward,
+             [&] { return V(P1(), x) > 620 && IsTrue(F().Of(P1())[onGround]); }, 1, false, kAny, false},
+            {"the walk reaches the director", 300, kRightward, [&] { return V(Director(), isActive) == 1; }, 1, false,
+             kAny, true},
+            {"the stop marker holds the player", 60, kRightward, [&] { return Cutscene(); }, 1, true, kAny, true},
+            {"the first jolt", 300, kRightward, [&] { return SceneTime() == 120; }, 1, true, a::kSpriteBoss5Jolt,
+             true},
+            {"the second jolt", 100, kRightward, [&] { return SceneTime() == 180; }, 1, true, a::kSpriteBoss5Pose,
+             true},
+            {"the ready pose", 100, kRightward, [&] { return SceneTime() == 240; }, 1, true, a::kSpriteBoss5Ready,
+             true},
+            {"the opening's end", 60, kRightward, [&] { return Scene() == 2; }, 2, false, kAny, true},
+            {"the boss music", 5, kRightward, [&] { return V(First(a::oMusic), music_Boss) == 1; }, 2, false, kAny,
+             true},
+            {"the walk touches the twister's trigger", 200, kRightward,
+             [&] { return V(First(a::oEvent_s41_Twister), isActive) != 0; }, 2, false, a::sSummoner_Call, true},
+            {"the twister rises below the summoner", 30, kRightward, [&] { return Exists(a::oTwister); }, 2, false,
+             a::sSummoner_Call, true},
+        };
+    }
     bool Showing(const Val& inst, int32_t sprite) { return ToReal(F().Of(inst)[sprite_index]) == sprite; }
 
     // Whether an instance's box overlaps the camera's view.
@@ -309,31 +362,7 @@ protected:
 };
 
 TEST_F(Boss5Encounter, TheChaseRunsFromTheFirstTouchToTheBossesDepartureAndTheGoal) {
-    // ---- arrival: from the stage's marker on its map into the stage ----
-    std::vector<int> before = {61};
-    for (int stage = 1; stage < 41; ++stage) before.push_back(stage);
-    const std::string save = ProgressSave(before, "0|-1", 5, 41);
-    ASSERT_FALSE(save.empty()) << "no save to start on";
-    Start({{"Save1.save", save}});
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
-    ASSERT_TRUE(InRoom(a::w5, kRoomChangeFrames)) << "file 0 did not resume on the fifth map" << Where();
-    ASSERT_TRUE(Until([&] { return Resting(); }, 240)) << "the token never came to rest" << Where();
-    ASSERT_TRUE(OnMarkerTo(a::s41)) << "the token is not on the stage's marker" << Where();
-    G().Frames(30);
-    Press(kJump);
-    ASSERT_TRUE(InRoom(a::s41, kRoomChangeFrames)) << "the marker did not enter the stage" << Where();
-    G().Frames(30);
-    ASSERT_TRUE(Exists(a::oCutscene_Boss5)) << "the room holds no director" << Where();
-    ASSERT_TRUE(Exists(a::oViraz)) << "the room holds no boss" << Where();
-    ASSERT_TRUE(Exists(a::kBoss5ArenaEnd)) << "the room holds no arena end" << Where();
-    ASSERT_TRUE(GateStands()) << "the room holds no gate" << Where();
-    EXPECT_EQ(V(Director(), isActive), 0);
-    EXPECT_EQ(V(Director(), visible), 0);
-    EXPECT_EQ(V(Boss(), isBoss), 1);
-    EXPECT_TRUE(Eq(F().global[g::boss_ID], Obj(a::oViraz)));
-    EXPECT_EQ(V(First(a::kBoss5ArenaEnd), bbox_right), kArenaEndRight);
-    EXPECT_LT(V(P1(), bbox_right), V(Director(), bbox_left)) << "the players start inside the director";
+    ASSERT_NO_FATAL_FAILURE(Arrive());
 
     // The road, checkpoint by checkpoint: what the player does (walking
     // right or standing), what must come within the frames given, and the
@@ -344,21 +373,8 @@ TEST_F(Boss5Encounter, TheChaseRunsFromTheFirstTouchToTheBossesDepartureAndTheGo
     const double playerHp = PlayerHp();
     int waited = 0;
     double timerAtTouch = 0;
-    const Checkpoint road[] = {
-        {"the leap over the falling block's trigger", 400, kRightward,
-         [&] { return V(P1(), x) > 620 && IsTrue(F().Of(P1())[onGround]); }, 1, false, kAny, false},
-        {"the walk reaches the director", 300, kRightward, [&] { return V(Director(), isActive) == 1; }, 1, false,
-         kAny, true},
-        {"the stop marker holds the player", 60, kRightward, [&] { return Cutscene(); }, 1, true, kAny, true},
-        {"the first jolt", 300, kRightward, [&] { return SceneTime() == 120; }, 1, true, a::kSpriteBoss5Jolt, true},
-        {"the second jolt", 100, kRightward, [&] { return SceneTime() == 180; }, 1, true, a::kSpriteBoss5Pose, true},
-        {"the ready pose", 100, kRightward, [&] { return SceneTime() == 240; }, 1, true, a::kSpriteBoss5Ready, true},
-        {"the opening's end", 60, kRightward, [&] { return Scene() == 2; }, 2, false, kAny, true},
-        {"the boss music", 5, kRightward, [&] { return V(First(a::oMusic), music_Boss) == 1; }, 2, false, kAny, true},
-        {"the walk touches the twister's trigger", 200, kRightward,
-         [&] { return V(First(a::oEvent_s41_Twister), isActive) != 0; }, 2, false, a::sSummoner_Call, true},
-        {"the twister rises below the summoner", 30, kRightward, [&] { return Exists(a::oTwister); }, 2, false,
-         a::sSummoner_Call, true},
+    std::vector<Checkpoint> road = ToTheTwister();
+    road.insert(road.end(), {
         {"close to the boss while the gate stands", 300, kRightward, [&] { return V(Boss(), x) - V(P1(), x) < 90; },
          2, false, kAny, true},
         {"the boss stays while the gate stands, and fires", 400, kStill,
@@ -385,7 +401,7 @@ TEST_F(Boss5Encounter, TheChaseRunsFromTheFirstTouchToTheBossesDepartureAndTheGo
         {"the hand-back", 5, kRightward, [&] { return Scene() == 6; }, 6, false, kAny, false},
         {"the walk to the goal", 600, kRightward, [&] { return V(P1(), x) >= springLeft - 24; }, 6, false, kAny,
          false},
-    };
+    });
     for (const Checkpoint& c : road) {
         SCOPED_TRACE(c.what);
         // Where the boss acts on the screen, the frames are drawn with the
@@ -470,6 +486,40 @@ TEST_F(Boss5Encounter, TheChaseRunsFromTheFirstTouchToTheBossesDepartureAndTheGo
     // came from.
     ASSERT_TRUE(InRoom(a::w5, kRoomChangeFrames * 2)) << "the cleared stage did not lead back to the map" << Where();
     EXPECT_EQ(PlayerHp(), playerHp) << "a shot hit the player";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The road as far as the twister's rise; then the player walks back left,
+// and the view goes left ahead of the twister, so the boss goes on calling
+// it: when its shot count comes round while it still calls, the shot is
+// skipped and the count starts again, no shot made.
+TEST_F(Boss5Encounter, AWalkBackLeftKeepsTheBossCallingTheTwisterAndItsShotIsSkipped) {
+    constexpr double kShotWait = 120;
+    constexpr double kTriggerClearX = 640;
+    ASSERT_NO_FATAL_FAILURE(Arrive());
+    for (const Checkpoint& c : ToTheTwister()) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Play(c.reached, c.limit, c.walk)) << "never came" << Where();
+    }
+    double count = V(Director(), pause_Action);
+    bool skipped = false, shot = false, called = true;
+    const auto watch = [&] {
+        const double now = V(Director(), pause_Action);
+        called = called && Showing(Boss(), a::sSummoner_Call);
+        shot = shot || Exists(a::kNoBonusC);
+        skipped = count == kShotWait && now == 0;
+        count = now;
+        return skipped || !called || shot;
+    };
+    // Back left as far as the falling block's trigger allows, then standing.
+    ASSERT_TRUE(Play([&] { return watch() || V(P1(), x) < kTriggerClearX; }, 400, kLeftward)) << Where();
+    if (!skipped && called && !shot) ASSERT_TRUE(Play(watch, 200, kStill)) << Where();
+    EXPECT_TRUE(called) << "the boss stopped calling before its count came round" << Where();
+    EXPECT_FALSE(shot) << "the boss fired while it called the twister" << Where();
+    EXPECT_TRUE(skipped) << "the count did not start again" << Where();
+    G().Frames(2);
+    EXPECT_EQ(V(Director(), pause_Action), 2) << "the count did not go on from 0";
+    EXPECT_EQ(V(Boss(), hp), kBossHp);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
