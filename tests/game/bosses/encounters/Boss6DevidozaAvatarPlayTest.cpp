@@ -3,7 +3,8 @@
 // each, which its bar, its hurt pose and the storm's put-off attack show,
 // until its twister comes; a dive under the twister is pulled back up and
 // caught at the top. Down dives the octopus and up brings it back, each way
-// with its travel lock; with up held, its shot leaves aimed upward.
+// with its travel lock; with up held, its shot leaves aimed upward. Past the
+// octopus, Capt. Pipt's forward strike into the storm recoils it.
 #include "tests/game/bosses/encounters/Boss6Play.h"
 
 namespace {
@@ -215,6 +216,58 @@ TEST_F(DevidozaAvatarPlay, UpHeldSendsTheOctopusShotUpward) {
     ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, level)));
     EXPECT_NE(V(level, move_Direction), 1);
     EXPECT_NE(ToReal(F().Of(level)[names::alarm][0]), kUpAlarm);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// In the middle battle Capt. Pipt jumps up under the storm and, with no
+// arrow held, strikes forward in the air as it meets the storm's
+// body: the strike lands, so the game holds for the hit-stop, the storm
+// loses a point and the avatar is sent back against its motion (or its
+// facing when still) by the base recoil and the part that follows its
+// motion, its vertical speed cleared; it is not hurt.
+TEST_F(DevidozaAvatarPlay, AForwardStrikeIntoTheStormRecoilsCaptPipt) {
+    if (G().Room() == a::s43) ASSERT_TRUE(G().EnterAfresh(a::s43));
+    ASSERT_NO_FATAL_FAILURE(PlayToTheMiddleBattle());
+    Hold(kAttack, false);
+    const Val pipt = First(a::oPlayer_CaptPipt), storm = Storm();
+    bool struck = false;
+    double speedBefore = 0, facing = 0, hpBefore = 0, stormHpBefore = 0, gravity = 0;
+    for (int n = 0; n < 3000 && !struck && Scene() == 6; ++n) {
+        PiptPlay(false);
+        const double px = (V(pipt, bbox_left) + V(pipt, bbox_right)) / 2;
+        const double gap = V(pipt, bbox_top) - V(storm, bbox_bottom);
+        const bool reach = V(pipt, onGround) == 0 && V(pipt, speed_V) < 0 && gap < kStrikeGap &&
+                           std::abs(px - V(storm, x)) < kStrikeReach && V(pipt, pause_Action) == 0 && !Paused();
+        // The arrows let go as it strikes: the frame then only brakes.
+        if (reach) {
+            Hold(kLeft, false);
+            Hold(kRight, false);
+            Hold(kAttack, true);
+        }
+        speedBefore = V(pipt, speed_H);
+        facing = V(pipt, object_Direction);
+        hpBefore = V(pipt, hp);
+        stormHpBefore = StormHp();
+        gravity = ToReal(F().global[g::gravity]);
+        Frame();
+        struck = V(pipt, pause_Impact) > 0 && V(pipt, sprite_index) == a::kSpritePiptAvatarStrikeAir;
+        if (!reach) Hold(kAttack, false);
+    }
+    StopDriving();
+    ASSERT_TRUE(struck) << "no forward strike met the storm";
+    EXPECT_EQ(V(pipt, pause_Impact), 5);
+    const double s = (speedBefore > 0) - (speedBefore < 0);
+    const double d = s == 0 ? facing : s;
+    // The contact comes before the avatar's own motion of that frame, which,
+    // with no arrow held, brakes the recoil by 0.1 and adds at most one
+    // frame of gravity to the cleared vertical speed: its rise is stopped.
+    const double recoil = (2.175 + 0.725 * s) * -d;
+    EXPECT_DOUBLE_EQ(V(pipt, speed_H), recoil - 0.1 * (recoil > 0 ? 1 : -1))
+        << "moving at " << speedBefore << " facing " << facing;
+    EXPECT_GE(V(pipt, speed_V), 0);
+    EXPECT_LE(V(pipt, speed_V), gravity);
+    EXPECT_EQ(V(pipt, hp), hpBefore);
+    EXPECT_EQ(StormHp(), stormHpBefore - 1);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
