@@ -3,7 +3,8 @@
 // each, which its bar, its hurt pose and the storm's put-off attack show,
 // until its twister comes; a dive under the twister is pulled back up and
 // caught at the top. Down dives the octopus and up brings it back, each way
-// with its travel lock; with up held, its shot leaves aimed upward. Past the
+// with its travel lock; with up held, its shot leaves aimed upward; dived
+// out of the shots' way, it sees the storm's triple volley. Past the
 // octopus, Capt. Pipt's forward strike into the storm recoils it.
 #include "tests/game/bosses/encounters/Boss6Play.h"
 
@@ -268,6 +269,30 @@ TEST_F(DevidozaAvatarPlay, AForwardStrikeIntoTheStormRecoilsCaptPipt) {
     EXPECT_LE(V(pipt, speed_V), gravity);
     EXPECT_EQ(V(pipt, hp), hpBefore);
     EXPECT_EQ(StormHp(), stormHpBefore - 1);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Dived to the bottom and not firing, the octopus lets every single shot of
+// the storm's go over it and lands no bubble, so no twister is called: after
+// seven single shots the storm fires its triple volley, three shots at once
+// with a half-again longer wait, and starts its count again.
+TEST_F(DevidozaAvatarPlay, SevenSingleShotsWithoutATwisterBringTheTripleVolley) {
+    ASSERT_NO_FATAL_FAILURE(ToTheFight());
+    const Val avatar = Avatar(), storm = Storm();
+    ASSERT_NO_FATAL_FAILURE(AfterAShot());
+    Press(kDown);
+    ASSERT_TRUE(Until(100, [&] { return V(avatar, y) == V(avatar, diveYBottom); })) << "the dive did not reach the bottom";
+    ASSERT_TRUE(Until(2000, [&] { return V(storm, total_Actions) == 7; })) << "the storm fired no seventh single shot";
+    std::set<double> before;
+    ForEach(a::kNoBonusC, [&](const Val& s) { before.insert(ToReal(F().Of(s)[id])); });
+    ASSERT_TRUE(Until(400, [&] { return V(storm, total_Actions) != 7; })) << "no volley after the seventh shot";
+    EXPECT_EQ(V(storm, total_Actions), 0);
+    EXPECT_EQ(V(storm, pause_Action), V(storm, attackFrequency) * 1.5);
+    int made = 0;
+    ForEach(a::kNoBonusC, [&](const Val& s) { made += before.count(ToReal(F().Of(s)[id])) ? 0 : 1; });
+    EXPECT_EQ(made, 3);
+    EXPECT_EQ(V(avatar, hp), kAvatarHp);
+    EXPECT_EQ(V(avatar, twister), 0);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
