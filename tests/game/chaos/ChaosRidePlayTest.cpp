@@ -3,12 +3,14 @@
 // stage 47, ridden on Ziv, entered from it. The rider is let be while the
 // chaos clock draws modifiers in at the options' defaults, as the runner's
 // fixed seed gives them; when the modifier that presses jump on every even
-// frame comes in, the idle rider jumps by itself.
+// frame comes in, the idle rider jumps by itself; with one modifier at a time
+// changed every second, forced running comes in and sets the rider off.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "tests/game/chaos/ChaosPlay.h"
@@ -25,6 +27,11 @@ const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 constexpr double kEvenJumps = 52;
 // How long the clock may take to draw a modifier in, and frames to watch it.
 constexpr int kDrawFrames = 40000, kWatchFrames = 60;
+// The chaos modifier that holds the run in the way the rider faces.
+constexpr double kForcedRunning = 55;
+// The chaos page's fewest modifiers and fastest changes (one a second).
+constexpr double kOneSlot = 1, kFastest = 9;
+constexpr int kForcedDrawFrames = 60000, kRunFrames = 20;
 
 class ChaosRide : public ChaosPlay {
 protected:
@@ -35,6 +42,18 @@ protected:
         const std::vector<double> slots = Slots();
         return std::find(slots.begin(), slots.end(), modifier) != slots.end();
     }
+    // A new game in the first chaos card, and stage 47 entered from it on Ziv.
+    void RideStage47InAChaosGame() {
+        Start();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(IntoTheChaosCard(), "") << Where();
+        ASSERT_TRUE(Until([&] { return Global(g::mode_Chaos) == 1 && !IsTrue(F().global[g::player_Warping]); },
+                          kRoomChangeFrames))
+            << "the chaos card did not start a chaos game" << Where();
+        ASSERT_TRUE(G().Enter(a::s47)) << Where();
+        ASSERT_TRUE(Until([&] { return Exists(a::kPlayerOne) && TakesInput(); }, kRestFrames)) << Where();
+        ASSERT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the stage is not ridden on Ziv" << Where();
+    }
     std::string Where() {
         std::string slots;
         for (double id : Slots()) slots += " " + std::to_string(int(id));
@@ -43,15 +62,8 @@ protected:
 };
 
 TEST_F(ChaosRide, TheChaosJumpsDriveTheIdleZivRider) {
-    Start();
+    RideStage47InAChaosGame();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(IntoTheChaosCard(), "") << Where();
-    ASSERT_TRUE(Until([&] { return Global(g::mode_Chaos) == 1 && !IsTrue(F().global[g::player_Warping]); },
-                      kRoomChangeFrames))
-        << "the chaos card did not start a chaos game" << Where();
-    ASSERT_TRUE(G().Enter(a::s47)) << Where();
-    ASSERT_TRUE(Until([&] { return Exists(a::kPlayerOne) && TakesInput(); }, kRestFrames)) << Where();
-    ASSERT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the stage is not ridden on Ziv" << Where();
     ASSERT_TRUE(Exists(a::oGUI_ChaosMode)) << "the stage shows no chaos HUD" << Where();
 
     // Jump pressed by the modifier: the idle rider rises off the ground.
@@ -63,6 +75,26 @@ TEST_F(ChaosRide, TheChaosJumpsDriveTheIdleZivRider) {
         rose = grounded && Of(speed_V) < 0;
     }
     EXPECT_TRUE(rose) << "the idle rider never jumped under the chaos jumps" << Where();
+
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// One modifier at a time, changed every second (the chaos page of the pause
+// menu): when the clock draws forced running, the rider let be sets off in
+// the way it faces and speeds up, and the rider left at rest before it
+// stood still. (The clock draws it some 2,300 frames after the options.)
+TEST_F(ChaosRide, TheChaosForcedRunningSetsTheIdleZivRiderOff) {
+    RideStage47InAChaosGame();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(ChaosOptions(kOneSlot, kFastest), "") << Where();
+
+    ASSERT_TRUE(Until([&] { return Active(kForcedRunning); }, kForcedDrawFrames))
+        << "the clock never drew forced running" << Where();
+    const double facing = Of(object_Direction);
+    const double before = Of(speed_H);
+    G().Frames(kRunFrames);
+    ASSERT_TRUE(Active(kForcedRunning)) << Where();
+    EXPECT_GT(Of(speed_H) * facing, std::abs(before) + 1) << "the idle rider did not run under forced running" << Where();
 
     EXPECT_EQ(G().Errors(m_errors), "");
 }
