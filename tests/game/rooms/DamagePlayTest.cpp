@@ -5,7 +5,9 @@
 // on the water's floor face on and defeats it, and its burst struck into the
 // minchi starts again strong. In stage 49 the Rirar's attack shot flies at the
 // minchi walking there and defeats it, and pops, and past the stage's bell
-// it pops on a thorn; in stage 45 Zader's lob, lobbed from ahead, falls
+// it pops on a thorn; with the minchi gone, its shots burst on the block
+// behind the start, the tag-team spout leaving its standing spout there and
+// cutting the rider's wait for the next one short; in stage 45 Zader's lob, lobbed from ahead, falls
 // onto the minchi and bounces back, and the minchi's touch on Zader costs
 // one of the shared health points (the rider, hit, stays mounted and is spared a
 // while), and the touch that finds no point left kills it and starts the
@@ -222,6 +224,79 @@ TEST_F(DamagePlay, TheRirarsShotDefeatsTheMinchiBehindTheStartAndPops) {
     }
     EXPECT_TRUE(popped) << "the shot left no pop";
     EXPECT_EQ(R(state_MOUNT_ID), a::kRirar);
+    EXPECT_FALSE(Dead());
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 49 again: once the minchi behind the start is gone, the Rirar's
+// shots fly on at the block it stood by. Each bursts on the block's face,
+// stuck in it, instead of passing through the block and the wall: the
+// attack shot pops there with its sound; the tag-team spout leaves its
+// standing spout there, and its burst cuts the rider's wait for the next
+// spout short, to 6 frames.
+TEST_F(DamagePlay, TheRirarsShotsBurstOnTheBlockBehindTheStart) {
+    EnterMounted(a::s49, a::kRirar);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oMinchi)) << "no minchi behind the start";
+    const Val minchi = First(a::oMinchi);
+    IO_OnKeyDown(kLeft, 0, false);
+    G().Frames(2);
+    IO_OnKeyUp(kLeft, 0);
+    ASSERT_TRUE(Until([&] { return R(object_Direction) < 0 && R(speed_H) == 0; }, 20))
+        << "the rider did not turn back" << Where();
+    auto ready = [&] { return Until([&] { return R(wasGliding) == 0 && R(tracker_WaterSpout) == -4; }, 60); };
+    IO_OnKeyDown(kAttack, 0, false);
+    G().Frames(1);
+    IO_OnKeyUp(kAttack, 0);
+    ASSERT_TRUE(Until([&] { return !Alive(minchi); }, 40)) << "the shot never defeated the minchi" << Where();
+    ASSERT_TRUE(Until([&] { return !Exists(a::kFallingShot); }, 5)) << Where();
+
+    // The block the minchi stood by: behind the start, off the wall, and as
+    // high as the shots fly.
+    Val block = -4.0;
+    for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::pCollision_Solid)))); k < n; ++k) {
+        const Val solid = F().Call(fn::instance_find, Obj(a::pCollision_Solid), k);
+        if (V(solid, bbox_right) > kLeftWall && V(solid, bbox_right) < R(bbox_left) &&
+            V(solid, bbox_bottom) <= R(bbox_bottom) + 1) {
+            block = solid;
+        }
+    }
+    ASSERT_NE(ToReal(block), -4) << "no block behind the start";
+    const double face = V(block, bbox_right);
+    ASSERT_LT(V(block, bbox_top), R(bbox_top));
+
+    // Fires with the key until the kind flies; its last place seen and the
+    // frames it flew.
+    auto fly = [&](int key, int32_t kind, double& last, int& frames) {
+        IO_OnKeyDown(key, 0, false);
+        const bool shot = Until([&] { return Exists(kind); }, 30);
+        IO_OnKeyUp(key, 0);
+        if (!shot) return false;
+        const Val it = First(kind);
+        frames = 0;
+        last = V(it, x);
+        return Until([&] {
+            if (!Alive(it)) return true;
+            last = V(it, x);
+            ++frames;
+            return false;
+        }, 120);
+    };
+    double last = 0;
+    int frames = 0;
+    ASSERT_TRUE(ready()) << Where();
+    ASSERT_TRUE(fly(kAttack, a::kFallingShot, last, frames)) << "no attack shot, or it never stopped" << Where();
+    EXPECT_GT(last, face - 8) << "the shot flew on into the block";
+    EXPECT_TRUE(Sounding(a::kPopSound)) << "the shot did not pop";
+
+    ASSERT_TRUE(ready()) << Where();
+    ASSERT_EQ(ToReal(F().Call(fn::instance_number, Obj(a::oWaterSpout))), 0);
+    ASSERT_TRUE(fly(kTagTeam, a::kTagTeamSpout, last, frames)) << "no tag-team spout, or it never stopped" << Where();
+    EXPECT_GT(last, face - 8) << "the spout flew on into the block";
+    ASSERT_TRUE(Exists(a::oWaterSpout)) << "the spout left no standing spout" << Where();
+    EXPECT_NEAR(V(First(a::oWaterSpout), x), last, 4);
+    EXPECT_LT(frames, 30);
+    EXPECT_EQ(R(wasGliding), 6) << "the burst did not cut the wait for the next spout short";
     EXPECT_FALSE(Dead());
     EXPECT_EQ(G().Errors(m_errors), "");
 }
