@@ -4,9 +4,9 @@
 // where it swims. The Vorido swims up to the surface, floats there, sinks
 // back when let go, and charges and dashes along the surface with a trail
 // of splashes; the Rirar walks into its pool, shoots its attack spout there
-// at the water's slower speed, strokes up puffed and deflates on the down
-// button; the Rivaza runs into its pool by itself and swims at two thirds of
-// its running speed. The Rirar's tag-team spouts leave standing spouts that
+// at the water's slower speed (shot down, the spout skims along the pool's
+// floor), strokes up puffed and deflates on the down button; the Rivaza
+// runs into its pool by itself and swims at two thirds of its running speed. The Rirar's tag-team spouts leave standing spouts that
 // grow, hold and go, the oldest retired by the third; and s35's torrent
 // carries a player through it.
 #include <gtest/gtest.h>
@@ -174,6 +174,42 @@ TEST_F(MountWater, TheVoridoSwimsToTheSurfaceThenChargesAndDashesAlongItWithASpl
     EXPECT_GT(R(x), dashFrom + kDashFrames * dashSpeed);
     ASSERT_GE(trail.size(), 3u) << "no splash trail";
     for (size_t k = 1; k < trail.size(); ++k) EXPECT_GT(trail[k] - trail[k - 1], 24) << "splashes bunched";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// In s49's pool the Rirar shoots its attack spout with the down button
+// held: the spout sinks as it flies, comes down onto the pool's floor and
+// skims along it, stepped back out of the floor each time it sinks in,
+// instead of bursting there.
+TEST_F(MountWater, TheRirarsSpoutShotDownInThePoolSkimsAlongItsFloor) {
+    EnterMounted(a::s49, a::kRirar);
+    if (HasFatalFailure()) return;
+    IO_OnKeyDown(kRight, 0, false);
+    ASSERT_TRUE(Until([&] { return Swimming(a::kRirar); }, kIntoTheWater)) << Where();
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(Until([&] { return R(speed_H) == 0 && IsTrue(F().Of(Rider())[onGround]); }, 60)) << Where();
+    const double floorTop = R(bbox_bottom);
+
+    IO_OnKeyDown(kDown, 0, false);
+    IO_OnKeyDown(kAttack, 0, false);
+    ASSERT_TRUE(Until([&] { return Exists(a::kFallingShot); }, 5)) << "no spout" << Where();
+    IO_OnKeyUp(kAttack, 0);
+    IO_OnKeyUp(kDown, 0);
+    const Val shot = First(a::kFallingShot);
+    auto alive = [&] { return IsTrue(F().Call(fn::instance_exists, shot)); };
+    ASSERT_LT(V(shot, bbox_bottom), floorTop - 4) << "the spout starts on the floor";
+    ASSERT_TRUE(Until([&] { return !alive() || V(shot, bbox_bottom) >= floorTop - 1; }, 60))
+        << "the spout did not sink to the floor" << Where();
+    ASSERT_TRUE(alive()) << "the spout burst on the floor" << Where();
+    // Along the floor: on it, never sunk in past a step, and moving on.
+    const double from = V(shot, x);
+    for (int n = 0; n < 30; ++n) {
+        G().Frames(1);
+        ASSERT_TRUE(alive()) << "the spout burst on the floor, frame " << n << Where();
+        EXPECT_LE(V(shot, bbox_bottom), floorTop + 2) << "frame " << n;
+        EXPECT_GE(V(shot, bbox_bottom), floorTop - 2) << "frame " << n;
+    }
+    EXPECT_GT(V(shot, x), from + 30) << "the spout stopped on the floor";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
