@@ -6,9 +6,10 @@
 // of splashes; the Rirar walks into its pool, shoots its attack spout there
 // at the water's slower speed (shot down, the spout skims along the pool's
 // floor), strokes up puffed and deflates on the down button; the Rivaza
-// runs into its pool by itself and swims at two thirds of its running speed. The Rirar's tag-team spouts leave standing spouts that
-// grow, hold and go, the oldest retired by the third; and s35's torrent
-// carries a player through it.
+// runs into its pool by itself and swims at two thirds of its running speed.
+// The Rirar's tag-team spouts leave standing spouts that grow, hold and go,
+// the oldest retired by the third; and s35's torrent carries a player
+// through it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
