@@ -7,7 +7,9 @@
 // minchi walking there and defeats it, and pops, and past the stage's bell
 // it pops on a thorn; with the minchi gone, its shots burst on the block
 // behind the start, the tag-team spout leaving its standing spout there and
-// cutting the rider's wait for the next one short; in stage 45 Zader's lob, lobbed from ahead, falls
+// cutting the rider's wait for the next one short; in its bonus room the
+// shot breaks the crate behind the start where the spout only bursts; in
+// stage 45 Zader's lob, lobbed from ahead, falls
 // onto the minchi and bounces back, and the minchi's touch on Zader costs
 // one of the shared health points (the rider, hit, stays mounted and is spared a
 // while), and the touch that finds no point left kills it and starts the
@@ -301,6 +303,48 @@ TEST_F(DamagePlay, TheRirarsShotsBurstOnTheBlockBehindTheStart) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// Behind the start of stage 49's bonus room a crate stands on the floor.
+// The Rirar turned back shoots its tag-team spout at it: the spout bursts
+// on the crate and leaves it whole, for a spout breaks nothing. Its attack
+// shot then breaks the crate.
+TEST_F(DamagePlay, TheRirarsShotBreaksTheCrateBehindTheBonusRoomsStartWhereItsSpoutBursts) {
+    EnterMounted(a::s49b1, a::kRirar);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::pCrate)) << "no crate behind the start";
+    const Val crate = First(a::pCrate);
+    ASSERT_LT(V(crate, bbox_right), R(bbox_left));
+    IO_OnKeyDown(kLeft, 0, false);
+    G().Frames(2);
+    IO_OnKeyUp(kLeft, 0);
+    ASSERT_TRUE(Until([&] { return R(object_Direction) < 0 && R(speed_H) == 0; }, 20))
+        << "the rider did not turn back" << Where();
+    auto ready = [&] { return Until([&] { return R(wasGliding) == 0 && R(tracker_WaterSpout) == -4; }, 60); };
+
+    ASSERT_TRUE(ready()) << Where();
+    IO_OnKeyDown(kTagTeam, 0, false);
+    ASSERT_TRUE(Until([&] { return Exists(a::kTagTeamSpout); }, 30)) << "no tag-team spout" << Where();
+    IO_OnKeyUp(kTagTeam, 0);
+    const Val spout = First(a::kTagTeamSpout);
+    double left = V(spout, bbox_left);
+    ASSERT_TRUE(Until([&] {
+        if (!Alive(spout)) return true;
+        left = V(spout, bbox_left);
+        return false;
+    }, 60)) << "the spout never stopped" << Where();
+    EXPECT_LE(left, V(crate, bbox_right) + 4) << "the spout stopped short of the crate";
+    EXPECT_GE(left, V(crate, bbox_left)) << "the spout flew on past the crate";
+    G().Frames(5);
+    EXPECT_TRUE(Alive(crate)) << "the spout broke the crate";
+
+    ASSERT_TRUE(ready()) << Where();
+    IO_OnKeyDown(kAttack, 0, false);
+    ASSERT_TRUE(Until([&] { return Exists(a::kFallingShot); }, 10)) << "the attack shot nothing" << Where();
+    IO_OnKeyUp(kAttack, 0);
+    EXPECT_TRUE(Until([&] { return !Alive(crate); }, 40)) << "the shot did not break the crate" << Where();
+    EXPECT_FALSE(Dead());
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 // Stage 45, flown as Zader: the minchi behind the start touches the rider.
 // With a point to spare the touch costs one: the rider stays on Zader,
 // alive, and is spared further hits a while. The touch that finds no point
@@ -460,7 +504,8 @@ TEST_F(DamagePlay, AFallIntoThePitBehindTheFirstStagesStartKillsAndTheStageStart
 // over the rider's head; ahead of its bonus room's start an attack wheel.
 // The attack, facing them, shoots: the shot rings the bell, with its sound,
 // and spins the wheel the way the shot flies; each stops the shot. A shot
-// turned away from the wheel pops against the room's left wall.
+// turned away from the wheel pops against the room's left wall (on the crate
+// that stands by it).
 TEST_F(DamagePlay, TheRirarsShotRingsTheBellAndSpinsTheAttackWheelAhead) {
     for (const int32_t room : {a::s49, a::s49b1}) {
         SCOPED_TRACE(room == a::s49 ? "s49" : "s49b1");
@@ -472,8 +517,8 @@ TEST_F(DamagePlay, TheRirarsShotRingsTheBellAndSpinsTheAttackWheelAhead) {
         ASSERT_GT(V(gadget, bbox_left), R(bbox_right));
         ASSERT_LT(V(gadget, bbox_bottom), R(bbox_top)) << "the rider would walk into it";
         if (room == a::s49b1) {
-            // First turned away: the shot flies into the room's left wall and
-            // pops there.
+            // First turned away: the shot flies into the room's left wall (the
+            // crate by it) and pops there.
             IO_OnKeyDown(kLeft, 0, false);
             G().Frames(2);
             IO_OnKeyUp(kLeft, 0);
