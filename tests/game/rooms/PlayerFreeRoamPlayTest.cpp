@@ -5,7 +5,8 @@
 // keys' locks and counts are dropped then. In the first stage both attack at
 // once, out of each other's reach: neither bounces off the other. In stage
 // 30 the turtle's ground pound pressed as its jump meets the climbable
-// ceiling waits instead, and the turtle takes hold of the ceiling.
+// ceiling waits instead, and the turtle takes hold of the ceiling. In stage
+// 27 a player left of the view, walking on out of it, has each step undone.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -184,5 +185,43 @@ TEST_F(FreeRoam, AGroundPoundPressedAsTheJumpMeetsAClimbableWaitsAndTheTurtleHan
     IO_OnKeyUp(kSecondJump, 0);
     EXPECT_FALSE(pounded) << "a ground pound started under the climbable ceiling";
     EXPECT_TRUE(hangs) << "the turtle did not take hold of the ceiling " << At(turtle);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 27, both roaming free: the second player walks left into the tall
+// one-way slope left of the start, which it can stand in, and stops there;
+// the first walks on right until the view has left the second behind. The
+// second, still touching the slope and left of the view, walks on left, out
+// of it: each step is undone, so it stays where it stands, and nothing else
+// of the pass runs, so no edge stop resets its walk, whose speed builds.
+TEST_F(FreeRoam, APlayerLeftOfTheViewWalkingOnOutOfItHasEachStepUndone) {
+    constexpr double kHeldFrames = 20;
+    BothRoamingIn(a::s27);
+    if (HasFatalFailure()) return;
+    const Val one = One(), two = Two();
+    const Val slope = Find(a::oOneWay_T_Slope, [&](const Val& s) { return V(s, bbox_bottom) - V(s, bbox_top) > 20; });
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, slope))) << "the stage holds no tall one-way slope";
+    IO_OnKeyDown(kSecondLeft, 0, false);
+    const bool in = Until([&] { return V(two, bbox_left) <= V(slope, bbox_left) + 4; }, kMoveFrames);
+    IO_OnKeyUp(kSecondLeft, 0);
+    ASSERT_TRUE(in) << "the second never walked into the slope " << At(two);
+    ASSERT_TRUE(Until([&] { return V(two, speed_H) == 0 && OnGround(two); }, kMoveFrames)) << At(two);
+    ASSERT_TRUE(Overlaps(two, slope)) << "the second stopped out of the slope " << At(two);
+    const auto viewX = [&] { return ToReal(F().global[g::view_X]); };
+    IO_OnKeyDown(kRight, 0, false);
+    const bool behind = Until([&] { return viewX() > V(two, x) + 4; }, kWalkFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(behind) << "the view never left the second behind; view at " << viewX() << Where();
+    const double heldX = V(two, x);
+    IO_OnKeyDown(kSecondLeft, 0, false);
+    double slowest = 0;
+    for (int n = 0; n < kHeldFrames; ++n) {
+        G().Frames(1);
+        EXPECT_EQ(V(two, x), heldX) << "a step out of the view was made, frame " << n << " " << At(two);
+        slowest = std::min(slowest, V(two, speed_H));
+    }
+    IO_OnKeyUp(kSecondLeft, 0);
+    EXPECT_LT(slowest, -1) << "the walk was reset: an edge stop ran " << At(two);
+    EXPECT_LT(V(two, x), viewX()) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }

@@ -157,6 +157,45 @@ TEST_F(Surfaces, TheGustLiftsAGliderAndTheIceKeepsAWalkerSliding) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// The glide held on in the gust: the gust lifts the glider, above it the
+// glide sinks it back in, and steered to stay over the zone it glides on
+// unbroken. After 45 seconds (2700 frames) of glide the game grants the
+// long-glide achievement: its mark on the scoreboard is set.
+TEST_F(Surfaces, AGlideHeldInTheGustFor45SecondsGrantsTheLongGlideAchievement) {
+    constexpr int kGlideFrames = 2700;
+    constexpr int kMark = 4;  // the scoreboard's mark of achievement 5
+    EnterStage();
+    const Val gust = Piece(a::kGustZone);
+    ASSERT_TRUE(Exists(a::kGustZone)) << "the stage holds no gust zone";
+    ASSERT_NE(ToReal(F().global[g::array_Scoreboard][kMark]), 2) << "the achievement is in already";
+    Down({kRight});
+    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= V(gust, bbox_left) - 8; }, kWalkFrames)) << Where();
+    Up({kRight});
+    Down({kJumpKey});
+    ASSERT_TRUE(Until([&] { return Of(speed_V) > -1; }, kMoveFrames)) << Where();
+    Up({kJumpKey});
+    Down({kGlide});
+    ASSERT_TRUE(Until([&] { return Of(baseState) == kGliding && IsTrue(F().Of(P())[isGusting]); }, kMoveFrames))
+        << "the glider never met the gust" << Where();
+    const double middle = (V(gust, bbox_left) + V(gust, bbox_right)) / 2;
+    int glided = 0;
+    bool granted = false;
+    for (int n = 0; n < kGlideFrames + 60 && Of(baseState) == kGliding && !granted; ++n) {
+        const double centre = (Of(bbox_left) + Of(bbox_right)) / 2;
+        centre < middle - 4 ? Down({kRight}) : Up({kRight});
+        centre > middle + 4 ? Down({kLeft}) : Up({kLeft});
+        G().Frames(1);
+        ++glided;
+        granted = ToReal(F().global[g::array_Scoreboard][kMark]) == 2;
+    }
+    const double glideTime = Of(challenge_Glide);
+    Up({kGlide, kLeft, kRight});
+    EXPECT_TRUE(granted) << "no achievement after " << glided << " frames of glide" << Where();
+    EXPECT_EQ(glideTime, kGlideFrames) << "the achievement did not come at 45 seconds of glide";
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(P())[onGround]); }, 3 * kMoveFrames)) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 // A glider coming down onto the plain floor lands through the glide's own
 // landing (state 18) and stands the frame after. Over the stretch of glide
 // ground laid in the floor ahead, that landing is left to the ground

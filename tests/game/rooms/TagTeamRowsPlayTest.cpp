@@ -3,7 +3,8 @@
 // the Hasty setting on (the tagger is at the front at once) and out of the
 // water (half the way at once), against the plain one; and the tag-team
 // trigger touched by a duck that has just thrown the turtle, which tags
-// nobody.
+// nobody; and a leader taking up its partner in the hub lamp's region, which
+// the region takes only once the take-up is over.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,7 +20,7 @@ namespace a = game::assets;
 using kwl::Val;
 
 // The default controls.
-constexpr int kRight = 39, kJump = 32;
+constexpr int kLeft = 37, kRight = 39, kJump = 32;
 constexpr int kAttack = 90;     // Z
 constexpr int kTagTeam = 67;    // C
 constexpr int kPiggyback = 88;  // X
@@ -176,5 +177,76 @@ TEST_F(TagTeamRows, TheTagTeamTriggerTouchedRightAfterAThrowTagsNobody) {
         EXPECT_EQ(IsTrue(F().Of(P())[isTurtle]), !throws) << "who leads after the trigger" << Where();
         G().Frames(60);
     }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The hub's lamp rests at the near end of its path. The leader walking into
+// the far end's region takes up its partner (X) in the very step that carries
+// it in: while the take-up plays the leader may use nothing, so the region
+// does not take it and the lamp stays at rest; once the take-up is over, the
+// leader still standing in the region sends the lamp off.
+TEST_F(TagTeamRows, ALeaderTakingUpItsPartnerInTheHubLampsRegionSendsTheLampOnlyAfter) {
+    constexpr double kFarEnd = 485, kNearEnd = 85;
+    constexpr double kInside = 0.5;  // px past the region's edge the step lands the leader
+    EnterStage(a::m0);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oVaduv)) << "the hub holds no lamp";
+    const Val lamp = First(a::oVaduv);
+    Val region(-4.0);
+    for (const Val& each : All(a::oMothHut_Region)) {
+        if (V(each, flyPointX) == kFarEnd) region = each;
+    }
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, region))) << "the hub holds no region at the far end";
+    ASSERT_EQ(V(lamp, flyPointX_Start), kNearEnd);
+    const double edge = V(region, bbox_left);
+    // From a stop short of the region, a walk right; the take-up pressed on
+    // the frame whose step lands the leader inside. Each try that missed
+    // that frame walks back and starts a little further on, by taps.
+    bool pressed = false;
+    for (int attempt = 0; attempt < 10 && !pressed; ++attempt) {
+        IO_OnKeyDown(kLeft, 0, false);
+        // Back far enough that the lamp, sent off by a try that missed, is
+        // called home by the near end's region.
+        ASSERT_TRUE(Until([&] { return Of(x) <= edge - 70 && V(lamp, flyPointX_Start) == kNearEnd; }, kWalkFrames))
+            << Where();
+        IO_OnKeyUp(kLeft, 0);
+        ASSERT_TRUE(Until([&] { return Of(speed_H) == 0 && Grounded(); }, kMoveFrames)) << Where();
+        for (int tap = 0; tap <= attempt * 2; ++tap) {
+            IO_OnKeyDown(kRight, 0, false);
+            G().Frames(1);
+            IO_OnKeyUp(kRight, 0);
+            G().Frames(3);
+        }
+        ASSERT_TRUE(Until([&] { return Of(speed_H) == 0 && Grounded(); }, kMoveFrames)) << Where();
+        ASSERT_EQ(V(region, isActive), noone) << "the region took the leader before the take-up" << Where();
+        IO_OnKeyDown(kRight, 0, false);
+        Until([&] {
+            const double right = V(P(), bbox_right);
+            pressed = right < edge - 0.5 && right + Of(speed_H) >= edge + kInside;
+            return pressed || right >= edge - 0.5;
+        }, kWalkFrames);
+        if (pressed) IO_OnKeyDown(kPiggyback, 0, false);
+        G().Frames(1);
+        IO_OnKeyUp(kRight, 0);
+        IO_OnKeyUp(kPiggyback, 0);
+        if (pressed) pressed = IsTrue(F().Of(P())[animation_Piggyback]);
+        if (!pressed) G().Frames(30);
+    }
+    ASSERT_TRUE(pressed) << "no take-up began on the step into the region" << Where();
+    const Val leader = P();
+    ASSERT_TRUE(Overlaps(leader, region)) << Where();
+    int animating = 0;
+    while (IsTrue(F().Of(leader)[isAnimating]) && animating < kMoveFrames) {
+        EXPECT_TRUE(Overlaps(leader, region)) << "frame " << animating << Where();
+        EXPECT_EQ(V(lamp, flyPointX_Start), kNearEnd) << "the region took a leader taking up its partner, frame "
+                                                      << animating << Where();
+        G().Frames(1);
+        ++animating;
+    }
+    ASSERT_LT(animating, kMoveFrames) << "the take-up never ended" << Where();
+    EXPECT_GT(animating, 10);
+    ASSERT_TRUE(Until([&] { return V(lamp, flyPointX_Start) == kFarEnd && V(lamp, isActive) == 1; }, 10))
+        << "the leader in the region never sent the lamp once the take-up was over" << Where();
+    EXPECT_TRUE(Overlaps(leader, region));
     EXPECT_EQ(G().Errors(m_errors), "");
 }

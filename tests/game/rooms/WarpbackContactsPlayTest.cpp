@@ -7,7 +7,9 @@
 // stage 2's first bonus left for the return spot inside a centring zone,
 // where the camera starts the room on the zone's band; and stage 38's second
 // bonus left riding its Vorido, which hops and falls in the upward zone over
-// the return spot, where the camera holds a fast fall high.
+// the return spot, where the camera holds a fast fall high; and in that bonus
+// room, the restart (bound to R) pressed with an attack on the Vorido, which
+// spends the attack's press without a lunge.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -101,6 +103,34 @@ protected:
         }, 600);
         for (int k : {kJump, kRight, kLeft}) Up(k);
         return in;
+    }
+    // In stage 38, on foot: the cannon by the start fires the player far
+    // along, and a walk back with jumps brings it through the warp into the
+    // second bonus room.
+    void IntoStage38sSecondBonus() {
+        constexpr double kInCannon = 7, kLaunched = 8;
+        const Val warp = WarpInto(a::s38b2);
+        ASSERT_TRUE(Alive(warp)) << "stage 38 has no warp into its second bonus";
+        Down(kRight);
+        const bool seated = Until([&] { return Lead(baseState) == kInCannon; }, kWalkFrames);
+        Up(kRight);
+        ASSERT_TRUE(seated) << "the walk never came into the cannon" << Where();
+        for (int i = 0; i < kWalkFrames && Lead(baseState) == kInCannon; ++i) {
+            (i % 2) ? Down(kJump) : Up(kJump);
+            G().Frames(1);
+        }
+        Up(kJump);
+        ASSERT_TRUE(Until([&] { return LeadOnGround() && Lead(baseState) != kLaunched; }, kWalkFrames)) << Where();
+        // Back left past what stops a walk, jumping.
+        Down(kLeft);
+        for (int i = 0; i < kWalkFrames && Lead(x) > V(warp, x) + 30; ++i) {
+            (i % 20 < 10) ? Down(kJump) : Up(kJump);
+            G().Frames(1);
+        }
+        Up(kLeft);
+        Up(kJump);
+        ASSERT_LE(Lead(x), V(warp, x) + 30) << "the walk back never came near the warp" << Where();
+        ASSERT_TRUE(IntoTheWarp(warp, a::s38b2)) << "the jumps never took the player through the warp" << Where();
     }
     // Out of the bonus room by the pause menu's exit row and its yes; whether
     // the stage came back.
@@ -292,31 +322,11 @@ TEST_F(WarpbackContacts, BackAtAReturnSpotInACentringZoneTheRoomStartsOnItsBand)
 // in the view's top third and its rate climbs by 0.005 a frame towards 0.4;
 // slower, it keeps the upward stage's own row.
 TEST_F(WarpbackContacts, AVoridoFallingInAnUpwardZoneIsHeldHighInTheView) {
-    constexpr double kUpward = 7, kFastFall = 2.65, kRate = 0.4, kInCannon = 7, kLaunched = 8;
+    constexpr double kUpward = 7, kFastFall = 2.65, kRate = 0.4;
     EnterAfreshOnFoot(a::s38);
     if (HasFatalFailure()) return;
-    const Val warp = WarpInto(a::s38b2);
-    ASSERT_TRUE(Alive(warp)) << "stage 38 has no warp into its second bonus";
-    Down(kRight);
-    const bool seated = Until([&] { return Lead(baseState) == kInCannon; }, kWalkFrames);
-    Up(kRight);
-    ASSERT_TRUE(seated) << "the walk never came into the cannon" << Where();
-    for (int i = 0; i < kWalkFrames && Lead(baseState) == kInCannon; ++i) {
-        (i % 2) ? Down(kJump) : Up(kJump);
-        G().Frames(1);
-    }
-    Up(kJump);
-    ASSERT_TRUE(Until([&] { return LeadOnGround() && Lead(baseState) != kLaunched; }, kWalkFrames)) << Where();
-    // Back left past what stops a walk, jumping.
-    Down(kLeft);
-    for (int i = 0; i < kWalkFrames && Lead(x) > V(warp, x) + 30; ++i) {
-        (i % 20 < 10) ? Down(kJump) : Up(kJump);
-        G().Frames(1);
-    }
-    Up(kLeft);
-    Up(kJump);
-    ASSERT_LE(Lead(x), V(warp, x) + 30) << "the walk back never came near the warp" << Where();
-    ASSERT_TRUE(IntoTheWarp(warp, a::s38b2)) << "the jumps never took the player through the warp" << Where();
+    IntoStage38sSecondBonus();
+    if (HasFatalFailure()) return;
     RideTheVoridoInThePool();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(OutByThePauseMenu(a::s38)) << "the pause menu's exit did not lead back" << Where();
@@ -348,5 +358,87 @@ TEST_F(WarpbackContacts, AVoridoFallingInAnUpwardZoneIsHeldHighInTheView) {
     }
     EXPECT_GT(fast, 0) << "the Vorido never fell fast in the upward zone";
     EXPECT_GT(slow, 0) << "the Vorido never rose or fell slowly in the upward zone";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 38's second bonus room, entered by its warp, ridden on the pool's
+// Vorido, with the restart bound to R on the keyboard page (it has no key of
+// its own): an attack there lunges. R pressed in the same frame as a fresh
+// attack takes the attack away for that frame (the bonus room takes the
+// restart as a hit: the run is lost and the rider lives on), so the press is
+// spent without a lunge, and the attack held on brings none after.
+TEST_F(WarpbackContacts, TheRestartPressedWithAnAttackOnTheVoridoSpendsThePressWithoutALunge) {
+    constexpr double kOptionsRow = 131, kControlsRow = 132, kKeyboardRow = 133, kRestartRow = 142;
+    constexpr double kLunge = 35;
+    constexpr int kR = 82, kAttack = 90, kHeldFrames = 20, kMenuFrames = 150;
+    EnterAfreshOnFoot(a::s38);
+    if (HasFatalFailure()) return;
+    IntoStage38sSecondBonus();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Until([&] { return !IsTrue(F().global[g::room_JustStarted]) && TakesInput(); }, 300)) << Where();
+    ASSERT_TRUE(IsTrue(F().global[g::isBonus])) << Where();
+    // The restart given R: the pause menu's options, the controls' keyboard
+    // page, its restart row confirmed and R pressed while it listens.
+    if (ToReal(F().global[g::binding_Restart][0]) != kR) {
+        const auto listening = [&] { return Exists(a::oMenu) && V(First(a::oMenu), drawInput) != 0; };
+        Press(kEscape);
+        ASSERT_TRUE(Until([&] { return MenuTakesInput(); }, kMenuFrames)) << "escape did not pause" << Where();
+        for (double row : {kOptionsRow, kControlsRow, kKeyboardRow}) ASSERT_TRUE(ChooseByKeys(int(row))) << row;
+        for (int n = 0; n < 24 && SelectedRow() != kRestartRow; ++n) {
+            Press(kDown);
+            Until([&] { return MenuTakesInput(); }, kMenuFrames);
+        }
+        ASSERT_EQ(SelectedRow(), kRestartRow) << "the keyboard page shows no restart row";
+        Press(kEnter);
+        ASSERT_TRUE(Until(listening, kMenuFrames)) << "the restart row did not listen";
+        Press(kR);
+        ASSERT_TRUE(Until([&] { return !listening(); }, kMenuFrames)) << "the capture never ended";
+        for (int n = 0; n < 6 && Exists(a::oMenu); ++n) {
+            Press(kEscape);
+            Until([&] { return !Exists(a::oMenu) || MenuTakesInput(); }, kMenuFrames);
+        }
+        ASSERT_TRUE(Until([&] { return !Exists(a::oMenu) && TakesInput(); }, kMenuFrames)) << "the menu stayed open";
+        ASSERT_EQ(ToReal(F().global[g::binding_Restart][0]), kR) << "the restart did not take R";
+    }
+    RideTheVoridoInThePool();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oGUI_Bonus_Countdown)) << "the bonus room keeps no countdown";
+    const Val countdown = First(a::oGUI_Bonus_Countdown);
+    // Turned back left, away from the saw at the pool's end.
+    Down(kLeft);
+    G().Frames(20);
+    Up(kLeft);
+    G().Frames(20);
+    // A plain press lunges.
+    Down(kAttack);
+    const bool lunged = Until([&] { return Lead(substate_ATTACK) == kLunge; }, 3);
+    Up(kAttack);
+    ASSERT_TRUE(lunged) << "an attack on the Vorido did not lunge" << Where();
+    ASSERT_TRUE(Until([&] { return Lead(substate_ATTACK) != kLunge && Lead(wasAttacking) == 0; }, kWalkFrames))
+        << "the lunge never ended" << Where();
+    G().Frames(10);
+    ASSERT_EQ(Lead(state_MOUNT_ID), a::oVorido) << Where();
+    ASSERT_EQ(V(countdown, playerDamage), 0) << Where();
+    // R and a fresh attack in one frame, the attack held on.
+    Down(kR);
+    Down(kAttack);
+    G().Frames(1);
+    Up(kR);
+    EXPECT_TRUE(IsTrue(F().Of(countdown)[playerDamage])) << "the restart was not taken" << Where();
+    bool lungedAgain = Lead(substate_ATTACK) == kLunge;
+    for (int n = 0; n < kHeldFrames && !lungedAgain && Alive(Lead()); ++n) {
+        G().Frames(1);
+        lungedAgain = Lead(substate_ATTACK) == kLunge;
+    }
+    Up(kAttack);
+    EXPECT_FALSE(lungedAgain) << "the attack pressed with the restart lunged" << Where();
+    EXPECT_FALSE(IsTrue(F().Of(Lead())[isDying])) << "the restart killed the rider in the bonus room" << Where();
+    // The run lost, "no" to the retry leads back to the stage.
+    ASSERT_TRUE(Until([&] { return Exists(a::oGUI_Bonus_TryAgain); }, 400)) << "no retry prompt" << Where();
+    G().Frames(30);
+    Press(kRight);
+    Press(kEnter);
+    EXPECT_TRUE(Until([&] { return G().Room() == a::s38 && !IsTrue(F().global[g::isBonus]); }, 600))
+        << "the bonus room was never left" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
