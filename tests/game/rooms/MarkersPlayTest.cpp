@@ -6,7 +6,8 @@
 // walking through it are sent back facing left; stage 29, whose spawn link
 // owns the platform it lies over and takes out of play with it; stage 27,
 // whose spawn link lies over a platform loaded for the whole room, and so
-// gathers nothing and goes.
+// gathers nothing and goes; stage 6, whose spawn link in plain view holds
+// its two walkers in play far out of the spawn region.
 #include <gtest/gtest.h>
 
 #include <cmath>
