@@ -6,12 +6,14 @@
 // walking through it are sent back facing left; stage 29, whose spawn link
 // owns the platform it lies over and takes out of play with it; stage 27,
 // whose spawn link lies over a platform loaded for the whole room, and so
-// gathers nothing and goes.
+// gathers nothing and goes; stage 6, whose spawn link in plain view holds
+// its two walkers in play far out of the spawn region.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
@@ -159,6 +161,52 @@ TEST_F(Markers, TheSpawnLinkedPlatformGoesOutOfPlayWithItsLink) {
     EXPECT_FALSE(IsTrue(F().Of(link)[isSpawned])) << "the platform went out of play without its link";
     EXPECT_FALSE(IsTrue(F().Of(platform)[visible]));
     EXPECT_GT(Of(x), V(platform, x) + kViewWidth / 2) << "the platform went out of play in view" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 6's spawn link lies over the two harmless walkers just ahead of the
+// start and takes both as its own. The player stands at the start, the link
+// in plain view, while the walkers walk on to the right, out of the view and
+// out of the spawn region round it: for as long as the link lies in plain
+// view they stay in play, their despawn count never started, however long
+// they walk out there.
+TEST_F(Markers, ASpawnLinkInPlainViewHoldsItsWalkersInPlayOutOfTheRegion) {
+    // Beyond this distance right of the player standing at the start the
+    // walkers are past the spawn region's edge (the view's centre, 160 in,
+    // and half the region's 592).
+    constexpr double kOutOfRegion = 400;
+    // Passes of the despawn count (every fourth frame) that take a walker
+    // out of play: its limit of 300 at 5 a pass, and some to spare.
+    constexpr int kHeldFrames = 4 * 75;
+    EnterStage(a::s6);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oMovement_SpawnLink)) << "stage 6 holds no spawn link";
+    const Val link = First(a::oMovement_SpawnLink);
+    std::vector<Val> walkers;
+    for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::kEnemyNoSplash)))); k < n; ++k) {
+        const Val each = F().Call(fn::instance_find, Obj(a::kEnemyNoSplash), k);
+        if (V(each, isSpawnLinked) == ToReal(link)) walkers.push_back(each);
+    }
+    ASSERT_EQ(walkers.size(), 2u) << "the link did not take the two walkers";
+    EXPECT_EQ(V(link, totalEnemies), 2);
+    const double start = Of(x);
+    const auto out = [&] {
+        for (const Val& w : walkers) {
+            if (V(w, x) < start + kOutOfRegion || IsTrue(F().Of(w)[isInView])) return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(Until(out, kWalkFrames)) << "the walkers never walked out of the region" << Where();
+    for (int n = 0; n < kHeldFrames; ++n) {
+        G().Frames(1);
+        for (const Val& w : walkers) {
+            ASSERT_TRUE(IsTrue(F().Of(w)[isSpawned])) << "a walker went out of play " << n << " frames out, at " << V(w, x);
+            ASSERT_EQ(V(w, despawnTimer), 0) << "a walker's despawn count ran " << n << " frames out";
+        }
+        ASSERT_TRUE(out()) << "a walker came back into the region" << Where();
+    }
+    EXPECT_EQ(Of(x), start) << "the player did not stand";
+    EXPECT_TRUE(IsTrue(F().Of(link)[isSpawned])) << "the link went out of play";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
