@@ -3,7 +3,9 @@
 // each, which its bar, its hurt pose and the storm's put-off attack show,
 // until its twister comes; a dive under the twister is pulled back up and
 // caught at the top. Down dives the octopus and up brings it back, each way
-// with its travel lock; with up held, its shot leaves aimed upward.
+// with its travel lock; with up held, its shot leaves aimed upward; dived
+// out of the shots' way, it sees the storm's triple volley. Past the
+// octopus, Capt. Pipt's forward strike into the storm recoils it.
 #include "tests/game/bosses/encounters/Boss6Play.h"
 
 namespace {
@@ -215,6 +217,82 @@ TEST_F(DevidozaAvatarPlay, UpHeldSendsTheOctopusShotUpward) {
     ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, level)));
     EXPECT_NE(V(level, move_Direction), 1);
     EXPECT_NE(ToReal(F().Of(level)[names::alarm][0]), kUpAlarm);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// In the middle battle Capt. Pipt jumps up under the storm and, with no
+// arrow held, strikes forward in the air as it meets the storm's
+// body: the strike lands, so the game holds for the hit-stop, the storm
+// loses a point and the avatar is sent back against its motion (or its
+// facing when still) by the base recoil and the part that follows its
+// motion, its vertical speed cleared; it is not hurt.
+TEST_F(DevidozaAvatarPlay, AForwardStrikeIntoTheStormRecoilsCaptPipt) {
+    if (G().Room() == a::s43) ASSERT_TRUE(G().EnterAfresh(a::s43));
+    ASSERT_NO_FATAL_FAILURE(PlayToTheMiddleBattle());
+    Hold(kAttack, false);
+    const Val pipt = First(a::oPlayer_CaptPipt), storm = Storm();
+    bool struck = false;
+    double speedBefore = 0, facing = 0, hpBefore = 0, stormHpBefore = 0, gravity = 0;
+    for (int n = 0; n < 3000 && !struck && Scene() == 6; ++n) {
+        PiptPlay(false);
+        const double px = (V(pipt, bbox_left) + V(pipt, bbox_right)) / 2;
+        const double gap = V(pipt, bbox_top) - V(storm, bbox_bottom);
+        const bool reach = V(pipt, onGround) == 0 && V(pipt, speed_V) < 0 && gap < kStrikeGap &&
+                           std::abs(px - V(storm, x)) < kStrikeReach && V(pipt, pause_Action) == 0 && !Paused();
+        // The arrows let go as it strikes: the frame then only brakes.
+        if (reach) {
+            Hold(kLeft, false);
+            Hold(kRight, false);
+            Hold(kAttack, true);
+        }
+        speedBefore = V(pipt, speed_H);
+        facing = V(pipt, object_Direction);
+        hpBefore = V(pipt, hp);
+        stormHpBefore = StormHp();
+        gravity = ToReal(F().global[g::gravity]);
+        Frame();
+        struck = V(pipt, pause_Impact) > 0 && V(pipt, sprite_index) == a::kSpritePiptAvatarStrikeAir;
+        if (!reach) Hold(kAttack, false);
+    }
+    StopDriving();
+    ASSERT_TRUE(struck) << "no forward strike met the storm";
+    EXPECT_EQ(V(pipt, pause_Impact), 5);
+    const double s = (speedBefore > 0) - (speedBefore < 0);
+    const double d = s == 0 ? facing : s;
+    // The contact comes before the avatar's own motion of that frame, which,
+    // with no arrow held, brakes the recoil by 0.1 and adds at most one
+    // frame of gravity to the cleared vertical speed: its rise is stopped.
+    const double recoil = (2.175 + 0.725 * s) * -d;
+    EXPECT_DOUBLE_EQ(V(pipt, speed_H), recoil - 0.1 * (recoil > 0 ? 1 : -1))
+        << "moving at " << speedBefore << " facing " << facing;
+    EXPECT_GE(V(pipt, speed_V), 0);
+    EXPECT_LE(V(pipt, speed_V), gravity);
+    EXPECT_EQ(V(pipt, hp), hpBefore);
+    EXPECT_EQ(StormHp(), stormHpBefore - 1);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Dived to the bottom and not firing, the octopus lets every single shot of
+// the storm's go over it and lands no bubble, so no twister is called: after
+// seven single shots the storm fires its triple volley, three shots at once
+// with a half-again longer wait, and starts its count again.
+TEST_F(DevidozaAvatarPlay, SevenSingleShotsWithoutATwisterBringTheTripleVolley) {
+    ASSERT_NO_FATAL_FAILURE(ToTheFight());
+    const Val avatar = Avatar(), storm = Storm();
+    ASSERT_NO_FATAL_FAILURE(AfterAShot());
+    Press(kDown);
+    ASSERT_TRUE(Until(100, [&] { return V(avatar, y) == V(avatar, diveYBottom); })) << "the dive did not reach the bottom";
+    ASSERT_TRUE(Until(2000, [&] { return V(storm, total_Actions) == 7; })) << "the storm fired no seventh single shot";
+    std::set<double> before;
+    ForEach(a::kNoBonusC, [&](const Val& s) { before.insert(ToReal(F().Of(s)[id])); });
+    ASSERT_TRUE(Until(400, [&] { return V(storm, total_Actions) != 7; })) << "no volley after the seventh shot";
+    EXPECT_EQ(V(storm, total_Actions), 0);
+    EXPECT_EQ(V(storm, pause_Action), V(storm, attackFrequency) * 1.5);
+    int made = 0;
+    ForEach(a::kNoBonusC, [&](const Val& s) { made += before.count(ToReal(F().Of(s)[id])) ? 0 : 1; });
+    EXPECT_EQ(made, 3);
+    EXPECT_EQ(V(avatar, hp), kAvatarHp);
+    EXPECT_EQ(V(avatar, twister), 0);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
