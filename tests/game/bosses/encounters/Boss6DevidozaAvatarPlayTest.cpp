@@ -296,4 +296,36 @@ TEST_F(DevidozaAvatarPlay, SevenSingleShotsWithoutATwisterBringTheTripleVolley) 
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// An octopus worn down by the storm's shots alone, no ink bubble landed,
+// leaves the storm its whole attack interval: in the middle battle its aimed
+// shots come half an interval apart, so after the seventh the countdown
+// passes 60, where the storm roars before its quick run of shots.
+TEST_F(DevidozaAvatarPlay, AfterAFightWithoutBubblesTheAimedShotsRoarBeforeTheirQuickRun) {
+    ASSERT_NO_FATAL_FAILURE(ToTheFight());
+    const Val avatar = Avatar(), storm = Storm();
+    ASSERT_TRUE(Until(6000, [&] { return V(avatar, twister) == 2; })) << "the twister never caught the octopus";
+    const double interval = V(storm, attackFrequency);
+    ASSERT_NO_FATAL_FAILURE(Play({
+        {"the arena changes", 600, [&] { return Scene() == 6; }, [] {}},
+        {"the middle battle is on", 1000, [&] { return Scene() == 6 && SceneTime() == 9999 && !Paused(); },
+         [&] { EXPECT_EQ(V(storm, isActive), 3); }},
+    }));
+    bool roared = false;
+    double shots = 0;
+    ASSERT_TRUE(Until(3000, [&] {
+        shots = V(storm, total_Actions);
+        if (V(storm, pause_Action) == 60 && shots == 7) {
+            roared = ToReal(F().Of(storm)[names::alarm][0]) == 1;
+            return true;
+        }
+        return Scene() != 6;
+    })) << "the middle battle ended first";
+    ASSERT_EQ(Scene(), 6) << "the middle battle ended before the seventh aimed shot; shots " << shots;
+    EXPECT_EQ(interval, 150) << "an ink bubble landed";
+    EXPECT_TRUE(roared) << "no roar at 60 after the seventh aimed shot";
+    Frame();
+    EXPECT_EQ(V(storm, sprite_index), a::kSpriteStormRoar);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 }  // namespace
