@@ -197,6 +197,8 @@ void Audio_Tick() {
     TickInputs();
 }
 
+void Audio_SetTickClock(int64_t (*micros)()) { ZBAL_SetTickClock(micros); }
+
 void Audio_SubTick() {
     if (!Audio_Guard("Audio_SubTick")) return;
     Audio_CheckStatus(ZBAL_SubTick());

@@ -39,6 +39,9 @@ void Audio_Init();
 // Once per frame: ticks the library and posts the events of ended voices (80),
 // processed queue buffers (74), loaded groups (72) and captured sound (73).
 void Audio_Tick();
+// The clock that paces the mixing in place of the output device (see
+// ZBAL_SetTickClock); null: the device. Also with "-noaudio", where nothing mixes.
+void Audio_SetTickClock(int64_t (*micros)());
 void Audio_SubTick();
 void Audio_Quit();
 // Stops every voice: at once (game end) or letting each fade out.

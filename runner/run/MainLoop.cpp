@@ -118,7 +118,14 @@ int32_t g_secondCount = 0;   // frames in that window
 // ---- passes of subsystems that are not part of this runner yet ----
 // Each keeps its place in the frame; the subsystem's own pass goes here.
 
-void AudioTick() { Audio_Tick(); }
+// A frame clock other than the real one (one that moves only as frames run)
+// paces the audio: a sound then lasts as many frames as it would at the frame
+// rate however fast the frames go, and ends in the same frame on every run.
+// On the real clock the output device paces it.
+void AudioTick() {
+    Audio_SetTickClock(g_MainLoopClock == Timing_Time ? nullptr : g_MainLoopClock);
+    Audio_Tick();
+}
 void DisplayResetCountdown() { Window_UpdateDisplay(); }
 // The shown virtual keys go over the finished frame, GUI included, before
 // present.

@@ -32,6 +32,11 @@ constexpr uint32_t kFirstVoiceId = kVoiceIdBase + 1;
 constexpr int32_t kFalloffModels = 9;
 
 std::atomic<int64_t> g_tickTime{0};
+// The clock that paces the mixing (ZBAL_SetTickClock), its reading at the last
+// tick (-1: none yet) and the fraction of a frame that tick left over.
+int64_t (*g_tickClock)() = nullptr;
+int64_t g_tickClockLast = -1;
+double g_tickClockCarry = 0.0;
 std::vector<uint32_t> g_sourceNames;
 bool g_sourcesMade = false;
 std::vector<AudioSound*> g_tables[4];
@@ -215,6 +220,8 @@ void Audio_ResetProcessState() {
 // ---- start, tick, shutdown ----
 
 ZBALStatus ZBAL_Init() {
+    g_tickClockLast = -1;
+    g_tickClockCarry = 0.0;
     // The mixer exists before the device starts its mixing thread, which
     // mixes into it from its first period on.
     if (!AudioMixer_Get()) AudioMixer_Create();
@@ -242,6 +249,33 @@ ZBALStatus ZBAL_Init() {
     return kZBALOk;
 }
 
+void ZBAL_SetTickClock(int64_t (*micros)()) {
+    if (micros == g_tickClock) return;
+    g_tickClock = micros;
+    g_tickClockLast = -1;
+    g_tickClockCarry = 0.0;
+    Zbal_SetCallerPacedMixing(micros != nullptr);
+}
+
+namespace {
+
+// The frames the tick clock moved since the last tick, mixed before the tick
+// looks at its voices: a sound ended in them is released by this tick.
+void MixToTickClock() {
+    if (!g_tickClock || !g_context) return;
+    const int64_t now = g_tickClock();
+    const int64_t last = g_tickClockLast;
+    g_tickClockLast = now;
+    ALCdevice_struct* device = zbalGetContextsDevice(g_context);
+    if (last < 0 || now <= last || !device || device->frequency == 0) return;
+    const double due = static_cast<double>(now - last) * 1e-6 * device->frequency + g_tickClockCarry;
+    const double whole = floor(due);
+    g_tickClockCarry = due - whole;
+    ALCdevice_MixFrames(device, static_cast<uint32_t>(std::min(whole, 4294967295.0)));
+}
+
+}  // namespace
+
 ZBALStatus ZBAL_Tick() {
     if (DecoderEngine_IsStopped()) return kZBALOk;
     if (Zbal_DefaultDeviceCurrent().exchange(1) == 0 && g_context && zbalGetContextsDevice(g_context)) {
@@ -252,6 +286,7 @@ ZBALStatus ZBAL_Tick() {
             AudioMixer_ConfigureEffects({static_cast<int32_t>(format & 0xFFFFFFFFu), static_cast<int32_t>(format >> 32)});
         }
     }
+    MixToTickClock();
     PlaybackEndTracker_Update();
     for (AudioNoise* voice : g_voices) {
         if (!voice->active) continue;

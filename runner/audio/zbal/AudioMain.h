@@ -100,6 +100,15 @@ void Audio_ResetProcessState();
 // ---- context entry points ----
 ZBALStatus ZBAL_Init();
 ZBALStatus ZBAL_Tick();
+// A clock in microseconds that paces the mixing in place of the output
+// device's own: while one is set, each tick first mixes as many frames as
+// the clock moved since the tick before (none on the first), and the device
+// mixes nothing itself. A program whose frames run on a clock of their own
+// (faster or slower than real time) then hears every sound for as many of
+// its frames as the sound lasts, and a sound ends in the same frame on every
+// run. Null puts the device's own pacing back; setting the clock already set
+// changes nothing.
+void ZBAL_SetTickClock(int64_t (*micros)());
 ZBALStatus ZBAL_SubTick();
 ZBALStatus ZBAL_Quit();
 ZBALStatus ZBAL_EngineSetNumVoices(int32_t count);

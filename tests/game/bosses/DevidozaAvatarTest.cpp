@@ -550,34 +550,42 @@ TEST_F(DevidozaAvatar, DrawsBackTentacleBodyHatAndFrontTentacleThenAWhitePassWhi
     Of(avatar)[sprite_index] = Spr(body);
     Of(avatar)[image_index] = 0;
     Of(avatar)[tentacleFrame] = 0;
-    Of(avatar)[drawOffset_X] = 20;
+    // The body stands centred over its origin, 48 px wide; the hat and the
+    // tentacles are drawn from their top-left corners.
+    Of(avatar)[drawOffset_X] = 40;
     Of(avatar)[drawOffset_Y] = 20;
-    Of(avatar)[tBX] = 30;  // right of the body, behind it
+    Of(avatar)[tBX] = 50;  // the body's right end, behind it
     Of(avatar)[tBY] = 20;
-    Of(avatar)[tFX] = 10;  // left of the body, in front of it
+    Of(avatar)[tFX] = 4;  // the body's left end, in front of it
     Of(avatar)[tFY] = 20;
     Of(avatar)[drawSquish_X] = 1;
     Of(avatar)[drawSquish_Y] = 1;
     Of(avatar)[image_angle] = 0;
     Of(avatar)[image_blend] = 16777215;
     Of(avatar)[drawFlashes] = 0;
-    int32_t s = DrawnOn(avatar, kDrawEvent, 0, 64, 64);
-    EXPECT_EQ(Rgb(s, 40, 25), Fill(back));   // only the back tentacle
-    EXPECT_EQ(Rgb(s, 32, 25), Fill(hat));    // the hat over body and back tentacle
-    EXPECT_EQ(Rgb(s, 22, 25), Fill(front));  // the front tentacle over the hat
-    EXPECT_EQ(Rgb(s, 12, 25), Fill(front));
-    EXPECT_EQ(Rgb(s, 50, 25), 0u);
+    int32_t s = DrawnOn(avatar, kDrawEvent, 0, 96, 64);
+    EXPECT_EQ(Rgb(s, 64, 25), Fill(back));   // only the back tentacle
+    EXPECT_EQ(Rgb(s, 60, 25), Fill(body));   // the body over the back tentacle
+    EXPECT_EQ(Rgb(s, 52, 25), Fill(hat));    // the hat over body and back tentacle
+    EXPECT_EQ(Rgb(s, 18, 25), Fill(front));  // the front tentacle over the body
+    EXPECT_EQ(Rgb(s, 8, 25), Fill(front));
+    EXPECT_EQ(Rgb(s, 80, 25), 0u);
     Surface_Free(s, true);
 
     // A flash: everything white, and plain again once it is over.
     Of(avatar)[drawFlashes] = 1;
-    s = DrawnOn(avatar, kDrawEvent, 0, 64, 64);
-    for (int px : {12, 22, 32, 40}) EXPECT_EQ(Rgb(s, px, 25), 0xFFFFFFu) << px;
-    EXPECT_EQ(Rgb(s, 50, 25), 0u);
+    s = DrawnOn(avatar, kDrawEvent, 0, 96, 64);
+    for (int px : {8, 18, 52, 60, 64}) EXPECT_EQ(Rgb(s, px, 25), 0xFFFFFFu) << px;
+    EXPECT_EQ(Rgb(s, 80, 25), 0u);
     Surface_Free(s, true);
     Of(avatar)[drawFlashes] = 0;
-    s = DrawnOn(avatar, kDrawEvent, 0, 64, 64);
-    EXPECT_EQ(Rgb(s, 40, 25), Fill(back));
+    s = DrawnOn(avatar, kDrawEvent, 0, 96, 64);
+    EXPECT_EQ(Rgb(s, 64, 25), Fill(back));
+    Surface_Free(s, true);
+    // The front tentacle over the hat as well.
+    Of(avatar)[tFX] = 44;
+    s = DrawnOn(avatar, kDrawEvent, 0, 96, 64);
+    EXPECT_EQ(Rgb(s, 46, 25), Fill(front));
     Surface_Free(s, true);
 }
 

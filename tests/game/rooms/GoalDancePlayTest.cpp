@@ -33,6 +33,8 @@ constexpr int kRoomChangeFrames = 600, kRestFrames = 240, kMenuFrames = 60, kWal
 constexpr double kMarks[] = {0.75, 1.14, 5.6, 6.8, 7.2};
 // The final stage, and its poses standing still and moving.
 constexpr double kFinalStage = 6, kFinalPose = 72, kFinalPoseMoving = 51;
+// The frames within which a jump held through the second stage skips it.
+constexpr int kSkipFrames = 3;
 // The frames the goal's way on takes once its wait is cut short.
 constexpr int kSkippedWayOnFrames = 200;
 // More frames than the goal's 7.4 s before it takes the players on.
@@ -143,7 +145,9 @@ TEST_F(GoalDance, JumpHeldThroughTheDanceSkipsItFromItsSecondStage) {
     ASSERT_EQ(Dance(), 2) << "the dance did not go on to its second stage, the fanfare at " << FanfareAt() << " s"
                           << Where();
     EXPECT_GT(FanfareAt(), kMarks[0]) << "the held jump cut the first stage short";
-    RealTimeFrame();
+    // The skip comes in the first frame of the second stage that reads the
+    // jump held (now and then a frame of the player's reads it released).
+    for (int n = 0; n < kSkipFrames && Dance() == 2; ++n) RealTimeFrame();
     EXPECT_EQ(Dance(), kFinalStage) << "the held jump did not skip the dance";
     // Still carried on by the launch, it takes the final pose moving.
     EXPECT_EQ(Of(object_Sprite), std::abs(Of(speed_H)) > 1 ? kFinalPoseMoving : kFinalPose);

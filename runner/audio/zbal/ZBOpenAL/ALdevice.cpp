@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "runner/audio/zbal/ZBOpenAL/AL.h"
 #include "runner/audio/zbal/ZBOpenAL/ALmixer.h"
@@ -16,6 +17,7 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 
 std::atomic<int32_t> g_defaultDeviceCurrent{1};
+std::atomic<bool> g_callerPaced{false};
 std::atomic<bool> g_initialDevice{true};
 
 struct LayoutRow {
@@ -77,8 +79,10 @@ int64_t NullMixThread(void* argument) {
             continue;
         }
         while (elapsed >= size) {
-            MixSources(device, device->mixBuffer, size, true);
-            AdvanceSources(device, size);
+            if (!g_callerPaced.load()) {
+                MixSources(device, device->mixBuffer, size, true);
+                AdvanceSources(device, size);
+            }
             start += step;
             elapsed -= size;
         }
@@ -178,7 +182,31 @@ int32_t DeviceFormatFor(int32_t channels, bool isFloat, int32_t bitsPerSample) {
     return kMono[column];
 }
 
+void Zbal_SetCallerPacedMixing(bool on) { g_callerPaced.store(on); }
+bool Zbal_CallerPacedMixing() { return g_callerPaced.load(); }
+
+void ALCdevice_MixFrames(ALCdevice_struct* device, uint32_t frames) {
+    const uint32_t period = device->updateSize > 0 ? device->updateSize : 1024;
+    const size_t frameBytes = static_cast<size_t>(FormatBytesPerSample(device->format)) * FormatChannels(device->format);
+    std::vector<uint8_t> block(frameBytes * period);
+    device->catchUp = false;
+    while (frames > 0) {
+        const uint32_t n = std::min(frames, period);
+        MixSources(device, block.data(), n, true);
+        AdvanceSources(device, n);
+        frames -= n;
+        // A long stretch (the clock jumped) passes unheard after its first
+        // block, as a device's catch-up does; its last block is mixed.
+        if (frames > period) {
+            AdvanceSources(device, frames - period);
+            frames = period;
+        }
+    }
+}
+
 void ALCdevice_RenderBlock(ALCdevice_struct* device, uint8_t* destination, uint32_t frames) {
+    // The caller mixes: the device plays the silence it was given.
+    if (g_callerPaced.load()) return;
     if (device->catchUp) {
         int64_t extra = FramesDueSinceMix(frames, device->frequency);
         if (extra > 0) AdvanceSources(device, static_cast<uint32_t>(std::min<int64_t>(extra, UINT32_MAX)));

@@ -128,6 +128,15 @@ int32_t DeviceFormatFor(int32_t channels, bool isFloat, int32_t bitsPerSample);
 // device thread's body; catch-up first when the device asks for it).
 void ALCdevice_RenderBlock(ALCdevice_struct* device, uint8_t* destination, uint32_t frames);
 
+// Mixing paced by the caller: while it is on, the device's own thread leaves
+// its blocks silent and mixes nothing, and ALCdevice_MixFrames (on the caller's
+// thread) mixes and advances the given number of frames, in blocks of the
+// device's period, with no start offsets and no catch-up, so that what plays
+// and when it ends follows the caller's clock and not the device's.
+void Zbal_SetCallerPacedMixing(bool on);
+bool Zbal_CallerPacedMixing();
+void ALCdevice_MixFrames(ALCdevice_struct* device, uint32_t frames);
+
 // Default output device changes: the platform clears these; the engine tick
 // exchanges the first with 1 and reopens the output device when it was clear.
 // A device constructed after the second was cleared catches up on its first block.

@@ -295,10 +295,11 @@ void MixSources(ALCdevice_struct* device, void* destination, uint32_t n, bool pa
             const int32_t q = FormatBytesPerSample(buffer->format);
 
             // A sound asked for during the last frame starts at the offset it
-            // was asked for, measured from the end of the previous block.
+            // was asked for, measured from the end of the previous block
+            // (mixed at the caller's pace, a sound starts with the block).
             uint32_t w = n;
             source->startFrames = 0;
-            if (source->playPosition == 0 && clock > 0) {
+            if (source->playPosition == 0 && clock > 0 && !Zbal_CallerPacedMixing()) {
                 const int64_t k = static_cast<int64_t>(static_cast<double>(source->startTime - clock) / 1e9 *
                                                        buffer->frequency);
                 if (k > 0 && k < static_cast<int64_t>(n)) {

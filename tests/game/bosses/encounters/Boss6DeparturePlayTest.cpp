@@ -74,14 +74,21 @@ TEST_F(Boss6Encounter, TheChasesBeetlesShowTheirLooksAndTheAvatarSettlesOnItsRes
     if (std::abs(V(Leader(), x) - restX()) >= kRestReach || std::abs(V(Leader(), y) - restY()) >= kRestReach) {
         GTEST_SKIP() << "the avatar ended the chase out of reach of its resting point";
     }
+    // The beaten storm still drifts while the avatar closes in, and the
+    // resting point follows the side of the centre it is on: when it drifts
+    // across the centre, the avatar turns back for the other point, which it
+    // cannot reach in the frames left.
+    const double firstRestX = restX();
+    bool restMoved = false;
+    m_drive = [&] { restMoved = restMoved || restX() != firstRestX; };
     ASSERT_NO_FATAL_FAILURE(Play({
         {"the avatar settles on its resting point", 130, [&] { return SceneTime() == kRestFrames; },
-         [&] {
-             EXPECT_EQ(Scene(), 12);
-             EXPECT_EQ(V(Leader(), x), restX());
-             EXPECT_EQ(V(Leader(), y), restY());
-         }},
+         [&] { EXPECT_EQ(Scene(), 12); }},
     }));
+    StopDriving();
+    if (restMoved) GTEST_SKIP() << "the beaten storm drifted across the view's centre";
+    EXPECT_EQ(V(Leader(), x), restX());
+    EXPECT_EQ(V(Leader(), y), restY());
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -330,8 +330,16 @@ protected:
         // reach the avatar before the avatar is up above it.
         const double climb = std::max(0.0, me.bottom - st.top + kPassClear);
         const double last = kPassMargin + climb / kClimbSpeed * kStormDrift;
-        if (grounded && m_jumpHeld == 0 && std::abs(rx - wanted) < kCornered &&
-            (gap < last || (gap < kPassFirst && !shotOnItsWay && m_sinceShot < kShotGone))) {
+        // Kept near its resting point, the avatar is within reach of it only
+        // with the view's centre between it and the storm: on the storm's
+        // side of the centre it flies over to the other side as soon as no
+        // shot is on its way; on the other side it stays on the floor until
+        // the storm is upon it, for each flight up spends frames out of reach.
+        const bool stormsHalf = m_nearRest && (side > 0) == (V(storm, x) > ToReal(F().global[g::view_X1]));
+        if (grounded && m_jumpHeld == 0 &&
+            ((stormsHalf && !shotOnItsWay) ||
+             (std::abs(rx - wanted) < kCornered &&
+              (gap < last || (!m_nearRest && gap < kPassFirst && !shotOnItsWay && m_sinceShot < kShotGone))))) {
             m_passing = -side;
             PassOver(me, st, grounded);
             return;

@@ -1,5 +1,6 @@
 // The storm fight of stage 43 played by keys from the room's start into the
-// octopus avatar's fight, watching the clouds the storm trails.
+// octopus avatar's fight, watching the clouds the storm trails and the
+// scenery it flies in across.
 #include "tests/game/bosses/encounters/Boss6Play.h"
 
 namespace {
@@ -10,6 +11,7 @@ using namespace gametest::boss6;
 // the storm gives it, fading by 0.01 a step while the game runs, and is gone
 // once it has faded out.
 TEST_F(Boss6Encounter, TheStormsCloudsDriftAndFadeOut) {
+    if (G().Room() == a::s43) ASSERT_TRUE(G().EnterAfresh(a::s43));
     ASSERT_NO_FATAL_FAILURE(Enter());
     ASSERT_NO_FATAL_FAILURE(Play(ToTheOctopusFight()));
     IO_OnKeyUp(kRight, 0);
@@ -51,6 +53,31 @@ TEST_F(Boss6Encounter, TheStormsCloudsDriftAndFadeOut) {
     EXPECT_LT(alpha, 0.05) << "the cloud went before it had faded out";
     ASSERT_NE(speedH, 0) << "the cloud was given no drift";
     EXPECT_GT((lastX - startX) * speedH, 0) << "the cloud did not drift its way";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Flying in, the storm crosses a cloud platform drawn in front of it: while
+// they meet it is raised in front of the scenery, and once it is past,
+// lowered to just in front of the players; when the fight starts it keeps
+// its place.
+TEST_F(Boss6Encounter, TheStormFlyingInIsRaisedInFrontOfTheSceneryItCrosses) {
+    if (G().Room() == a::s43) ASSERT_TRUE(G().EnterAfresh(a::s43));
+    ASSERT_NO_FATAL_FAILURE(Enter());
+    const Val storm = First(a::oVirazStorm);
+    const double front = ToReal(F().global[g::layer_Objects_Front]) - 10;
+    const double players = ToReal(F().global[g::layer_Player]) - 10;
+    ASSERT_EQ(V(storm, dynamicDepth), 1);
+    ASSERT_NO_FATAL_FAILURE(Play({
+        {"the storm meets the platform in front of it", 400, [&] { return V(storm, dynamicDepth) == 2; },
+         [&] {
+             EXPECT_LT(Scene(), 4);
+             EXPECT_EQ(V(storm, depth), front);
+         }},
+        {"past the platform it is lowered again", 200, [&] { return V(storm, dynamicDepth) == 1; },
+         [&] { EXPECT_EQ(V(storm, depth), players); }},
+        {"the fight sets its place for good", 1500, [&] { return V(storm, dynamicDepth) == 0; },
+         [&] { EXPECT_EQ(Scene(), 4); }},
+    }));
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
