@@ -4,8 +4,9 @@
 // carried down and up with it as the tide moves it; a rider who takes the
 // partner up on the back holds the tide while the lift plays. A player who
 // walks on past it falls into the pool and swims in its water. Stage 41's
-// locodile, which no tide locks, sinks no faster than its limit while the
-// waiting twister holds it at the room's bottom.
+// locodiles, which no tide locks, sink out of water and rise in it no
+// faster than their limits while the waiting twister holds them at the
+// room's bottom.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -193,42 +194,76 @@ TEST_F(LocodileRide, AnIdleLocodileBlinksAndLooksItselfAgain) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
-// Stage 41's twister, while it waits for a player, keeps the stage's
-// locodile stacked at the room's bottom, out of any water. A player who
-// walks up to the projectile triggers and stands short of them has it in
-// view: unlocked (no tide here locks it), it sinks ever faster out of water,
-// but never faster than its own sinking limit, which it reaches and keeps
-// while the stack holds it there.
-TEST_F(LocodileRide, Stage41sStackedLocodileSinksNoFasterThanItsLimit) {
-    EnterAfreshOnFoot(a::s41);
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(All(a::oLocodile).size(), 1u) << "the stage holds no locodile";
-    const Val locodile = First(a::oLocodile), twister = First(a::oEvent_s41_Twister);
-    const bool there = Until([&] {
+// Stage 41's twister, while it waits for a player, keeps the stage's two
+// locodiles stacked at the room's bottom: the first out of any water, the
+// second 5 px lower in the stage's water under the floor. A player who walks
+// up to the projectile triggers and stands short of them has them in view
+// on the way: unlocked (no tide here locks them), the dry one sinks ever faster, but
+// never faster than its sinking limit, and the wet one rises ever faster,
+// but never faster than its rising limit; each reaches its limit and keeps
+// it while the stack holds it there.
+struct StackedLocodile {
+    const char* name;
+    double placedX;
+    double stackedAt;
+    bool inWater;
+};
+
+class Stage41Stack : public LocodileRide, public ::testing::WithParamInterface<StackedLocodile> {};
+
+TEST_P(Stage41Stack, TheStackedLocodileMovesNoFasterThanItsLimit) {
+    const StackedLocodile& c = GetParam();
+    // On foot from the title, watched from the stage's first frame.
+    ASSERT_TRUE(G().Enter(a::sTitle));
+    G().Frames(5);
+    F().Call(player_Checkpoint_Clear, 1);
+    ASSERT_TRUE(G().EnterAfresh(a::s41));
+    Val locodile(-4.0);
+    for (const Val& each : All(a::oLocodile)) {
+        if (V(each, x) == c.placedX) locodile = each;
+    }
+    ASSERT_NE(ToReal(locodile), -4) << "the stage holds no locodile placed at " << c.placedX;
+    const Val twister = First(a::oEvent_s41_Twister);
+    const double bottom = kStage41Height - c.stackedAt;
+    const auto limit = [&] { return V(locodile, c.inWater ? vSpeed_Min : vSpeed_Max); };
+    // The walk up to the triggers, and the stand there; every frame the
+    // locodile is in view at the stack's place (the wet one, 5 px lower, only
+    // in the stage's first frames, before the first in-view marking), it is
+    // unlocked, in water or out of it as its place says, and within its limit.
+    bool there = false, limited = false;
+    for (int k = 0; k < 500 && !(there && limited); ++k) {
         Of(x) < kStandShortOfTheTriggers ? Down(kRight) : Up(kRight);
-        return Of(x) >= kStandShortOfTheTriggers && Of(speed_H) == 0 && OnGround();
-    }, 300);
-    Up(kRight);
-    ASSERT_TRUE(there) << "the player never stood short of the triggers" << Where(locodile);
-    const double bottom = kStage41Height - 10;
-    bool limited = false;
-    for (int k = 0; k < 200 && !limited; ++k) {
         G().Frames(1);
+        there = there || (Of(x) >= kStandShortOfTheTriggers && Of(speed_H) == 0 && OnGround());
         ASSERT_EQ(V(twister, isActive), 0) << "the twister did not wait";
         if (V(locodile, y) != bottom || !IsTrue(F().Of(locodile)[isInView])) continue;
         ASSERT_TRUE(IsTrue(F().Of(locodile)[isUnlocked])) << "the locodile is locked" << Where(locodile);
-        ASSERT_FALSE(IsTrue(F().Call(fn::place_meeting, F().Of(locodile)[x], F().Of(locodile)[y], kwl::Frame::AssetRef(REF_OBJECT, a::oWater))));
-        ASSERT_LE(V(locodile, speed_V), V(locodile, vSpeed_Max)) << "it sank past its limit after " << k << " frames";
-        limited = V(locodile, speed_V) == V(locodile, vSpeed_Max);
+        ASSERT_EQ(IsTrue(F().Call(fn::place_meeting, F().Of(locodile)[x], F().Of(locodile)[y],
+                                  kwl::Frame::AssetRef(REF_OBJECT, a::oWater))),
+                  c.inWater)
+            << Where(locodile);
+        if (c.inWater) {
+            ASSERT_GE(V(locodile, speed_V), limit()) << "it rose past its limit after " << k << " frames";
+        } else {
+            ASSERT_LE(V(locodile, speed_V), limit()) << "it sank past its limit after " << k << " frames";
+        }
+        limited = limited || V(locodile, speed_V) == limit();
     }
-    ASSERT_TRUE(limited) << "the stacked locodile never reached its sinking limit" << Where(locodile);
-    EXPECT_GT(V(locodile, vSpeed_Max), 0);
+    Up(kRight);
+    ASSERT_TRUE(there) << "the player never stood short of the triggers" << Where(locodile);
+    ASSERT_TRUE(limited) << "the stacked locodile never reached its limit" << Where(locodile);
+    EXPECT_TRUE(c.inWater ? limit() < 0 : limit() > 0) << limit();
     EXPECT_TRUE(Eq(F().Of(locodile)[mask_index], kwl::Frame::AssetRef(REF_SPRITE, a::kSpriteLocodileUnlockedMask)))
         << "an unlocked locodile without its mask";
     G().Frames(30);
-    EXPECT_EQ(V(locodile, speed_V), V(locodile, vSpeed_Max)) << "the limit did not hold";
+    EXPECT_EQ(V(locodile, speed_V), limit()) << "the limit did not hold";
     EXPECT_EQ(V(locodile, y), bottom) << "the stack let go";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(LocodileRide, Stage41Stack,
+                         ::testing::Values(StackedLocodile{"OutOfWaterSinking", 420, 10, false},
+                                           StackedLocodile{"InWaterRising", 332, 5, true}),
+                         [](const ::testing::TestParamInfo<StackedLocodile>& info) { return std::string(info.param.name); });
 
 }  // namespace
