@@ -1150,14 +1150,17 @@ TEST_F(ArcadePlay, APadPlayerSteersAndClosesTheFigureGalleryByThePad) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// The arcade's ceiling piece that a found ceiling secret sends up, and the
+// run's event that records the find.
+constexpr double kCeilingPiece = 115180;
+constexpr int kFoundEvent = 3;
+
 // In the corner left of the start a ledge stands a jump up from the floor,
 // under a low ceiling. A jump left from the floor lands on the ledge, and a
 // jump from the ledge finds the ceiling secret under the ceiling: the find
 // is recorded, the ceiling piece sent up and the found sound heard, and the
 // secret is gone.
 TEST_F(ArcadePlay, AJumpFromTheCornerLedgeFindsTheCeilingSecret) {
-    constexpr double kPiece = 115180;
-    constexpr int kFoundEvent = 3;
     Start();
     if (HasFatalFailure()) return;
     IntoTheHub();
@@ -1166,7 +1169,7 @@ TEST_F(ArcadePlay, AJumpFromTheCornerLedgeFindsTheCeilingSecret) {
     // The corner's secret: the one nearest the room's left wall.
     const Val secret = F().Call(fn::instance_nearest, 0, V(Player(), y), Obj(a::oEvent_Arcade_CeilingSecret));
     const auto there = [&] { return IsTrue(F().Call(fn::instance_exists, secret)); };
-    const Val piece(kPiece);
+    const Val piece(kCeilingPiece);
     const double floorY = V(Player(), bbox_bottom);
     IO_OnKeyDown(kLeft, 0, false);
     IO_OnKeyDown(kJump, 0, false);
@@ -1194,8 +1197,6 @@ TEST_F(ArcadePlay, AJumpFromTheCornerLedgeFindsTheCeilingSecret) {
 // nothing. No find is recorded, the ceiling piece stays, no found sound is
 // heard, and the secret stays.
 TEST_F(ArcadePlay, AJumpIntoACoveredCeilingSecretFindsNothing) {
-    constexpr double kPiece = 115180;
-    constexpr int kFoundEvent = 3;
     Start();
     if (HasFatalFailure()) return;
     IntoTheHub();
@@ -1207,7 +1208,7 @@ TEST_F(ArcadePlay, AJumpIntoACoveredCeilingSecretFindsNothing) {
         if (Overlaps(each, cover)) covered = each;
     }
     ASSERT_NE(ToReal(covered), -4) << "the cover lies over no ceiling secret";
-    const Val piece(kPiece);
+    const Val piece(kCeilingPiece);
     IO_OnKeyDown(MidX(covered) > MidX(Player()) ? kRight : kLeft, 0, false);
     const bool under = Until([&] { return std::abs(MidX(Player()) - MidX(covered)) < 6; }, kWalkFrames);
     IO_OnKeyUp(kRight, 0);
