@@ -1150,20 +1150,26 @@ TEST_F(ArcadePlay, APadPlayerSteersAndClosesTheFigureGalleryByThePad) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// The arcade's ceiling piece that a found ceiling secret sends up, and the
+// run's event that records the find.
+constexpr double kCeilingPiece = 115180;
+constexpr int kFoundEvent = 3;
+
 // In the corner left of the start a ledge stands a jump up from the floor,
 // under a low ceiling. A jump left from the floor lands on the ledge, and a
 // jump from the ledge finds the ceiling secret under the ceiling: the find
 // is recorded, the ceiling piece sent up and the found sound heard, and the
 // secret is gone.
 TEST_F(ArcadePlay, AJumpFromTheCornerLedgeFindsTheCeilingSecret) {
-    constexpr double kPiece = 115180;
-    constexpr int kFoundEvent = 3;
     Start();
     if (HasFatalFailure()) return;
     IntoTheHub();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(Exists(a::oEvent_Arcade_CeilingSecret)) << "the hub holds no ceiling secret";
-    const Val piece(kPiece);
+    // The corner's secret: the one nearest the room's left wall.
+    const Val secret = F().Call(fn::instance_nearest, 0, V(Player(), y), Obj(a::oEvent_Arcade_CeilingSecret));
+    const auto there = [&] { return IsTrue(F().Call(fn::instance_exists, secret)); };
+    const Val piece(kCeilingPiece);
     const double floorY = V(Player(), bbox_bottom);
     IO_OnKeyDown(kLeft, 0, false);
     IO_OnKeyDown(kJump, 0, false);
@@ -1173,16 +1179,60 @@ TEST_F(ArcadePlay, AJumpFromTheCornerLedgeFindsTheCeilingSecret) {
     IO_OnKeyUp(kLeft, 0);
     ASSERT_TRUE(IsTrue(F().Of(Player())[onGround]) && V(Player(), bbox_bottom) < floorY - 32)
         << "the jump did not land on the ledge" << Where();
-    ASSERT_TRUE(Exists(a::oEvent_Arcade_CeilingSecret)) << "found before the jump from the ledge";
+    ASSERT_TRUE(there()) << "found before the jump from the ledge";
     ASSERT_FALSE(IsTrue(F().global[g::array_Events][kFoundEvent]));
     IO_OnKeyDown(kJump, 0, false);
-    const bool found = Until([&] { return !Exists(a::oEvent_Arcade_CeilingSecret); }, kJumpHeld);
+    const bool found = Until([&] { return !there(); }, kJumpHeld);
     IO_OnKeyUp(kJump, 0);
     ASSERT_TRUE(found) << "the jump from the ledge did not find the secret" << Where();
     EXPECT_TRUE(IsTrue(F().global[g::array_Events][kFoundEvent]));
     EXPECT_EQ(V(piece, isActive), 1);
     EXPECT_EQ(V(piece, speed_V), -4);
     EXPECT_TRUE(gametest::Sounding(a::kSoundSecretFound)) << "no found sound";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Over the hub's floor past the stool a second ceiling secret hangs a jump
+// up, and what covers the secret lies over it: a jump into it finds
+// nothing. No find is recorded, the ceiling piece stays, no found sound is
+// heard, and the secret stays.
+TEST_F(ArcadePlay, AJumpIntoACoveredCeilingSecretFindsNothing) {
+    Start();
+    if (HasFatalFailure()) return;
+    IntoTheHub();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::kCeilingCover)) << "nothing covers a ceiling secret";
+    const Val cover = First(a::kCeilingCover);
+    Val covered(-4.0);
+    for (const Val& each : All(a::oEvent_Arcade_CeilingSecret)) {
+        if (Overlaps(each, cover)) covered = each;
+    }
+    ASSERT_NE(ToReal(covered), -4) << "the cover lies over no ceiling secret";
+    const Val piece(kCeilingPiece);
+    IO_OnKeyDown(MidX(covered) > MidX(Player()) ? kRight : kLeft, 0, false);
+    const bool under = Until([&] { return std::abs(MidX(Player()) - MidX(covered)) < 6; }, kWalkFrames);
+    IO_OnKeyUp(kRight, 0);
+    IO_OnKeyUp(kLeft, 0);
+    ASSERT_TRUE(under) << "the walk never came under the covered secret" << Where();
+    G().Frames(kSettleFrames);
+    bool touched = false;
+    IO_OnKeyDown(kJump, 0, false);
+    for (int n = 0; n < kJumpHeld * 2; ++n) {
+        G().Frames(1);
+        if (n == kJumpHeld) IO_OnKeyUp(kJump, 0);
+        // Gone means found, which the checks below report.
+        if (!IsTrue(F().Call(fn::instance_exists, covered))) {
+            touched = true;
+            break;
+        }
+        touched = touched || Overlaps(Player(), covered);
+    }
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(touched) << "the jump never reached the covered secret" << Where();
+    EXPECT_TRUE(IsTrue(F().Call(fn::instance_exists, covered))) << "the covered secret was found";
+    EXPECT_FALSE(IsTrue(F().global[g::array_Events][kFoundEvent])) << "a find was recorded";
+    EXPECT_FALSE(IsTrue(F().Call(fn::variable_instance_exists, piece, "isActive"_s))) << "the ceiling piece was sent up";
+    EXPECT_FALSE(gametest::Sounding(a::kSoundSecretFound)) << "the found sound was heard";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -956,5 +956,44 @@ TEST_F(MenuPlay, TheCloudCoinMarkerStandsAtTheCardOfAFileWhoseEventFiveHappenedA
     }
 }
 
+// The first card taken on a slot that holds no valid save, empty or
+// damaged: from the frame the card takes the players the cloud-coin marker
+// climbs 2 pixels a frame, and nothing else moves it there.
+TEST_F(MenuPlay, TheCloudCoinMarkerClimbsWhileTheTakenCardHoldsNoValidSave) {
+    constexpr double kMarker = 100078, kPlacedY = 40, kClimb = 2;
+    constexpr int kClimbFrames = 10;
+    struct Case {
+        const char* what;
+        Files files;
+        double status;
+    };
+    const Case cases[] = {
+        {"an empty slot", {}, 0},
+        {"a damaged slot", {{"Save1.save", "{not a record"}}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(c.files);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(OntoTheFileStrip(), "") << Where();
+        ASSERT_EQ(ToReal(F().global[g::preload_SaveFile][0]), c.status) << "the slot reads otherwise";
+        EXPECT_EQ(V(Val(kMarker), y), kPlacedY) << "the marker moved before a card was taken";
+        IO_OnKeyDown(kRight, 0, false);
+        const bool taken = Until([&] { return IsTrue(F().global[g::player_Warping]); }, kMenuFrames * 4);
+        IO_OnKeyUp(kRight, 0);
+        ASSERT_TRUE(taken) << "the walk never reached the first card" << Where();
+        ASSERT_EQ(ToReal(F().global[g::saveFile]), 0) << "the card taken was not file 0's";
+        const Val card = CardOf(0);
+        ASSERT_NE(ToReal(card), -4) << "the title shows no card of file 0";
+        ASSERT_FALSE(IsTrue(F().Of(card)[g_SaveFileOK])) << "file 0's card reads a valid save";
+        const double from = V(Val(kMarker), y);
+        EXPECT_LT(from, kPlacedY) << "the marker did not climb as the card was taken";
+        G().Frames(kClimbFrames);
+        ASSERT_EQ(G().Room(), a::sTitle) << "the title was left too soon to follow the marker";
+        EXPECT_EQ(V(Val(kMarker), y), from - kClimb * kClimbFrames) << "the marker does not climb 2 pixels a frame";
+        EXPECT_EQ(G().Errors(m_errors), "");
+    }
+}
+
 }  // namespace
 
