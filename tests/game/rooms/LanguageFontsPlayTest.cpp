@@ -2,11 +2,15 @@
 // frame read back: on FRANÇAIS the row's name draws its Ç (the cedilla under
 // the letter, where no other letter of the name reaches), and on the
 // Japanese row the name's three characters each take their room and draw a
-// glyph there.
+// glyph there; the languages that write with a dash, an ellipsis, a
+// ghe with upturn, an N with tilde or a tatweel show it on the options page,
+// in a glyph of the row's font.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
@@ -24,6 +28,20 @@ constexpr int kEnter = 13, kRight = 39, kDown = 40;
 constexpr int kOptionsRow = 131, kLanguageRow = 220;
 constexpr double kFrench = 2, kJapanese = 10;
 constexpr int kMenuFrames = 60, kTitleFrames = 600;
+
+// A UTF-8 text's code points.
+std::vector<uint32_t> CodePointsOf(const std::string& text) {
+    std::vector<uint32_t> codes;
+    for (size_t i = 0; i < text.size();) {
+        const auto b = uint8_t(text[i]);
+        const int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
+        uint32_t c = extra == 0 ? b : b & (0x3Fu >> extra);
+        for (int k = 1; k <= extra && i + size_t(k) < text.size(); ++k) c = (c << 6) | (uint8_t(text[i + size_t(k)]) & 0x3Fu);
+        codes.push_back(c);
+        i += size_t(extra) + 1;
+    }
+    return codes;
+}
 
 // Where a queued text lies on the GUI's text surface, and how it is drawn.
 struct QueuedText {
@@ -91,6 +109,26 @@ protected:
             }
         }
     }
+    // Every text queued this frame on the menu's queues or the stage
+    // manager's, with the font it is drawn in.
+    std::vector<std::pair<std::string, int>> AllQueued() {
+        std::vector<std::pair<std::string, int>> texts;
+        for (int32_t holder : {a::oStage, a::oMenu}) {
+            if (!Exists(holder) || !IsTrue(F().Call(fn::variable_instance_exists, First(holder), "list_Text"_s))) continue;
+            Val lists = F().Of(First(holder))[list_Text];
+            for (int q = 0; q < 4; ++q) {
+                Val list = lists[q];
+                const int size = int(ToReal(F().Call(fn::ds_list_size, list)));
+                for (int k = 0; k + 9 < size; k += 10) {
+                    const Val text = F().Call(fn::ds_list_find_value, list, k + 2);
+                    if (!IsString(text)) continue;
+                    const Val row = F().Call(fn::ds_list_find_value, list, k + 3);
+                    texts.emplace_back(Value_GetText(text.get()), int(ToReal(F().global[g::fontParameters][row][0])));
+                }
+            }
+        }
+        return texts;
+    }
     // How many pixels of the surface box (x1, y1)-(x2, y2) (right and
     // bottom edges excluded) show the colour (0xBBGGRR, as the game gives
     // it; the frame reads bytes R, G, B from the low end).
@@ -149,6 +187,45 @@ TEST_F(LanguageFontsPlay, FrenchDrawsItsCedilla) {
     EXPECT_EQ(Count(shown, french.colour, rX, below, rX + cedillaW, bottom), 0) << "the R reaches below the row";
     EXPECT_GT(Count(shown, french.colour, cedillaX, top, cedillaX + cedillaW, below), 0) << "the Ç draws no letter";
 
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Each language chosen on the language row, then the options row whose
+// words hold a character of the language's own beyond its letters: the page
+// shows that character, in a glyph of the font the text is drawn in.
+TEST_F(LanguageFontsPlay, TheOptionsPageShowsEachLanguagesOwnMarksInTheirGlyphs) {
+    struct Case {
+        double language;
+        int row;         // the options row selected, so its description shows
+        char32_t mark;
+    };
+    const Case cases[] = {
+        {12, 190, U'\u2026'},  // TÜRKÇE: the ellipsis
+        {13, 180, U'\u2013'},  // РУССКИЙ: the en dash
+        {13, 190, U'\u2026'},  // and the ellipsis
+        {14, 132, U'\u0490'},  // УКРАЇНСЬКА: the ghe with upturn
+        {15, 190, U'\u00D1'},  // EUSKARA: the N with tilde
+        {17, 190, U'\u0640'},  // Arabic: the tatweel
+    };
+    ToTheLanguageRow();
+    if (HasFatalFailure()) return;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("language " + std::to_string(int(c.language)) + ", row " + std::to_string(c.row));
+        ASSERT_TRUE(StepTo(kLanguageRow)) << Where();
+        StepRightTo(c.language);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(StepTo(c.row)) << "no row " << c.row << Where();
+        G().Frames(2);
+        bool shown = false;
+        for (const auto& [words, font] : AllQueued()) {
+            const std::vector<uint32_t> codes = CodePointsOf(words);
+            if (std::find(codes.begin(), codes.end(), uint32_t(c.mark)) == codes.end()) continue;
+            shown = true;
+            ASSERT_NE(Font_Get(font), nullptr) << words;
+            EXPECT_NE(Font_Get(font)->FindGlyph(c.mark, false), nullptr) << "no glyph for it in the font of " << words;
+        }
+        EXPECT_TRUE(shown) << "the page shows no U+" << std::hex << uint32_t(c.mark) << Where();
+    }
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -83,11 +83,12 @@ TEST_F(TranslationPlaces, ScoreRowsHiddenNamesAndTheCoinSlotKeepTheirMarkers) {
             EXPECT_EQ(figure, marker) << language;
         }
         // The coins still to pay are drawn right after the coin slot's
-        // prompt, whose one trailing blank is the gap before them.
+        // prompt, whose one trailing blank is the gap before them; Arabic
+        // draws them first and its prompt ends with its last word.
         const std::string prompt = Description(At(language, 408));
         ASSERT_FALSE(prompt.empty()) << language;
         const bool gap = prompt.back() == ' ' && (prompt.size() < 2 || prompt[prompt.size() - 2] != ' ');
-        EXPECT_TRUE(gap) << language << ": \"" << prompt << "\"";
+        EXPECT_EQ(gap, language != kArabic) << language << ": \"" << prompt << "\"";
     }
     EXPECT_EQ(Errors(), 0) << LastError();
 }
