@@ -991,6 +991,21 @@ protected:
     }
     // Starts a game (ending the one before) on a new save area holding the
     // files (name, bytes), after a copy of the folder copyOf's content.
+    // A new game started with an Xbox pad plugged in (into pad) and seen by
+    // the game, played into stage; there a press of A makes the pad the
+    // player's.
+    void IntoStageWithAnXboxPad(Pad& pad, int32_t stage) {
+        constexpr int kPadFrames = 100, kRestFrames = 240;
+        pad = PlugPad(XboxPad());
+        ASSERT_TRUE(pad) << "SDL took no virtual pad";
+        Start();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(PadsSeen(1, kPadFrames)) << "the game never saw the pad" << PlayAt(m_errors);
+        ASSERT_TRUE(IntoStage(stage, kRestFrames)) << "the player never stood in the stage" << PlayAt(m_errors);
+        PadPress(pad, kPadA);
+        ASSERT_TRUE(Until([&] { return ToReal(F().global[g::controls_Gamepad][0]) == 0; }, kPadFrames))
+            << "the pad never became the player's" << PlayAt(m_errors);
+    }
     // A new game's first stage, entered from the title and walked right on
     // the keyboard until its turtle joins the party; then back left, the
     // turtle following, to where the stage's goal and exits lie out of
