@@ -4,7 +4,8 @@
 // Japanese row the name's three characters each take their room and draw a
 // glyph there; the languages that write with a dash, an ellipsis, a
 // ghe with upturn, an N with tilde or a tatweel show it on the options page,
-// in a glyph of the row's font.
+// in a glyph of the row's font; and in Arabic the moth hut panel's coin-slot
+// prompt, shaped right to left, stands at the panel's edge.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,7 +27,7 @@ using kwl::Val;
 
 constexpr int kEnter = 13, kRight = 39, kDown = 40;
 constexpr int kOptionsRow = 131, kLanguageRow = 220;
-constexpr double kFrench = 2, kJapanese = 10;
+constexpr double kFrench = 2, kJapanese = 10, kArabic = 17;
 constexpr int kMenuFrames = 60, kTitleFrames = 600;
 
 // A UTF-8 text's code points.
@@ -66,8 +67,8 @@ protected:
         return SelectedRow() == key;
     }
     // The title's options opened by the keyboard, the language row selected.
-    void ToTheLanguageRow() {
-        Start();
+    void ToTheLanguageRow(const Files& files = {}) {
+        Start(files);
         if (HasFatalFailure()) return;
         ASSERT_TRUE(TitlePromptRisen(kTitleFrames)) << Where();
         Press(kEnter);
@@ -88,7 +89,7 @@ protected:
     // the stage manager's: its surface point, its font and its colour.
     QueuedText Find(const std::string& words) {
         QueuedText found;
-        for (int32_t holder : {a::oStage, a::oMenu}) {
+        for (int32_t holder : {a::oStage, a::oMenu, a::oGUI_Overworld}) {
             if (!Exists(holder) || !IsTrue(F().Call(fn::variable_instance_exists, First(holder), "list_Text"_s))) continue;
             FindIn(F().Of(First(holder))[list_Text], words, found);
         }
@@ -113,7 +114,7 @@ protected:
     // manager's, with the font it is drawn in.
     std::vector<std::pair<std::string, int>> AllQueued() {
         std::vector<std::pair<std::string, int>> texts;
-        for (int32_t holder : {a::oStage, a::oMenu}) {
+        for (int32_t holder : {a::oStage, a::oMenu, a::oGUI_Overworld}) {
             if (!Exists(holder) || !IsTrue(F().Call(fn::variable_instance_exists, First(holder), "list_Text"_s))) continue;
             Val lists = F().Of(First(holder))[list_Text];
             for (int q = 0; q < 4; ++q) {
@@ -226,6 +227,49 @@ TEST_F(LanguageFontsPlay, TheOptionsPageShowsEachLanguagesOwnMarksInTheirGlyphs)
         }
         EXPECT_TRUE(shown) << "the page shows no U+" << std::hex << uint32_t(c.mark) << Where();
     }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Arabic chosen on the language row and the game started again, then the
+// first moth hut's room on a file whose hut still wants a coin, and a walk
+// onto the hut's zone: the panel shows the coin slot's prompt, and the
+// prompt as shaped for its right-to-left drawing begins with its words at
+// the panel's edge (a blank after the words would come before them).
+TEST_F(LanguageFontsPlay, InArabicTheCoinSlotsPromptStandsAtThePanelsEdge) {
+    constexpr int kEscape = 27, kCoinSlot = 408;
+    const std::string progress = ProgressSave({61}, "0|-1", 1, 1);
+    ASSERT_FALSE(progress.empty()) << "no save to start on";
+    ToTheLanguageRow({{"Save1.save", WithEntries(progress, "arcade_Huts", {{0, "4"}})}});
+    if (HasFatalFailure()) return;
+    StepRightTo(kArabic);
+    if (HasFatalFailure()) return;
+    for (int n = 0; n < 6 && Exists(a::oMenu); ++n) {
+        Press(kEscape);
+        Until([&] { return !Exists(a::oMenu); }, kMenuFrames);
+    }
+    // The next start, on the save area as this one left it, speaks Arabic.
+    ASSERT_EQ(RestartOnItsSaves(), "") << Where();
+    ASSERT_EQ(ToReal(F().global[g::option_Language]), kArabic) << "the language was not kept";
+    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
+    ASSERT_TRUE(InRoom(a::w1, 300)) << "file 0 did not resume on the first map" << Where();
+    ASSERT_TRUE(G().Enter(a::m1)) << Where();
+    G().Frames(60);
+    const Val zone = F().Call(fn::instance_nearest, 176, 576, Obj(a::oStageType));
+    ASSERT_TRUE(WalkOnto(zone)) << "no walk meets the hut's zone" << Where();
+    const gametest::Drawing drawing;
+    const Val slot = F().global[g::translation][kArabic][double(kCoinSlot)];
+    ASSERT_TRUE(IsString(slot));
+    const std::string words = Value_GetText(slot.get());
+    const std::string prompt = words.substr(words.find(" || ") + 4);
+    ASSERT_TRUE(Until([&] { return Find(prompt).font >= 0; }, 60))
+        << "the panel shows no coin slot prompt \"" << prompt << "\"" << Where();
+    Val key;
+    Value_AssignString(key.get(), prompt.c_str());
+    const Val drawn = F().Call(fn::ds_map_find_value, F().global[g::arabic_dict], key);
+    ASSERT_TRUE(IsString(drawn)) << "the prompt was not shaped";
+    const std::string shaped = Value_GetText(drawn.get());
+    ASSERT_FALSE(shaped.empty());
+    EXPECT_NE(shaped.front(), ' ') << "the shaped prompt \"" << shaped << "\" begins with a blank";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -52,8 +52,8 @@ const std::set<Cell> kEmptyTitle = {{7, 427}, {12, 427}, {13, 427}, {15, 427}, {
 const std::set<Cell> kLeadingBlank = {{12, 60}, {17, 16}, {17, 17}};
 bool TrailingBlankAllowed(int language, int key) {
     if (key == 271) return language != 15;
-    // Arabic draws the coins still to pay before the prompt, so its prompt
-    // needs no gap after it.
+    // Arabic's coin-slot prompt, shaped right to left, would show a blank
+    // after its words before them.
     if (key == 408) return language != 17;
     static const std::set<Cell> others = {{13, 237}, {13, 394}, {15, 371}, {17, 32}, {17, 508}};
     return others.count({language, key}) != 0;
