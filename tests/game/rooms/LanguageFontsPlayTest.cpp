@@ -25,10 +25,10 @@ namespace a = game::assets;
 using drawtest::Shown;
 using kwl::Val;
 
-constexpr int kEnter = 13, kRight = 39, kDown = 40;
-constexpr int kOptionsRow = 131, kLanguageRow = 220;
+constexpr int kDown = 40;
+constexpr int kLanguageRow = 220;
 constexpr double kFrench = 2, kJapanese = 10, kArabic = 17;
-constexpr int kMenuFrames = 60, kTitleFrames = 600;
+constexpr int kMenuFrames = 60;
 
 // A UTF-8 text's code points.
 std::vector<uint32_t> CodePointsOf(const std::string& text) {
@@ -70,21 +70,9 @@ protected:
     void ToTheLanguageRow(const Files& files = {}) {
         Start(files);
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(TitlePromptRisen(kTitleFrames)) << Where();
-        Press(kEnter);
-        ASSERT_TRUE(Settle()) << "the title menu did not open" << Where();
-        ASSERT_TRUE(StepTo(kOptionsRow)) << Where();
-        Press(kEnter);
-        ASSERT_TRUE(Settle()) << Where();
-        ASSERT_TRUE(StepTo(kLanguageRow)) << "no language row" << Where();
+        ASSERT_EQ(OntoTheLanguageRow(), "") << Where();
     }
-    void StepRightTo(double language) {
-        for (int n = 0; n < 18 && ToReal(F().global[g::option_Language]) < language; ++n) {
-            Press(kRight);
-            Settle();
-        }
-        ASSERT_EQ(ToReal(F().global[g::option_Language]), language) << Where();
-    }
+    void StepRightTo(double language) { ASSERT_TRUE(RightToLanguage(language)) << Where(); }
     // The text queued this frame with these words, on the menu's queues or
     // the stage manager's: its surface point, its font and its colour.
     QueuedText Find(const std::string& words) {

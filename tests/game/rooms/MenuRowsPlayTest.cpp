@@ -382,22 +382,11 @@ TEST_F(MenuRowsPlay, ABossStageRestartedBeforeItsFightCarriesItsPlayingMusicOn) 
 // letters would turn back into reading order, drawn backwards, and the
 // outline's copies, shaped a third time, the other way round.
 TEST_F(MenuRowsPlay, InArabicTheBonusCardsTitleIsShapedOnceAndItsGlyphsDrawnAsShaped) {
-    constexpr int kLanguageRow = 220, kTitleFrames = 600;
     constexpr double kArabic = 17;
     Start();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(TitlePromptRisen(kTitleFrames)) << Where();
-    Press(kEnter);
-    ASSERT_TRUE(Settle()) << "the title menu did not open" << Where();
-    ASSERT_TRUE(StepTo(kOptionsRow)) << Where();
-    Press(kEnter);
-    ASSERT_TRUE(Settle()) << Where();
-    ASSERT_TRUE(StepTo(kLanguageRow)) << "no language row" << Where();
-    for (int n = 0; n < 18 && ToReal(F().global[g::option_Language]) < kArabic; ++n) {
-        Press(kRight);
-        Settle();
-    }
-    ASSERT_EQ(ToReal(F().global[g::option_Language]), kArabic) << Where();
+    ASSERT_EQ(OntoTheLanguageRow(), "") << Where();
+    ASSERT_TRUE(RightToLanguage(kArabic)) << "Arabic is not offered" << Where();
     for (int n = 0; n < 6 && Exists(a::oMenu); ++n) {
         Press(kEscape);
         Until([&] { return !Exists(a::oMenu) || MenuTakesInput(); }, kMenuFrames);
