@@ -335,6 +335,9 @@ KWL_ROUTINE(kwl_Script_clear_Surface_Text, 1) {
 // speed = 0, amplitude = 0, width = 1, cell = 1, length = 1, shift = 0): the
 // text's glyphs one cell apart, the first one cell right of x + shift; in
 // mode 1 each rides a sine wave that moves speed / 24 radians a frame.
+// An Arabic text comes already shaped by draw_Text, its only caller, and is
+// drawn as it comes: shaping it again would reverse its letters back into
+// reading order, so that the glyphs read backwards.
 KWL_ROUTINE(kwl_Script_draw_Text_Characters, 12) {
     Val tx = arg(0);
     Val ty = arg(1);
@@ -345,9 +348,6 @@ KWL_ROUTINE(kwl_Script_draw_Text_Characters, 12) {
     Val cell = arg(9, 1);
     Val length = arg(10, 1);
     Val shift = arg(11, 0);
-    if (Eq(global[g::option_Language], kArabic) && Eq(global[g::fontSpaces], 0)) {
-        text = Call(adjust_arabic_text_all, text);
-    }
     // A speed of 0 stands the wave still (frameCount / (24 / 0) is 0).
     Val phase = 0;
     if (Ne(speed, 0)) phase = global[g::frameCount] * speed * (1.0 / 24);
@@ -363,11 +363,11 @@ KWL_ROUTINE(kwl_Script_draw_Text_Characters, 12) {
 
 // function draw_Text_Outline(x, y, text, halign, outline, ...): the glyphs
 // eight times, at distance -outline around the text, in the caller's colour.
+// As draw_Text_Characters, it draws the text as draw_Text shaped it, so that
+// the outline's copies are the very glyphs they stand behind (shaped here
+// and again for each copy, they came out in the other order).
 KWL_ROUTINE(kwl_Script_draw_Text_Outline, 12) {
     Val text = arg(2);
-    if (Eq(global[g::option_Language], kArabic) && Eq(global[g::fontSpaces], 0)) {
-        text = Call(adjust_arabic_text_all, text);
-    }
     for (int i = -1; i <= 1; ++i) {
         for (int j = -1; j <= 1; ++j) {
             if (i == 0 && j == 0) continue;

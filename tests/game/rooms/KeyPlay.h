@@ -589,6 +589,46 @@ protected:
         Press(kReturnKey);
         return Until([&] { return MenuTakesInput(); }, kMenuOpenFrames);
     }
+    // The menu is open and takes the next press: its first frames counted
+    // in and no input lockout left.
+    bool MenuTakesAPress() {
+        if (!Exists(game::assets::oMenu)) return false;
+        const kwl::Val menu = First(game::assets::oMenu);
+        return V(menu, menuActive) > 2 && V(menu, menuInputLockout) == 0;
+    }
+    // From the title once its prompt has risen, by the keys: Return opens
+    // the menu, Return on its options row the options, and Down goes to the
+    // language row. Empty when that row is selected, else the step that did
+    // not come.
+    std::string OntoTheLanguageRow() {
+        constexpr int kDownKey = 40, kReturnKey = 13, kOptionsRow = 131, kLanguageRow = 220, kTitleFrames = 600;
+        const auto settle = [&] { return Until([&] { return MenuTakesAPress(); }, kMenuOpenFrames); };
+        const auto downTo = [&](int key) {
+            for (int n = 0; n < 24 && SelectedRow() != key; ++n) {
+                Press(kDownKey);
+                settle();
+            }
+            return SelectedRow() == key;
+        };
+        if (!TitlePromptRisen(kTitleFrames)) return "the title's prompt never came";
+        Press(kReturnKey);
+        if (!settle()) return "the title menu did not open";
+        if (!downTo(kOptionsRow)) return "the title menu shows no options row";
+        Press(kReturnKey);
+        if (!settle()) return "the options did not open";
+        if (!downTo(kLanguageRow)) return "the options show no language row";
+        return "";
+    }
+    // On the language row, Right until the language is the one of index
+    // language; whether it came to it.
+    bool RightToLanguage(double language) {
+        constexpr int kRightKey = 39;
+        for (int n = 0; n < 18 && ToReal(F().global[g::option_Language]) < language; ++n) {
+            Press(kRightKey);
+            Until([&] { return MenuTakesAPress(); }, kMenuOpenFrames);
+        }
+        return ToReal(F().global[g::option_Language]) == language;
+    }
     // Stage 29's first bonus room: the hook swaying along a horizontal path
     // past its three others, and the first player caught by it: a walk to
     // under its path, and a jump up into it as it passes over. The hook, or
@@ -991,6 +1031,21 @@ protected:
     }
     // Starts a game (ending the one before) on a new save area holding the
     // files (name, bytes), after a copy of the folder copyOf's content.
+    // A new game started with an Xbox pad plugged in (into pad) and seen by
+    // the game, played into stage; there a press of A makes the pad the
+    // player's.
+    void IntoStageWithAnXboxPad(Pad& pad, int32_t stage) {
+        constexpr int kPadFrames = 100, kRestFrames = 240;
+        pad = PlugPad(XboxPad());
+        ASSERT_TRUE(pad) << "SDL took no virtual pad";
+        Start();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(PadsSeen(1, kPadFrames)) << "the game never saw the pad" << PlayAt(m_errors);
+        ASSERT_TRUE(IntoStage(stage, kRestFrames)) << "the player never stood in the stage" << PlayAt(m_errors);
+        PadPress(pad, kPadA);
+        ASSERT_TRUE(Until([&] { return ToReal(F().global[g::controls_Gamepad][0]) == 0; }, kPadFrames))
+            << "the pad never became the player's" << PlayAt(m_errors);
+    }
     // A new game's first stage, entered from the title and walked right on
     // the keyboard until its turtle joins the party; then back left, the
     // turtle following, to where the stage's goal and exits lie out of

@@ -66,7 +66,6 @@ constexpr double kLanguages = 18;
 constexpr double kArabic = 17;
 constexpr int kMenuFrames = 60;
 constexpr int kRestFrames = 240;
-constexpr int kPadFrames = 100;
 constexpr int kTitleFrames = 600;
 constexpr int32_t kStage = a::s5;
 
@@ -414,16 +413,8 @@ TEST_F(MenuPlay, EveryOptionsRowChangedByKeysIsShownAndKeptForTheNextStart) {
 // The same by a pad: the d-pad moves and steps, A confirms, B backs out,
 // start pauses.
 TEST_F(MenuPlay, EveryOptionsRowChangedByAPadIsShownAndKeptForTheNextStart) {
-    m_pad = PlugPad(XboxPad());
-    ASSERT_TRUE(m_pad) << "SDL took no virtual pad";
-    Start();
+    IntoStageWithAnXboxPad(m_pad, kStage);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(PadsSeen(1, kPadFrames)) << "the game never saw the pad" << Where();
-    IntoTheStage();
-    if (HasFatalFailure()) return;
-    PadPress(m_pad, kPadA);
-    ASSERT_TRUE(Until([&] { return ToReal(F().global[g::controls_Gamepad][0]) == 0; }, kPadFrames))
-        << "the pad never became the player's" << Where();
     ASSERT_TRUE(Until([&] { return TakesInput(); }, kRestFrames)) << Where();
     const Hands pad = PadHands();
     const auto open = [&] { PadPress(m_pad, kPadStart); };

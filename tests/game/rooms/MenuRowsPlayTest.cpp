@@ -5,7 +5,8 @@
 // its pause menu; the minigame restarted. Save slots damaged or grown past
 // any the game writes, taken up by the file card; the scoreboard's cells of
 // a minigame found and of one that awarded its bonus; the first stage left
-// to the map by the area's exit; a boss stage restarted before its fight.
+// to the map by the area's exit; a boss stage restarted before its fight;
+// the bonus room's card title in Arabic, shaped once for its glyph passes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -372,6 +373,49 @@ TEST_F(MenuRowsPlay, ABossStageRestartedBeforeItsFightCarriesItsPlayingMusicOn) 
         EXPECT_TRUE(RoomEnteredAgain(stage, kWarpFrames)) << "the stage did not start again" << Where();
         EXPECT_EQ(G().Errors(m_errors), "");
     }
+}
+
+// Arabic chosen on the title's options, then s2's first bonus warp: the
+// bonus room's card draws its title glyph by glyph, over an outline. The
+// title is shaped once for the draw (the shaping keeps what it made of it),
+// and the glyph passes draw that shaped form as it is: shaped again, its
+// letters would turn back into reading order, drawn backwards, and the
+// outline's copies, shaped a third time, the other way round.
+TEST_F(MenuRowsPlay, InArabicTheBonusCardsTitleIsShapedOnceAndItsGlyphsDrawnAsShaped) {
+    constexpr double kArabic = 17;
+    Start();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(OntoTheLanguageRow(), "") << Where();
+    ASSERT_TRUE(RightToLanguage(kArabic)) << "Arabic is not offered" << Where();
+    for (int n = 0; n < 6 && Exists(a::oMenu); ++n) {
+        Press(kEscape);
+        Until([&] { return !Exists(a::oMenu) || MenuTakesInput(); }, kMenuFrames);
+    }
+    ASSERT_TRUE(IntoStage(a::s2, kRestFrames)) << "the player never stood in s2" << Where();
+    ASSERT_TRUE(Until([&] { return !Exists(a::oGUI_ScreenTransition); }, kWarpFrames)) << "the transition never ended";
+    const gametest::Drawing drawing;
+    ASSERT_TRUE(IntoTheFirstBonusWarp(a::s2)) << "the walk and jump took the player into no bonus room" << Where();
+    std::string title;
+    if (Exists(a::oGUI_ScreenTransition)) {
+        const Val t = F().Of(First(a::oGUI_ScreenTransition))[tText];
+        if (IsString(t)) title = Value_GetText(t.get());
+    }
+    ASSERT_FALSE(title.empty()) << "the bonus room shows no card title" << Where();
+    G().Frames(2);
+    ASSERT_TRUE(F().Has(g::arabic_dict)) << "nothing was shaped";
+    const Val dict = F().global[g::arabic_dict];
+    // What the shaping keeps for a text, empty when it shaped none such.
+    const auto shaped = [&](const std::string& text) -> std::string {
+        Val key;
+        Value_AssignString(key.get(), text.c_str());
+        if (!IsTrue(F().Call(fn::ds_map_exists, dict, key))) return "";
+        const Val kept = F().Call(fn::ds_map_find_value, dict, key);
+        return IsString(kept) ? Value_GetText(kept.get()) : "";
+    };
+    const std::string once = shaped(title);
+    EXPECT_NE(once, "") << "the card's title was not shaped";
+    EXPECT_EQ(shaped(once), "") << "the glyph passes shaped the shaped title again";
+    EXPECT_EQ(G().Errors(m_errors), "");
 }
 
 }  // namespace

@@ -304,16 +304,8 @@ protected:
     // the player's, start pauses, and the pad's d-pad and A take the menu
     // into the options' controls page.
     void OnThePadsControlsPage() {
-    m_pad = PlugPad(XboxPad());
-    ASSERT_TRUE(m_pad) << "SDL took no virtual pad";
-    Start();
+    IntoStageWithAnXboxPad(m_pad, kStage);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(PadsSeen(1, kPadFrames)) << "the game never saw the pad" << Where();
-    IntoTheStage();
-    if (HasFatalFailure()) return;
-    PadPress(m_pad, kPadA);
-    ASSERT_TRUE(Until([&] { return ToReal(F().global[g::controls_Gamepad][0]) == 0; }, kPadFrames))
-        << "the pad never became the player's" << Where();
     PadPress(m_pad, kPadStart);
     ASSERT_TRUE(Until([&] { return MenuTakesInput(); }, kMenuFrames)) << "start did not pause" << Where();
     ASSERT_TRUE(ChooseOnThePad(kOptionsRow)) << Where();

@@ -83,11 +83,13 @@ TEST_F(TranslationPlaces, ScoreRowsHiddenNamesAndTheCoinSlotKeepTheirMarkers) {
             EXPECT_EQ(figure, marker) << language;
         }
         // The coins still to pay are drawn right after the coin slot's
-        // prompt, whose one trailing blank is the gap before them.
+        // prompt, whose one trailing blank is the gap before them; Arabic's
+        // prompt ends with its words, as a blank after them would come
+        // before them once the prompt is shaped right to left.
         const std::string prompt = Description(At(language, 408));
         ASSERT_FALSE(prompt.empty()) << language;
         const bool gap = prompt.back() == ' ' && (prompt.size() < 2 || prompt[prompt.size() - 2] != ' ');
-        EXPECT_TRUE(gap) << language << ": \"" << prompt << "\"";
+        EXPECT_EQ(gap, language != kArabic) << language << ": \"" << prompt << "\"";
     }
     EXPECT_EQ(Errors(), 0) << LastError();
 }

@@ -52,7 +52,9 @@ const std::set<Cell> kEmptyTitle = {{7, 427}, {12, 427}, {13, 427}, {15, 427}, {
 const std::set<Cell> kLeadingBlank = {{12, 60}, {17, 16}, {17, 17}};
 bool TrailingBlankAllowed(int language, int key) {
     if (key == 271) return language != 15;
-    if (key == 408) return true;
+    // Arabic's coin-slot prompt, shaped right to left, would show a blank
+    // after its words before them.
+    if (key == 408) return language != 17;
     static const std::set<Cell> others = {{13, 237}, {13, 394}, {15, 371}, {17, 32}, {17, 508}};
     return others.count({language, key}) != 0;
 }
@@ -412,6 +414,57 @@ TEST_F(TranslationTable, TheVariantsDifferInTheirOwnWordsAndEachLanguageKeepsOne
         }
     }
     EXPECT_GT(tuForms, 10);
+}
+
+// The characters outside ASCII that each language of the table's second half
+// writes its own texts in: a few named ones, and for the Cyrillic and Arabic
+// languages a count of the letters of their block (among them the named
+// ones), and how many own texts use any (where the other rules leave the
+// count open: not where the platform names and the figure's Latin initials
+// stay in English letters). No language writes any other.
+TEST_F(TranslationTable, TheSecondHalfsLanguagesWriteInTheirOwnCharactersOnly) {
+    struct Repertoire {
+        int language;
+        const char* named;   // each used, and outside the block the only ones
+        uint32_t blockFirst, blockLast;
+        size_t inBlock;      // distinct characters of the block used
+        int texts;           // own texts with a character outside ASCII; -1: not fixed
+    };
+    const Repertoire repertoires[] = {
+        {5, "¡¿ÁÉÍÑÓÚÜ", 0, 0, 0, 145},
+        {6, "¡¿ÁÉÍÑÓÚÜ", 0, 0, 0, 145},
+        {12, "ÇÖÜĞİŞ…", 0, 0, 0, 288},
+        {13, "–…", 0x400, 0x4FF, 32, -1},
+        {14, "ЄІЇҐ", 0x400, 0x4FF, 34, -1},
+        {15, "Ñ‘’", 0, 0, 0, 4},
+        {7, "ÀÁÃÇÉÊÍÓÔÕÚ", 0, 0, 0, 154},
+        {16, "ÀÁÃÇÉÊÍÓÔÕÚ", 0, 0, 0, 155},
+        {17, "،؟ـ–", 0x600, 0x6FF, 50, -1},
+    };
+    const auto cells = Cells();
+    for (const Repertoire& r : repertoires) {
+        SCOPED_TRACE("language " + std::to_string(r.language));
+        const std::vector<uint32_t> namedList = CodePoints(r.named);
+        const std::set<uint32_t> named(namedList.begin(), namedList.end());
+        std::set<uint32_t> used, block;
+        int texts = 0;
+        for (int key = 0; key < kRowLength; ++key) {
+            const char* text = cells[size_t(r.language)][size_t(key)];
+            if (text == nullptr || IsCopyKey(r.language, key)) continue;
+            const std::vector<uint32_t> codes = CodePoints(text);
+            if (std::any_of(codes.begin(), codes.end(), [](uint32_t c) { return c >= 0x80; })) ++texts;
+            for (uint32_t c : codes) {
+                if (c < 0x80) continue;
+                used.insert(c);
+                const bool inBlock = c >= r.blockFirst && c <= r.blockLast && r.inBlock > 0;
+                if (inBlock) block.insert(c);
+                EXPECT_TRUE(inBlock || named.count(c) != 0) << "U+" << std::hex << c << " in key " << std::dec << key << ": " << text;
+            }
+        }
+        for (uint32_t c : named) EXPECT_EQ(used.count(c), 1u) << "U+" << std::hex << c << " is never used";
+        EXPECT_EQ(block.size(), r.inBlock);
+        if (r.texts >= 0) EXPECT_EQ(texts, r.texts);
+    }
 }
 
 TEST_F(TranslationTable, EveryTextKeepsTheFormRules) {
