@@ -2,7 +2,9 @@
 // walker of stage 14's first bonus room, beaten by the taptap a player
 // knocks into it, leaves its body where it fell with its death puff beside
 // it; the side corker of stage 44's bonus room, jumped on, is thrown up and
-// to the side from a little above where it stood.
+// to the side from a little above where it stood; a minchi beaten in a
+// puddle leaves a body in the water, which its throw lifts out of the
+// puddle and drops back in.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -130,5 +132,47 @@ TEST_F(DeathActors, TheCorkersBodyIsThrownUpFromAboveWhereItStood) {
     const double startY = V(body, y);
     G().Frames(1);
     EXPECT_LT(V(body, y), startY) << "the body did not fly up";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// In stage 14's second bonus room a minchi walks through a puddle on the
+// floor, a few pixels deep, towards the players. Beaten there by a hop onto
+// it, it leaves its body in the water: the body takes the water's state
+// before its launch. The launch throws it up out of the puddle, which ends
+// the water's state, and it falls back in with a splash, in the water's
+// state again.
+TEST_F(DeathActors, ABodyBeatenInAPuddleIsThrownOutOfItAndFallsBackIn) {
+    constexpr double kInWater = 34;
+    EnterAfresh(a::s14b2);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(All(a::oMinchi).size(), 1u) << "the bonus room holds no minchi";
+    ASSERT_TRUE(Exists(a::oWater)) << "the bonus room holds no puddle";
+    const Val minchi = All(a::oMinchi)[0], puddle = First(a::oWater);
+    const double surface = V(puddle, bbox_top);
+    ASSERT_TRUE(Until([&] { return V(minchi, bbox_left) < V(puddle, bbox_right) - 16; }, 300))
+        << "the minchi never walked into the puddle";
+    ASSERT_TRUE(HopUntilBeaten(minchi, kWalkFrames)) << "the hops never beat the minchi" << PlayAt(m_errors);
+    const Val body = BodyOf(a::oMinchi);
+    ASSERT_GE(ToReal(body), 0) << "the minchi left no body";
+    ASSERT_NE(V(body, isActive), 1) << "the body launched in the frame the minchi was beaten";
+    EXPECT_EQ(V(body, baseState), kInWater) << "the body born in the puddle is not in the water's state";
+    // Out of the puddle on the throw, and back into it.
+    bool out = false, clear = true, splashed = false;
+    const bool back = Until([&] {
+        if (!Alive(body) || V(body, isActive) != 1) return false;
+        if (V(body, baseState) != kInWater) {
+            out = true;
+            clear = clear && V(body, bbox_bottom) < surface + 1;
+        }
+        for (const Val& e : All(a::oEffect)) {
+            const double sprite = V(e, sprite_index);
+            splashed = splashed || sprite == a::kSpriteBodySplashMoving || sprite == a::kSpriteSplashSlow;
+        }
+        return out && V(body, baseState) == kInWater;
+    }, 60);
+    EXPECT_TRUE(out) << "the body never left the water's state";
+    EXPECT_TRUE(clear) << "the body left the water's state still in the puddle";
+    EXPECT_TRUE(back) << "the body never fell back into the puddle";
+    EXPECT_TRUE(splashed) << "the fall back in splashed no splash";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
