@@ -78,6 +78,7 @@ struct EnemyBatcherEndStep : kwl::Frame {
     void CannonRider();
     void Swoopers();
     void Walkers();
+    void TurnAboutOnANegativeSpeed(const Val& facingBefore);
     void WalkerRule(Val& collide);
     void Specials();
     void Slider();

@@ -158,6 +158,21 @@ void EnemyBatcherEndStep::Swoopers() {
     }
 }
 
+// A walker whose walking speed is negative (an alter marker turned it round,
+// or sent it the other way) walks against its facing, so every turn it starts
+// reaches its half still facing the old way: the first half's reversed speed
+// points that way, and the turn's flip there changes nothing. Left so, it
+// turns in place for good, a few frames one way and a few the other. When a
+// turn reaches its half with the facing unchanged and the speed negative, the
+// walker takes the speed's size and faces the other way, so it walks on the
+// way the turn began to carry it.
+void EnemyBatcherEndStep::TurnAboutOnANegativeSpeed(const Val& facingBefore) {
+    if (Ne(self[isTurning], self[isTurning_Window_Half]) || Ne(self[object_Direction], facingBefore)) return;
+    if (!Lt(self[move_Speed], 0) || Eq(self[move_Pattern], 5)) return;
+    self[move_Speed] = -self[move_Speed];
+    Call(set_Direction, -facingBefore, undefined);
+}
+
 void EnemyBatcherEndStep::Walkers() {
     for (auto enemy : With(Obj(a::pEnemy_3_Walking))) {
         if (!Control()) continue;
@@ -167,7 +182,9 @@ void EnemyBatcherEndStep::Walkers() {
         Gravity();
         if (Control(4)) continue;
         Do(applyDeflect);
+        Val facing = self[object_Direction];
         Do(applyTurning);
+        TurnAboutOnANegativeSpeed(facing);
         Do(applySpeedH);
         Do(lockMovement);
         Val collide = 1;

@@ -13,7 +13,9 @@
 // edge of a block in the pool before it slides off the corner. In stage
 // 24's first bonus room two manual cannons swing their aim once loaded: one
 // back and forth, which takes a jump only while its aim is on a whole
-// degree, the other once along its sweep, which fires only at an end of it.
+// degree, the other once along its sweep, which fires only at an end of it;
+// a deflector hung over that one's mouth knocks its shot aside and uses up
+// the rest of the launch.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,8 +44,8 @@ const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 constexpr int kLeft = 37, kRight = 39, kJump = 32;
 // Frames a walk to the next cannon, or one flight, may take.
 constexpr int kWalkFrames = 300;
-// The player states of a cannon ride: held, launched.
-constexpr double kHeld = 7, kLaunched = 8;
+// The player states of a cannon ride: held, launched; and a push.
+constexpr double kHeld = 7, kLaunched = 8, kPushed = 16;
 
 class Cannons : public gametest::StagePlay {
 protected:
@@ -500,5 +502,48 @@ TEST_F(Cannons, ASwimmerComingDownOntoALedgesEdgeSlidesOffIt) {
                           << Where();
         EXPECT_GT(Of(bbox_left), right - 1) << "the swimmer was not slid off the block" << Where();
     }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// A deflector hangs just above that sweeping cannon's mouth. Fired straight
+// up, the player flies into it short of the shot's range: it knocks the
+// player aside in the push state, and the push uses up what was left of the
+// launch.
+TEST_F(Cannons, AShotPlayerPushedByADeflectorHasTheRestOfItsLaunchUsedUp) {
+    EnterStage(a::s24b1);
+    const Val first = CannonNear(a::pCannon, 240), cannon = CannonNear(a::pCannon, 560);
+    ASSERT_EQ(V(cannon, x), 560) << "the bonus room has no cannon past its first";
+    const Val deflector = Only(a::oDeflector);
+    ASSERT_GE(ToReal(deflector), 0) << "the bonus room holds no deflector";
+    ASSERT_LT(std::abs(V(deflector, x) - V(cannon, x)), 16) << "the deflector does not hang over the cannon";
+    Down(kRight);
+    ASSERT_TRUE(Until([&] { return Of(x) >= V(first, x) - 40; }, kWalkFrames)) << Where();
+    Down(kJump);
+    ASSERT_TRUE(Until([&] { return Of(x) >= V(first, x) + 40 || Held() >= 0; }, kWalkFrames)) << Where();
+    Up(kJump);
+    ASSERT_LT(Held(), 0) << "the jump did not clear the first cannon" << Where();
+    const bool seated = Until([&] { return Held() == V(cannon, id); }, kWalkFrames);
+    Up(kRight);
+    ASSERT_TRUE(seated) << "the walk never came into the cannon" << Where();
+    HeldFromAim(cannon, 315);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(Of(fire_Direction_V), -1) << "the shot did not go straight up";
+    const double range = Of(fire_Distance_Max);
+    double flown = 0, base = kLaunched;
+    const bool pushed = Until([&] {
+        if (Of(baseState) == kPushed) return true;
+        base = Of(baseState);
+        flown = Of(fire_Distance);
+        return false;
+    }, kWalkFrames);
+    ASSERT_TRUE(pushed) << "the shot never met the deflector" << Where();
+    ASSERT_EQ(base, kLaunched) << "the shot had ended before the deflector" << Where();
+    ASSERT_GT(range, 0);
+    EXPECT_LT(flown, range) << "the shot had flown its range before the deflector" << Where();
+    EXPECT_EQ(Of(fire_Distance), range) << "the push left the launch unfinished" << Where();
+    EXPECT_EQ(Of(fire_Distance_Max), range);
+    EXPECT_NE(Of(speed_H), 0) << "the push did not knock the player aside" << Where();
+    EXPECT_TRUE(Until([&] { return OnGround() && Of(baseState) != kPushed; }, kWalkFrames))
+        << "the pushed player never landed" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }

@@ -3,8 +3,9 @@
 // with its head colour and petals; stage 27's second bonus room's bees, each
 // with an accessory, and its balloon mice with their balloon colours, a
 // stomp turned away by the helmet and an attack turned away by the lance;
-// and stage 15's second bonus room's walker, sent on at twice its speed by
-// the alter marker it walks into.
+// and stage 15's second bonus room's walkers, one sent on at twice its speed
+// by the alter marker it walks into, one turned about by the marker that
+// turns its speed round.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -186,7 +187,7 @@ TEST_F(MarkedEnemies, TheWalkerComingIntoTheEnemyAlterMarkerWalksOnAtItsSpeed) {
     if (HasFatalFailure()) return;
     ASSERT_TRUE(Exists(a::oAlterEnemy)) << "the room holds no alter marker";
     ASSERT_TRUE(Exists(a::kEnemyNoSplash)) << "the room holds no walker";
-    const Val marker = First(a::oAlterEnemy), walker = First(a::kEnemyNoSplash);
+    const Val marker = NearestTo(a::oAlterEnemy, 320), walker = NearestTo(a::kEnemyNoSplash, 480);
     const double speed = V(walker, move_Speed);
     ASSERT_GT(speed, 0) << "the walker does not walk";
     ASSERT_EQ(V(walker, object_Direction), -1) << "the walker does not face the players";
@@ -202,5 +203,43 @@ TEST_F(MarkedEnemies, TheWalkerComingIntoTheEnemyAlterMarkerWalksOnAtItsSpeed) {
     x0 = V(walker, x);
     G().Frames(4);
     EXPECT_NEAR(V(walker, x), x0 - 8 * speed, 0.01) << "the walker does not walk on at twice its speed";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Just past the first walker, a second one comes towards the players into a
+// marker that turns its speed round, with no marker after it, in the room's
+// first frames. It turns about there, once, and walks back the way it came
+// at its own speed, facing the way it walks. The player stands at the start.
+TEST_F(MarkedEnemies, TheWalkerWhoseSpeedTheMarkerTurnsRoundTurnsAboutAndWalksBack) {
+    EnterAfreshOnFoot(a::s15b2);
+    if (HasFatalFailure()) return;
+    // In the room's first second the walker has come into the marker.
+    for (const Val& each : All(a::oAlterEnemy)) {
+        ASSERT_NE(V(each, xstart), 488) << "the walker never set off the marker that turns its speed round";
+    }
+    const Val walker = NearestTo(a::kEnemyNoSplash, 528);
+    ASSERT_EQ(V(walker, xstart), 528) << "the room holds no second walker";
+    const double speed = std::abs(V(walker, move_Speed));
+    ASSERT_GT(speed, 0) << "the walker does not walk";
+    const double turnedAt = V(walker, x);
+    // Past its turn, it walks right every frame and starts no other turn.
+    G().Frames(20);
+    const double x0 = V(walker, x);
+    int turns = 0;
+    double was = V(walker, isTurning);
+    bool steady = true;
+    for (int n = 0; n < 40; ++n) {
+        const double before = V(walker, x);
+        G().Frames(1);
+        if (V(walker, isTurning) > was) ++turns;
+        was = V(walker, isTurning);
+        steady = steady && V(walker, x) > before;
+    }
+    EXPECT_EQ(turns, 0) << "the walker started another turn";
+    EXPECT_TRUE(steady) << "the walker does not walk on; it is at " << V(walker, x) << " turning "
+                        << V(walker, isTurning);
+    EXPECT_NEAR(V(walker, x) - x0, 40 * speed, 0.5) << "the walker does not walk back at its speed";
+    EXPECT_GT(V(walker, x), turnedAt + 20 * speed) << "the walker did not walk back from the marker";
+    EXPECT_EQ(V(walker, object_Direction), 1) << "the walker does not face the way it walks";
     EXPECT_EQ(G().Errors(m_errors), "");
 }

@@ -7,6 +7,8 @@
 // 30 the turtle's ground pound pressed as its jump meets the climbable
 // ceiling waits instead, and the turtle takes hold of the ceiling. In stage
 // 27 a player left of the view, walking on out of it, has each step undone.
+// In stage 13's secret-exit room the goal one of them falls onto warps its partner to
+// it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -223,5 +225,33 @@ TEST_F(FreeRoam, APlayerLeftOfTheViewWalkingOnOutOfItHasEachStepUndone) {
     IO_OnKeyUp(kSecondLeft, 0);
     EXPECT_LT(slowest, -1) << "the walk was reset: an edge stop ran " << At(two);
     EXPECT_LT(V(two, x), viewX()) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 13's secret-exit room drops the two roaming players onto its goal.
+// The first of them to come down on the spring takes the goal, and its
+// partner, still coming down beside it, is warped to it at once: held still
+// in the warp, it is brought to the lander before the goal launches them.
+TEST_F(FreeRoam, ThePartnerOfThePlayerWhoTakesTheGoalIsWarpedToIt) {
+    constexpr double kWarping = 40;
+    IntoStageOneWithTheTurtle();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
+    ASSERT_TRUE(Settled()) << Where();
+    ASSERT_TRUE(G().Enter(a::s13x)) << Where();
+    ASSERT_TRUE(Exists(a::oGoal_Spring)) << "the room holds no goal";
+    const Val spring = First(a::oGoal_Spring);
+    bool warpedEarlier = false;
+    const bool taken = Until([&] {
+        if (V(spring, isActive) != 0) return true;
+        warpedEarlier = warpedEarlier || V(One(), state) == kWarping || V(Two(), state) == kWarping;
+        return false;
+    }, kMoveFrames);
+    ASSERT_TRUE(taken) << "the fall never took the goal: " << At(One()) << " / " << At(Two());
+    EXPECT_FALSE(warpedEarlier) << "a player was warped before the goal was taken";
+    const bool oneWarps = V(One(), state) == kWarping, twoWarps = V(Two(), state) == kWarping;
+    EXPECT_NE(oneWarps, twoWarps) << "not the one partner warped: " << At(One()) << " / " << At(Two());
+    const Val partner = twoWarps ? Two() : One();
+    EXPECT_EQ(V(partner, warpDelay), 30) << "the partner's warp is not the full one";
     EXPECT_EQ(G().Errors(m_errors), "");
 }

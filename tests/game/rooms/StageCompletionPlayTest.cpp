@@ -2,7 +2,8 @@
 // room's start: the walk along the floor to the right end and a jump that
 // comes down onto the goal's spring. The landing records the stage's own
 // award on the scoreboard (entry 19 for stage 59, 25 for stage 60), and
-// only that one.
+// only that one. A rider on a mount jumping onto stage 2's goal the same way
+// takes the full launch.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -71,6 +72,44 @@ TEST_F(StageCompletion, TheGoalOfStages59And60RecordsTheirAward) {
         G().Frames(60);
         EXPECT_EQ(G().Errors(m_errors), "");
     }
+}
+
+// The Hue ridden out of stage 37's statue carries its rider on into stage
+// 2, whose goal on the floor the rider jumps onto from the run, as a walker
+// would. On foot such a jump comes down on the spring above the ground it
+// left, a partial landing; a landing on a mount is a full one: the goal
+// records the full exit and launches the rider at once, with no dance and
+// the short wait before the players are taken on.
+TEST_F(StageCompletion, ARiderJumpingOntoTheGoalTakesTheFullLaunchWithTheShortWait) {
+    RideStage37sHue();
+    if (HasFatalFailure()) return;
+    F().Call(player_Checkpoint_Clear, 1);
+    EnterStage(a::s2);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the ride did not carry into the stage";
+    const Val spring = First(a::oGoal_Spring);
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, spring))) << "the stage has no goal";
+    const double clearIndex = (ToReal(F().global[g::stageNumber]) - 1) * 2;
+    Down(kRight);
+    ASSERT_TRUE(Until([&] { return Of(x) >= V(spring, bbox_left) - 60; }, kWalkFrames)) << Where();
+    Down(kJump);
+    bool landed = false;
+    for (int n = 0; n < 120 && !landed; ++n) {
+        G().Frames(1);
+        if (n == kJumpHeld) Up(kJump);
+        if (Of(x) >= V(spring, bbox_left) - 10) Up(kRight);
+        landed = V(spring, isActive) != 0;
+    }
+    Up(kRight);
+    Up(kJump);
+    ASSERT_TRUE(landed) << "the jump did not come down onto the goal" << Where();
+    EXPECT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the rider left its mount" << Where();
+    EXPECT_EQ(V(spring, outcome), 1) << "the landing on a mount was not a full one";
+    EXPECT_EQ(ToReal(F().global[g::array_StageClears][clearIndex]), 2) << "the full exit was not recorded";
+    EXPECT_EQ(Of(animation_Dance), 0) << "the rider dances";
+    EXPECT_EQ(ToReal(F().Of(spring)[names::alarm][0]), 60) << "not the short wait before the way on";
+    G().Frames(30);
+    EXPECT_EQ(G().Errors(m_errors), "");
 }
 
 }  // namespace
