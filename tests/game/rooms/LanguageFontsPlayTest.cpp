@@ -180,8 +180,9 @@ TEST_F(LanguageFontsPlay, FrenchDrawsItsCedilla) {
 }
 
 // Each language chosen on the language row, then the options row whose
-// words hold a character of the language's own beyond its letters: the page
-// shows that character, in a glyph of the font the text is drawn in.
+// words hold one of the language's rarer characters (a mark, or a letter few
+// of its words use): the page shows that character, in a glyph of the font
+// the text is drawn in.
 TEST_F(LanguageFontsPlay, TheOptionsPageShowsEachLanguagesOwnMarksInTheirGlyphs) {
     struct Case {
         double language;
