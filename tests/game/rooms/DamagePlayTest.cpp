@@ -111,6 +111,16 @@ protected:
         ASSERT_TRUE(BackIntoIt(before)) << "nothing behind the start hurt the rider again" << Where();
         ASSERT_FALSE(Dead()) << "a touch at full health killed" << Where();
     }
+    // A tap of left turns the standing rider back; whether it then faces
+    // left at rest.
+    bool TurnBack() {
+        IO_OnKeyDown(kLeft, 0, false);
+        G().Frames(2);
+        IO_OnKeyUp(kLeft, 0);
+        return Until([&] { return R(object_Direction) < 0 && R(speed_H) == 0; }, 20);
+    }
+    // The Rirar's wait after a shot is over and no spout of its own flies.
+    bool ReadyToShoot() { return Until([&] { return R(wasGliding) == 0 && R(tracker_WaterSpout) == -4; }, 60); }
     std::string Where() {
         if (!Exists(a::kPlayerOne)) return PlayAt(m_errors);
         return PlayAt(m_errors) + ", state " + std::to_string(R(state)) + ", mount " +
@@ -241,12 +251,7 @@ TEST_F(DamagePlay, TheRirarsShotsBurstOnTheBlockBehindTheStart) {
     if (HasFatalFailure()) return;
     ASSERT_TRUE(Exists(a::oMinchi)) << "no minchi behind the start";
     const Val minchi = First(a::oMinchi);
-    IO_OnKeyDown(kLeft, 0, false);
-    G().Frames(2);
-    IO_OnKeyUp(kLeft, 0);
-    ASSERT_TRUE(Until([&] { return R(object_Direction) < 0 && R(speed_H) == 0; }, 20))
-        << "the rider did not turn back" << Where();
-    auto ready = [&] { return Until([&] { return R(wasGliding) == 0 && R(tracker_WaterSpout) == -4; }, 60); };
+    ASSERT_TRUE(TurnBack()) << "the rider did not turn back" << Where();
     IO_OnKeyDown(kAttack, 0, false);
     G().Frames(1);
     IO_OnKeyUp(kAttack, 0);
@@ -286,12 +291,12 @@ TEST_F(DamagePlay, TheRirarsShotsBurstOnTheBlockBehindTheStart) {
     };
     double last = 0;
     int frames = 0;
-    ASSERT_TRUE(ready()) << Where();
+    ASSERT_TRUE(ReadyToShoot()) << Where();
     ASSERT_TRUE(fly(kAttack, a::kFallingShot, last, frames)) << "no attack shot, or it never stopped" << Where();
     EXPECT_GT(last, face - 8) << "the shot flew on into the block";
     EXPECT_TRUE(Sounding(a::kPopSound)) << "the shot did not pop";
 
-    ASSERT_TRUE(ready()) << Where();
+    ASSERT_TRUE(ReadyToShoot()) << Where();
     ASSERT_EQ(ToReal(F().Call(fn::instance_number, Obj(a::oWaterSpout))), 0);
     ASSERT_TRUE(fly(kTagTeam, a::kTagTeamSpout, last, frames)) << "no tag-team spout, or it never stopped" << Where();
     EXPECT_GT(last, face - 8) << "the spout flew on into the block";
@@ -313,14 +318,9 @@ TEST_F(DamagePlay, TheRirarsShotBreaksTheCrateBehindTheBonusRoomsStartWhereItsSp
     ASSERT_TRUE(Exists(a::pCrate)) << "no crate behind the start";
     const Val crate = First(a::pCrate);
     ASSERT_LT(V(crate, bbox_right), R(bbox_left));
-    IO_OnKeyDown(kLeft, 0, false);
-    G().Frames(2);
-    IO_OnKeyUp(kLeft, 0);
-    ASSERT_TRUE(Until([&] { return R(object_Direction) < 0 && R(speed_H) == 0; }, 20))
-        << "the rider did not turn back" << Where();
-    auto ready = [&] { return Until([&] { return R(wasGliding) == 0 && R(tracker_WaterSpout) == -4; }, 60); };
+    ASSERT_TRUE(TurnBack()) << "the rider did not turn back" << Where();
 
-    ASSERT_TRUE(ready()) << Where();
+    ASSERT_TRUE(ReadyToShoot()) << Where();
     IO_OnKeyDown(kTagTeam, 0, false);
     ASSERT_TRUE(Until([&] { return Exists(a::kTagTeamSpout); }, 30)) << "no tag-team spout" << Where();
     IO_OnKeyUp(kTagTeam, 0);
@@ -336,7 +336,7 @@ TEST_F(DamagePlay, TheRirarsShotBreaksTheCrateBehindTheBonusRoomsStartWhereItsSp
     G().Frames(5);
     EXPECT_TRUE(Alive(crate)) << "the spout broke the crate";
 
-    ASSERT_TRUE(ready()) << Where();
+    ASSERT_TRUE(ReadyToShoot()) << Where();
     IO_OnKeyDown(kAttack, 0, false);
     ASSERT_TRUE(Until([&] { return Exists(a::kFallingShot); }, 10)) << "the attack shot nothing" << Where();
     IO_OnKeyUp(kAttack, 0);

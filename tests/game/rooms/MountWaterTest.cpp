@@ -75,6 +75,16 @@ protected:
         ASSERT_TRUE(G().EnterAfresh(room)) << "the room was not entered";
         ASSERT_TRUE(Until([&] { return R(state_MOUNT_ID) == mount; }, 30)) << "the room's mount was not put on" << Where();
     }
+    // s49 entered afresh on its Rirar, walked right into the pool until it
+    // swims there, and let come to rest on the pool's floor.
+    void RirarIntoThePool() {
+        EnterMounted(a::s49, a::kRirar);
+        if (HasFatalFailure()) return;
+        IO_OnKeyDown(kRight, 0, false);
+        ASSERT_TRUE(Until([&] { return Swimming(a::kRirar); }, kIntoTheWater)) << Where();
+        IO_OnKeyUp(kRight, 0);
+        ASSERT_TRUE(Until([&] { return R(speed_H) == 0 && IsTrue(F().Of(Rider())[onGround]); }, 60)) << Where();
+    }
     // The ids and places of the land puffs (the splashes of the mounts) in
     // the room.
     std::map<double, double> Puffs() {
@@ -183,12 +193,8 @@ TEST_F(MountWater, TheVoridoSwimsToTheSurfaceThenChargesAndDashesAlongItWithASpl
 // skims along it, stepped back out of the floor each time it sinks in,
 // instead of bursting there.
 TEST_F(MountWater, TheRirarsSpoutShotDownInThePoolSkimsAlongItsFloor) {
-    EnterMounted(a::s49, a::kRirar);
+    RirarIntoThePool();
     if (HasFatalFailure()) return;
-    IO_OnKeyDown(kRight, 0, false);
-    ASSERT_TRUE(Until([&] { return Swimming(a::kRirar); }, kIntoTheWater)) << Where();
-    IO_OnKeyUp(kRight, 0);
-    ASSERT_TRUE(Until([&] { return R(speed_H) == 0 && IsTrue(F().Of(Rider())[onGround]); }, 60)) << Where();
     const double floorTop = R(bbox_bottom);
 
     IO_OnKeyDown(kDown, 0, false);
@@ -219,12 +225,8 @@ TEST_F(MountWater, TheRirarsSpoutShotDownInThePoolSkimsAlongItsFloor) {
 // is 3.2); a stroke of the jump button puffs it up and lifts it, and the
 // down button deflates it step by step; it lands unpuffed.
 TEST_F(MountWater, TheRirarShootsTheWatersSpoutStrokesUpPuffedAndDeflatesOnTheDownButton) {
-    EnterMounted(a::s49, a::kRirar);
+    RirarIntoThePool();
     if (HasFatalFailure()) return;
-    IO_OnKeyDown(kRight, 0, false);
-    ASSERT_TRUE(Until([&] { return Swimming(a::kRirar); }, kIntoTheWater)) << Where();
-    IO_OnKeyUp(kRight, 0);
-    ASSERT_TRUE(Until([&] { return R(speed_H) == 0 && IsTrue(F().Of(Rider())[onGround]); }, 60)) << Where();
     ASSERT_TRUE(Swimming(a::kRirar)) << "it walked out of the pool" << Where();
 
     IO_OnKeyDown(kAttack, 0, false);
