@@ -66,6 +66,19 @@ protected:
         Up({kRight});
         return reached && Until([&] { return Of(speed_H) == 0; }, kMoveFrames);
     }
+    // A walk to just short of the gust, a jump and the glide key held on the
+    // way down, until the glider has drifted into the gust.
+    void GlideIntoTheGust(const Val& gust) {
+        Down({kRight});
+        ASSERT_TRUE(Until([&] { return Of(bbox_right) >= V(gust, bbox_left) - 8; }, kWalkFrames)) << Where();
+        Up({kRight});
+        Down({kJumpKey});
+        ASSERT_TRUE(Until([&] { return Of(speed_V) > -1; }, kMoveFrames)) << Where();
+        Up({kJumpKey});
+        Down({kGlide});
+        ASSERT_TRUE(Until([&] { return Of(baseState) == kGliding && IsTrue(F().Of(P())[isGusting]); }, kMoveFrames))
+            << "the glider never met the gust" << Where();
+    }
     // The first instance of a piece of the run, and its bounding box.
     Val Piece(int32_t object) { return First(object); }
     // The box that takes in every instance of an object whose left edge
@@ -128,15 +141,8 @@ TEST_F(Surfaces, TheGustLiftsAGliderAndTheIceKeepsAWalkerSliding) {
 
     // A jump just short of the gust and the glide key on the way down: the
     // glider drifts into the gust, which pushes it up.
-    Down({kRight});
-    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= V(gust, bbox_left) - 8; }, kWalkFrames)) << Where();
-    Up({kRight});
-    Down({kJumpKey});
-    ASSERT_TRUE(Until([&] { return Of(speed_V) > -1; }, kMoveFrames)) << Where();
-    Up({kJumpKey});
-    Down({kGlide});
-    ASSERT_TRUE(Until([&] { return Of(baseState) == kGliding && IsTrue(F().Of(P())[isGusting]); }, kMoveFrames))
-        << "the glider never met the gust" << Where();
+    GlideIntoTheGust(gust);
+    if (HasFatalFailure()) return;
     const double glideStart = Of(y);
     G().Frames(20);
     EXPECT_EQ(Of(baseState), kGliding) << Where();
@@ -168,15 +174,8 @@ TEST_F(Surfaces, AGlideHeldInTheGustFor45SecondsGrantsTheLongGlideAchievement) {
     const Val gust = Piece(a::kGustZone);
     ASSERT_TRUE(Exists(a::kGustZone)) << "the stage holds no gust zone";
     ASSERT_NE(ToReal(F().global[g::array_Scoreboard][kMark]), 2) << "the achievement is in already";
-    Down({kRight});
-    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= V(gust, bbox_left) - 8; }, kWalkFrames)) << Where();
-    Up({kRight});
-    Down({kJumpKey});
-    ASSERT_TRUE(Until([&] { return Of(speed_V) > -1; }, kMoveFrames)) << Where();
-    Up({kJumpKey});
-    Down({kGlide});
-    ASSERT_TRUE(Until([&] { return Of(baseState) == kGliding && IsTrue(F().Of(P())[isGusting]); }, kMoveFrames))
-        << "the glider never met the gust" << Where();
+    GlideIntoTheGust(gust);
+    if (HasFatalFailure()) return;
     const double middle = (V(gust, bbox_left) + V(gust, bbox_right)) / 2;
     int glided = 0;
     bool granted = false;
