@@ -3,7 +3,11 @@
 // stage 47, ridden on Ziv, entered from it. The rider is let be while the
 // chaos clock draws modifiers in at the options' defaults, as the runner's
 // fixed seed gives them; when the modifier that presses jump on every even
-// frame comes in, the idle rider jumps by itself.
+// frame comes in, the idle rider jumps by itself. With the chaos page set to
+// four modifiers changing at the fastest, the one that makes every enemy but
+// a shot immune comes in soon: the tongue's hit on the dropper hung near
+// the room's right end is refused, and the dropper, resting at the bottom of its drop,
+// drops again and starts its rest anew.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -21,8 +25,9 @@ using namespace chaostest;
 // before main, so before the device opens; a value given from outside stays.
 const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 
-// The chaos modifier that presses jump on every even frame.
-constexpr double kEvenJumps = 52;
+// The chaos modifier that presses jump on every even frame, and the one that
+// makes every enemy that is not a shot immune.
+constexpr double kEvenJumps = 52, kEnemiesImmune = 81;
 // How long the clock may take to draw a modifier in, and frames to watch it.
 constexpr int kDrawFrames = 40000, kWatchFrames = 60;
 
@@ -64,6 +69,63 @@ TEST_F(ChaosRide, TheChaosJumpsDriveTheIdleZivRider) {
     }
     EXPECT_TRUE(rose) << "the idle rider never jumped under the chaos jumps" << Where();
 
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+TEST_F(ChaosRide, UnderTheImmunityTheTonguesHitOnTheDropperIsRefusedAndItsRestStartsAgain) {
+    constexpr double kCapacity = 4, kFastest = 9;
+    // How far short of the dropper the ride stops; frames the ride may take.
+    constexpr double kShort = 40;
+    constexpr int kRideFrames = 1200;
+    Start();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(IntoTheChaosCard(), "") << Where();
+    ASSERT_TRUE(Until([&] { return Global(g::mode_Chaos) == 1 && !IsTrue(F().global[g::player_Warping]); },
+                      kRoomChangeFrames))
+        << "the chaos card did not start a chaos game" << Where();
+    ASSERT_TRUE(G().Enter(a::s47)) << Where();
+    ASSERT_TRUE(Until([&] { return Exists(a::kPlayerOne) && TakesInput(); }, kRestFrames)) << Where();
+    // Ridden up to the dropper near the room's right end, jumping only what
+    // stops the ride (the bonus warp and the room warp hang over the floor
+    // on the way), and stopped short of it, facing it.
+    IO_OnKeyDown(kRight, 0, false);
+    double last = Of(x);
+    int stuck = 0, jumping = 0;
+    const bool there = Until([&] {
+        stuck = Of(x) <= last + 0.1 ? stuck + 1 : 0;
+        last = Of(x);
+        if (stuck == 5) {
+            IO_OnKeyDown(kJump, 0, false);
+            jumping = 12;
+        }
+        if (jumping > 0 && --jumping == 0) IO_OnKeyUp(kJump, 0);
+        return Exists(a::kDropper) && Of(bbox_right) >= V(First(a::kDropper), bbox_left) - kShort;
+    }, kRideFrames);
+    IO_OnKeyUp(kRight, 0);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(there) << "the ride never came up to the dropper" << Where();
+    const Val dropper = First(a::kDropper);
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0 && OnGround(); }, kRestFrames)) << Where();
+    ASSERT_LT(Of(bbox_right), V(dropper, bbox_left)) << "the ride ran into the dropper" << Where();
+    ASSERT_EQ(ChaosOptions(kCapacity, kFastest), "") << Where();
+    ASSERT_TRUE(Until([&] { return Active(kEnemiesImmune); }, kDrawFrames)) << "the clock never drew the immunity"
+                                                                              << Where();
+    // The rider waits for the dropper to rest at the bottom of its drop,
+    // level with the tongue, and puts the tongue out.
+    const auto resting = [&] { return V(dropper, isDropping) <= -5 && V(dropper, isDropping) > -25; };
+    ASSERT_TRUE(Until(resting, kWatchFrames * 4)) << "the dropper never came to rest at the bottom" << Where();
+    const double restLeft = V(dropper, isDropping);
+    IO_OnKeyDown(kAttack, 0, false);
+    const bool hit = Until([&] { return V(dropper, collisionPause) > 0 || !Exists(a::kDropper); }, 20);
+    IO_OnKeyUp(kAttack, 0);
+    ASSERT_TRUE(hit) << "the tongue never reached the dropper" << Where();
+    ASSERT_TRUE(Active(kEnemiesImmune)) << "the immunity went before the hit" << Where();
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, dropper))) << "the immune dropper was beaten";
+    G().Frames(1);
+    // The refused hit set it dropping: still at the bottom, it starts its
+    // rest there again from the full wait.
+    EXPECT_LT(V(dropper, isDropping), restLeft - 5) << "the dropper's rest did not start again";
+    EXPECT_EQ(V(dropper, isDropping), -V(dropper, pause_Action_Window)) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
