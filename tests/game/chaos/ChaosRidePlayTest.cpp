@@ -40,6 +40,18 @@ protected:
         const std::vector<double> slots = Slots();
         return std::find(slots.begin(), slots.end(), modifier) != slots.end();
     }
+    // A new chaos game from its card, and stage 47 entered in it, its rider
+    // under the player's keys.
+    void IntoStage47InAChaosGame() {
+        Start();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(IntoTheChaosCard(), "") << Where();
+        ASSERT_TRUE(Until([&] { return Global(g::mode_Chaos) == 1 && !IsTrue(F().global[g::player_Warping]); },
+                          kRoomChangeFrames))
+            << "the chaos card did not start a chaos game" << Where();
+        ASSERT_TRUE(G().Enter(a::s47)) << Where();
+        ASSERT_TRUE(Until([&] { return Exists(a::kPlayerOne) && TakesInput(); }, kRestFrames)) << Where();
+    }
     std::string Where() {
         std::string slots;
         for (double id : Slots()) slots += " " + std::to_string(int(id));
@@ -48,14 +60,8 @@ protected:
 };
 
 TEST_F(ChaosRide, TheChaosJumpsDriveTheIdleZivRider) {
-    Start();
+    IntoStage47InAChaosGame();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(IntoTheChaosCard(), "") << Where();
-    ASSERT_TRUE(Until([&] { return Global(g::mode_Chaos) == 1 && !IsTrue(F().global[g::player_Warping]); },
-                      kRoomChangeFrames))
-        << "the chaos card did not start a chaos game" << Where();
-    ASSERT_TRUE(G().Enter(a::s47)) << Where();
-    ASSERT_TRUE(Until([&] { return Exists(a::kPlayerOne) && TakesInput(); }, kRestFrames)) << Where();
     ASSERT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the stage is not ridden on Ziv" << Where();
     ASSERT_TRUE(Exists(a::oGUI_ChaosMode)) << "the stage shows no chaos HUD" << Where();
 
@@ -77,14 +83,8 @@ TEST_F(ChaosRide, UnderTheImmunityTheTonguesHitOnTheDropperIsRefusedAndItsRestSt
     // How far short of the dropper the ride stops; frames the ride may take.
     constexpr double kShort = 40;
     constexpr int kRideFrames = 1200;
-    Start();
+    IntoStage47InAChaosGame();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(IntoTheChaosCard(), "") << Where();
-    ASSERT_TRUE(Until([&] { return Global(g::mode_Chaos) == 1 && !IsTrue(F().global[g::player_Warping]); },
-                      kRoomChangeFrames))
-        << "the chaos card did not start a chaos game" << Where();
-    ASSERT_TRUE(G().Enter(a::s47)) << Where();
-    ASSERT_TRUE(Until([&] { return Exists(a::kPlayerOne) && TakesInput(); }, kRestFrames)) << Where();
     // Ridden up to the dropper near the room's right end, jumping only what
     // stops the ride (the bonus warp and the room warp hang over the floor
     // on the way), and stopped short of it, facing it.
