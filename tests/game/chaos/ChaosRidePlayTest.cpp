@@ -40,6 +40,15 @@ protected:
         const std::vector<double> slots = Slots();
         return std::find(slots.begin(), slots.end(), modifier) != slots.end();
     }
+    // The dropper farthest right that is in the game's play, -4 for none.
+    Val Ahead() {
+        Val found(-4.0);
+        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::kDropper)))); k < n; ++k) {
+            const Val each = F().Call(fn::instance_find, Obj(a::kDropper), k);
+            if (ToReal(found) < 0 || V(each, x) > V(found, x)) found = each;
+        }
+        return found;
+    }
     // A new chaos game from its card, and stage 47 entered in it, its rider
     // under the player's keys.
     void IntoStage47InAChaosGame() {
@@ -80,8 +89,10 @@ TEST_F(ChaosRide, TheChaosJumpsDriveTheIdleZivRider) {
 
 TEST_F(ChaosRide, UnderTheImmunityTheTonguesHitOnTheDropperIsRefusedAndItsRestStartsAgain) {
     constexpr double kCapacity = 4, kFastest = 9;
-    // How far short of the dropper the ride stops; frames the ride may take.
-    constexpr double kShort = 40;
+    // How far short of the dropper the ride stops, the dropper lying past
+    // this x (the other one hangs high near the start); frames the ride may
+    // take.
+    constexpr double kShort = 40, kFarRight = 1000;
     constexpr int kRideFrames = 1200;
     IntoStage47InAChaosGame();
     if (HasFatalFailure()) return;
@@ -99,12 +110,13 @@ TEST_F(ChaosRide, UnderTheImmunityTheTonguesHitOnTheDropperIsRefusedAndItsRestSt
             jumping = 12;
         }
         if (jumping > 0 && --jumping == 0) IO_OnKeyUp(kJump, 0);
-        return Exists(a::kDropper) && Of(bbox_right) >= V(First(a::kDropper), bbox_left) - kShort;
+        const Val ahead = Ahead();
+        return ToReal(ahead) >= 0 && V(ahead, x) > kFarRight && Of(bbox_right) >= V(ahead, bbox_left) - kShort;
     }, kRideFrames);
     IO_OnKeyUp(kRight, 0);
     IO_OnKeyUp(kJump, 0);
     ASSERT_TRUE(there) << "the ride never came up to the dropper" << Where();
-    const Val dropper = First(a::kDropper);
+    const Val dropper = Ahead();
     ASSERT_TRUE(Until([&] { return Of(speed_H) == 0 && OnGround(); }, kRestFrames)) << Where();
     ASSERT_LT(Of(bbox_right), V(dropper, bbox_left)) << "the ride ran into the dropper" << Where();
     ASSERT_EQ(ChaosOptions(kCapacity, kFastest), "") << Where();
