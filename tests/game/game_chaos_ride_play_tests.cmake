@@ -1,5 +1,6 @@
 # Ziv ridden in a chaos game started from its card: the chaos clock's
-# jumps and forced running drive the idle rider.
+# jumps and forced running drive the idle rider, and its immunity refuses
+# the tongue's hit on stage 47's dropper.
 kw_add_test(game_chaos_ride_play_tests GL SOURCES chaos/ChaosRidePlayTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_chaos_ride_play_tests game_data)

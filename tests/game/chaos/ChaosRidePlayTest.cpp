@@ -3,8 +3,12 @@
 // stage 47, ridden on Ziv, entered from it. The rider is let be while the
 // chaos clock draws modifiers in at the options' defaults, as the runner's
 // fixed seed gives them; when the modifier that presses jump on every even
-// frame comes in, the idle rider jumps by itself; with one modifier at a time
-// changed every second, forced running comes in and sets the rider off.
+// frame comes in, the idle rider jumps by itself. With the chaos page set to
+// four modifiers changing at the fastest, the one that makes every enemy but
+// a shot immune comes in soon: the tongue's hit on the dropper hung near
+// the room's right end is refused, and the dropper, resting at the bottom of its drop,
+// drops again and starts its rest anew. With one modifier at a time changed
+// every second, forced running comes in and sets the idle rider off.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -23,8 +27,9 @@ using namespace chaostest;
 // before main, so before the device opens; a value given from outside stays.
 const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 
-// The chaos modifier that presses jump on every even frame.
-constexpr double kEvenJumps = 52;
+// The chaos modifier that presses jump on every even frame, and the one that
+// makes every enemy that is not a shot immune.
+constexpr double kEvenJumps = 52, kEnemiesImmune = 81;
 // How long the clock may take to draw a modifier in, and frames to watch it.
 constexpr int kDrawFrames = 40000, kWatchFrames = 60;
 // The chaos modifier that holds the run in the way the rider faces.
@@ -42,8 +47,18 @@ protected:
         const std::vector<double> slots = Slots();
         return std::find(slots.begin(), slots.end(), modifier) != slots.end();
     }
-    // A new game in the first chaos card, and stage 47 entered from it on Ziv.
-    void RideStage47InAChaosGame() {
+    // The dropper farthest right that is in the game's play, -4 for none.
+    Val Ahead() {
+        Val found(-4.0);
+        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::kDropper)))); k < n; ++k) {
+            const Val each = F().Call(fn::instance_find, Obj(a::kDropper), k);
+            if (ToReal(found) < 0 || V(each, x) > V(found, x)) found = each;
+        }
+        return found;
+    }
+    // A new chaos game from its card, and stage 47 entered in it, its rider
+    // under the player's keys.
+    void IntoStage47InAChaosGame() {
         Start();
         if (HasFatalFailure()) return;
         ASSERT_EQ(IntoTheChaosCard(), "") << Where();
@@ -52,6 +67,11 @@ protected:
             << "the chaos card did not start a chaos game" << Where();
         ASSERT_TRUE(G().Enter(a::s47)) << Where();
         ASSERT_TRUE(Until([&] { return Exists(a::kPlayerOne) && TakesInput(); }, kRestFrames)) << Where();
+    }
+    // The same, the stage ridden on Ziv.
+    void RideStage47InAChaosGame() {
+        IntoStage47InAChaosGame();
+        if (HasFatalFailure()) return;
         ASSERT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the stage is not ridden on Ziv" << Where();
     }
     std::string Where() {
@@ -62,8 +82,9 @@ protected:
 };
 
 TEST_F(ChaosRide, TheChaosJumpsDriveTheIdleZivRider) {
-    RideStage47InAChaosGame();
+    IntoStage47InAChaosGame();
     if (HasFatalFailure()) return;
+    ASSERT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the stage is not ridden on Ziv" << Where();
     ASSERT_TRUE(Exists(a::oGUI_ChaosMode)) << "the stage shows no chaos HUD" << Where();
 
     // Jump pressed by the modifier: the idle rider rises off the ground.
@@ -76,6 +97,60 @@ TEST_F(ChaosRide, TheChaosJumpsDriveTheIdleZivRider) {
     }
     EXPECT_TRUE(rose) << "the idle rider never jumped under the chaos jumps" << Where();
 
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+TEST_F(ChaosRide, UnderTheImmunityTheTonguesHitOnTheDropperIsRefusedAndItsRestStartsAgain) {
+    constexpr double kCapacity = 4;
+    // How far short of the dropper the ride stops, the dropper lying past
+    // this x (the other one hangs high near the start); frames the ride may
+    // take.
+    constexpr double kShort = 40, kFarRight = 1000;
+    constexpr int kRideFrames = 1200;
+    IntoStage47InAChaosGame();
+    if (HasFatalFailure()) return;
+    // Ridden up to the dropper near the room's right end, jumping only what
+    // stops the ride (the bonus warp and the room warp hang over the floor
+    // on the way), and stopped short of it, facing it.
+    IO_OnKeyDown(kRight, 0, false);
+    double last = Of(x);
+    int stuck = 0, jumping = 0;
+    const bool there = Until([&] {
+        stuck = Of(x) <= last + 0.1 ? stuck + 1 : 0;
+        last = Of(x);
+        if (stuck == 5) {
+            IO_OnKeyDown(kJump, 0, false);
+            jumping = 12;
+        }
+        if (jumping > 0 && --jumping == 0) IO_OnKeyUp(kJump, 0);
+        const Val ahead = Ahead();
+        return ToReal(ahead) >= 0 && V(ahead, x) > kFarRight && Of(bbox_right) >= V(ahead, bbox_left) - kShort;
+    }, kRideFrames);
+    IO_OnKeyUp(kRight, 0);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(there) << "the ride never came up to the dropper" << Where();
+    const Val dropper = Ahead();
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0 && OnGround(); }, kRestFrames)) << Where();
+    ASSERT_LT(Of(bbox_right), V(dropper, bbox_left)) << "the ride ran into the dropper" << Where();
+    ASSERT_EQ(ChaosOptions(kCapacity, kFastest), "") << Where();
+    ASSERT_TRUE(Until([&] { return Active(kEnemiesImmune); }, kDrawFrames)) << "the clock never drew the immunity"
+                                                                              << Where();
+    // The rider waits for the dropper to rest at the bottom of its drop,
+    // level with the tongue, and puts the tongue out.
+    const auto resting = [&] { return V(dropper, isDropping) <= -5 && V(dropper, isDropping) > -25; };
+    ASSERT_TRUE(Until(resting, kWatchFrames * 4)) << "the dropper never came to rest at the bottom" << Where();
+    const double restLeft = V(dropper, isDropping);
+    IO_OnKeyDown(kAttack, 0, false);
+    const bool hit = Until([&] { return V(dropper, collisionPause) > 0 || !Exists(a::kDropper); }, 20);
+    IO_OnKeyUp(kAttack, 0);
+    ASSERT_TRUE(hit) << "the tongue never reached the dropper" << Where();
+    ASSERT_TRUE(Active(kEnemiesImmune)) << "the immunity went before the hit" << Where();
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, dropper))) << "the immune dropper was beaten";
+    G().Frames(1);
+    // The refused hit set it dropping: still at the bottom, it starts its
+    // rest there again from the full wait.
+    EXPECT_LT(V(dropper, isDropping), restLeft - 5) << "the dropper's rest did not start again";
+    EXPECT_EQ(V(dropper, isDropping), -V(dropper, pause_Action_Window)) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
