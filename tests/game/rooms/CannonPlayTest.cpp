@@ -149,6 +149,18 @@ protected:
         Up(kJump);
         return aims;
     }
+    // Over the first cannon with a jump, then on into the second.
+    void OverTheFirstInto(const Val& first, const Val& cannon) {
+        Down(kRight);
+        ASSERT_TRUE(Until([&] { return Of(x) >= V(first, x) - 40; }, kWalkFrames)) << Where();
+        Down(kJump);
+        ASSERT_TRUE(Until([&] { return Of(x) >= V(first, x) + 40 || Held() >= 0; }, kWalkFrames)) << Where();
+        Up(kJump);
+        ASSERT_LT(Held(), 0) << "the jump did not clear the first cannon" << Where();
+        const bool seated = Until([&] { return Held() == V(cannon, id); }, kWalkFrames);
+        Up(kRight);
+        ASSERT_TRUE(seated) << "the walk never came into the cannon" << Where();
+    }
     // From the start through the manual cannon's shot to its landing.
     void RideTheFirstCannon(const Val& cannon) {
         WalkInto(cannon);
@@ -324,16 +336,8 @@ TEST_F(Cannons, ASweepingManualCannonFiresOnlyAtAnEndOfItsSweep) {
     ASSERT_EQ(V(cannon, angle_Start), 225) << "the start-angle marker did not reach the cannon";
     ASSERT_EQ(V(cannon, angle_Finish), 360);
     ASSERT_EQ(V(cannon, angle_Alternates) + V(cannon, angle_Continuous), 0);
-    // Over the first cannon with a jump, then on into the second.
-    Down(kRight);
-    ASSERT_TRUE(Until([&] { return Of(x) >= V(first, x) - 40; }, kWalkFrames)) << Where();
-    Down(kJump);
-    ASSERT_TRUE(Until([&] { return Of(x) >= V(first, x) + 40 || Held() >= 0; }, kWalkFrames)) << Where();
-    Up(kJump);
-    ASSERT_LT(Held(), 0) << "the jump did not clear the first cannon" << Where();
-    const bool seated = Until([&] { return Held() == V(cannon, id); }, kWalkFrames);
-    Up(kRight);
-    ASSERT_TRUE(seated) << "the walk never came into the cannon" << Where();
+    OverTheFirstInto(first, cannon);
+    if (HasFatalFailure()) return;
     const std::vector<double> aims = HeldFromAim(cannon, 315);
     ASSERT_FALSE(HasFailure());
     EXPECT_EQ(aims, (std::vector<double>{315, 337.5, 360})) << "not fired at the sweep's end";
@@ -516,15 +520,8 @@ TEST_F(Cannons, AShotPlayerPushedByADeflectorHasTheRestOfItsLaunchUsedUp) {
     const Val deflector = Only(a::oDeflector);
     ASSERT_GE(ToReal(deflector), 0) << "the bonus room holds no deflector";
     ASSERT_LT(std::abs(V(deflector, x) - V(cannon, x)), 16) << "the deflector does not hang over the cannon";
-    Down(kRight);
-    ASSERT_TRUE(Until([&] { return Of(x) >= V(first, x) - 40; }, kWalkFrames)) << Where();
-    Down(kJump);
-    ASSERT_TRUE(Until([&] { return Of(x) >= V(first, x) + 40 || Held() >= 0; }, kWalkFrames)) << Where();
-    Up(kJump);
-    ASSERT_LT(Held(), 0) << "the jump did not clear the first cannon" << Where();
-    const bool seated = Until([&] { return Held() == V(cannon, id); }, kWalkFrames);
-    Up(kRight);
-    ASSERT_TRUE(seated) << "the walk never came into the cannon" << Where();
+    OverTheFirstInto(first, cannon);
+    if (HasFatalFailure()) return;
     HeldFromAim(cannon, 315);
     ASSERT_FALSE(HasFailure());
     ASSERT_EQ(Of(fire_Direction_V), -1) << "the shot did not go straight up";

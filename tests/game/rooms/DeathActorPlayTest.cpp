@@ -176,3 +176,4 @@ TEST_F(DeathActors, ABodyBeatenInAPuddleIsThrownOutOfItAndFallsBackIn) {
     EXPECT_TRUE(splashed) << "the fall back in splashed no splash";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
+

@@ -3,10 +3,10 @@
 // the minchi and walks off the edge lands on it, becomes its rider, and is
 // carried down and up with it as the tide moves it; a rider who takes the
 // partner up on the back holds the tide while the lift plays. A player who
-// walks on past it falls into the pool and swims in its water. Stage 41's
-// locodiles, which no tide locks, sink out of water and rise in it no
-// faster than their limits while the waiting twister holds them at the
-// room's bottom.
+// walks on past it falls into the pool and swims in its water, and one who
+// falls past its side as it rises pushes it down. Stage 41's locodiles,
+// which no tide locks, sink out of water and rise in it no faster than
+// their limits while the waiting twister holds them at the room's bottom.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -265,5 +265,56 @@ INSTANTIATE_TEST_SUITE_P(LocodileRide, Stage41Stack,
                          ::testing::Values(StackedLocodile{"OutOfWaterSinking", 420, 10, false},
                                            StackedLocodile{"InWaterRising", 332, 5, true}),
                          [](const ::testing::TestParamInfo<StackedLocodile>& info) { return std::string(info.param.name); });
+
+
+// A player who jumps over the locodile and comes down beside it, pressing
+// back against it, falls past its side as the tide lifts it: the fall runs
+// into it, and the locodile is pushed, its rise checked to the push's small
+// speed down, and it takes no other push for a while. The jump is taken at
+// a point of the tide's turn, and tried again from the floor a little later
+// in the turn until the fall meets the locodile.
+TEST_F(LocodileRide, AFallPastTheLocodilesSidePushesItDown) {
+    constexpr int kLeft = 37;
+    constexpr double kPushSpeed = 0.2;
+    bool pushed = false;
+    double fallAt = 0, riseBefore = 0;
+    for (int wait = 24; wait <= 36 && !pushed; ++wait) {
+        ToTheEdge();
+        if (HasFatalFailure()) return;
+        const Val locodile = First(a::oLocodile);
+        // Back a few steps from the edge, for the run-up.
+        Down(kLeft);
+        Until([&] { return Of(x) <= kFloorEdge - 48; }, 100);
+        Up(kLeft);
+        ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, 60)) << PlayAt(m_errors);
+        ASSERT_TRUE(Until([&] { return V(locodile, speed_V) < 0 && V(locodile, y) > 675; }, 2 * kTideTurn))
+            << "the tide never turned at its lowest" << Where(locodile);
+        G().Frames(wait);
+        // Over it, then back against it on the way down.
+        Down(kRight);
+        Down(kJump);
+        for (int n = 0; n < 100 && !pushed; ++n) {
+            if (n == 12) Up(kJump);
+            if (Of(bbox_left) > V(locodile, bbox_right) + 2) {
+                Up(kRight);
+                Down(kLeft);
+            }
+            fallAt = Of(speed_V);
+            riseBefore = V(locodile, speed_V);
+            G().Frames(1);
+            pushed = V(locodile, collisionPause) > 0;
+        }
+        for (int key : {kLeft, kRight, kJump}) Up(key);
+        if (!pushed) continue;
+        EXPECT_GE(fallAt, 2) << "the push came of a slow fall";
+        EXPECT_LT(riseBefore, -kPushSpeed) << "the locodile was not rising";
+        EXPECT_EQ(V(locodile, speed_V), kPushSpeed) << "the push did not check the rise";
+        EXPECT_EQ(V(locodile, collisionPause), V(locodile, collisionPause_Window))
+            << "the pushed locodile takes the next push at once";
+        EXPECT_FALSE(Rides(locodile)) << "the fall landed on the locodile";
+    }
+    EXPECT_TRUE(pushed) << "no fall past the locodile's side ever pushed it";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
 
 }  // namespace

@@ -7,10 +7,12 @@
 // 30 the turtle's ground pound pressed as its jump meets the climbable
 // ceiling waits instead, and the turtle takes hold of the ceiling. In stage
 // 27 a player left of the view, walking on out of it, has each step undone.
-// In stage 13's secret-exit room the goal one of them falls onto warps its partner to
-// it.
+// In stage 13's secret-exit room the goal one of them falls onto warps its
+// partner to it; in the first stage a partner thrown back and left behind
+// the view is pushed back towards it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -253,5 +255,52 @@ TEST_F(FreeRoam, ThePartnerOfThePlayerWhoTakesTheGoalIsWarpedToIt) {
     EXPECT_NE(oneWarps, twoWarps) << "not the one partner warped: " << At(One()) << " / " << At(Two());
     const Val partner = twoWarps ? Two() : One();
     EXPECT_EQ(V(partner, warpDelay), 30) << "the partner's warp is not the full one";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// In the first stage the first player, facing back towards the start, takes
+// the turtle up on its back and throws it that way, then runs on ahead. The
+// view follows the runner and leaves the thrown turtle behind: where its
+// slide comes to rest it lies left of the view, and it is pushed back along
+// the floor towards the view at once, not left lying there.
+TEST_F(FreeRoam, AThrownPartnerLeftBehindTheViewIsPushedBackTowardsIt) {
+    constexpr double kThrownPose = 54, kPush = 4.35;
+    IntoStageOneWithTheTurtle();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
+    ASSERT_TRUE(Settled()) << Where();
+    const Val runner = One(), turtle = Two();
+    // Turned back, the turtle taken up and thrown back.
+    IO_OnKeyDown(kLeft, 0, false);
+    G().Frames(3);
+    IO_OnKeyUp(kLeft, 0);
+    IO_OnKeyDown(kPiggyback, 0, false);
+    G().Frames(2);
+    IO_OnKeyUp(kPiggyback, 0);
+    ASSERT_TRUE(Until([&] { return V(turtle, isCompanion) == 1 && V(runner, baseState) == 26; }, kMoveFrames))
+        << "X did not take the turtle up " << At(runner) << " / " << At(turtle);
+    G().Frames(30);
+    IO_OnKeyDown(kAttack, 0, false);
+    G().Frames(2);
+    IO_OnKeyUp(kAttack, 0);
+    ASSERT_TRUE(Until([&] { return V(turtle, speed_H) < -1; }, 30)) << "Z did not throw the turtle back " << At(turtle);
+    // On ahead, until the thrown turtle is pushed.
+    IO_OnKeyDown(kRight, 0, false);
+    double before = 0, viewLeft = 0;
+    const bool pushed = Until([&] {
+        if (V(turtle, speed_H) == kPush) return true;
+        before = V(turtle, x);
+        viewLeft = ToReal(F().global[g::view_X]);
+        return false;
+    }, 2 * kMoveFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(pushed) << "the thrown turtle was never pushed " << At(turtle) << ", the view from "
+                        << ToReal(F().global[g::view_X]);
+    EXPECT_LT(before, viewLeft) << "the turtle was pushed while in the view";
+    EXPECT_EQ(V(turtle, object_Sprite), kThrownPose) << "the pushed turtle is not in its thrown pose";
+    EXPECT_EQ(V(turtle, throw_Timer), 0) << "the push kept the thrown turtle's count";
+    EXPECT_EQ(V(turtle, isExposed), 0) << "the pushed turtle lies exposed";
+    G().Frames(10);
+    EXPECT_GT(V(turtle, x), before + 20) << "the turtle did not slide back towards the view " << At(turtle);
     EXPECT_EQ(G().Errors(m_errors), "");
 }

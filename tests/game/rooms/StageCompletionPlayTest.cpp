@@ -33,6 +33,28 @@ class StageCompletion : public gametest::StagePlay {
 protected:
     std::string Where() { return PlayAt(m_errors); }
     double Award(int number) { return ToReal(F().global[g::array_Scoreboard][double(number - 1)]); }
+    // Along the floor up to the goal's spring: the jump from the run is taken
+    // a little before it, and the arrow let go of over it, so that the fall
+    // comes down onto it. Whether the landing took the goal; the keys are
+    // let go.
+    bool RunAndJumpOnto(const Val& spring) {
+        Down(kRight);
+        if (!Until([&] { return Of(x) >= V(spring, bbox_left) - 60; }, kWalkFrames)) {
+            Up(kRight);
+            return false;
+        }
+        Down(kJump);
+        bool landed = false;
+        for (int n = 0; n < 120 && !landed; ++n) {
+            G().Frames(1);
+            if (n == kJumpHeld) Up(kJump);
+            if (Of(x) >= V(spring, bbox_left) - 10) Up(kRight);
+            landed = V(spring, isActive) != 0;
+        }
+        Up(kRight);
+        Up(kJump);
+        return landed;
+    }
 };
 
 TEST_F(StageCompletion, TheGoalOfStages59And60RecordsTheirAward) {
@@ -52,21 +74,7 @@ TEST_F(StageCompletion, TheGoalOfStages59And60RecordsTheirAward) {
         ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, spring))) << "no goal on the walk's floor";
         ASSERT_NE(Award(row.award), kGained) << "the award is gained before the goal";
         const double other = Award(row.other);
-        // The jump from the run is taken a little before the spring, and the
-        // arrow let go of over it, so that the fall comes down onto it.
-        Down(kRight);
-        ASSERT_TRUE(Until([&] { return Of(x) >= V(spring, bbox_left) - 60; }, kWalkFrames)) << Where();
-        Down(kJump);
-        bool landed = false;
-        for (int n = 0; n < 120 && !landed; ++n) {
-            G().Frames(1);
-            if (n == kJumpHeld) Up(kJump);
-            if (Of(x) >= V(spring, bbox_left) - 10) Up(kRight);
-            landed = V(spring, isActive) != 0;
-        }
-        Up(kRight);
-        Up(kJump);
-        ASSERT_TRUE(landed) << "the jump did not come down onto the goal" << Where();
+        ASSERT_TRUE(RunAndJumpOnto(spring)) << "the jump did not come down onto the goal" << Where();
         EXPECT_EQ(Award(row.award), kGained) << "the stage's award was not recorded";
         EXPECT_EQ(Award(row.other), other) << "the other stage's award changed";
         G().Frames(60);
@@ -90,19 +98,7 @@ TEST_F(StageCompletion, ARiderJumpingOntoTheGoalTakesTheFullLaunchWithTheShortWa
     const Val spring = First(a::oGoal_Spring);
     ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, spring))) << "the stage has no goal";
     const double clearIndex = (ToReal(F().global[g::stageNumber]) - 1) * 2;
-    Down(kRight);
-    ASSERT_TRUE(Until([&] { return Of(x) >= V(spring, bbox_left) - 60; }, kWalkFrames)) << Where();
-    Down(kJump);
-    bool landed = false;
-    for (int n = 0; n < 120 && !landed; ++n) {
-        G().Frames(1);
-        if (n == kJumpHeld) Up(kJump);
-        if (Of(x) >= V(spring, bbox_left) - 10) Up(kRight);
-        landed = V(spring, isActive) != 0;
-    }
-    Up(kRight);
-    Up(kJump);
-    ASSERT_TRUE(landed) << "the jump did not come down onto the goal" << Where();
+    ASSERT_TRUE(RunAndJumpOnto(spring)) << "the jump did not come down onto the goal" << Where();
     EXPECT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the rider left its mount" << Where();
     EXPECT_EQ(V(spring, outcome), 1) << "the landing on a mount was not a full one";
     EXPECT_EQ(ToReal(F().global[g::array_StageClears][clearIndex]), 2) << "the full exit was not recorded";
