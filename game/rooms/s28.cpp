@@ -80,7 +80,7 @@ KWL_ROOM_CC(kwl_RoomCC_s28_40_Create) {
     self[selfdestruct] = 1;
 }
 KWL_ROOM_CC(kwl_RoomCC_s28_41_Create) {
-    self[target_Object] = Obj(a::kDeactivatedOnWarp);
+    self[target_Object] = Obj(a::oStageType);
     self[target_Destroy] = 1;
     self[selfdestruct] = 1;
 }

@@ -29,7 +29,7 @@ using game::assets::kSoundCryVorido;
 using game::assets::kSpriteImpactPound;
 using game::assets::oEvent_s20_Mount;
 using game::assets::oMusic;
-using game::assets::kDeactivatedOnWarp;
+using game::assets::oStageType;
 using game::assets::kBootControllerC;
 using game::assets::kClimbable;
 using game::assets::oSticky_V;
@@ -214,7 +214,9 @@ KWL_ROUTINE(kwl_Script_player_Dismount, 5) {
     Call(collision_PositionCorrection);
     self[wasWarping] = 0;
     for (auto partner : With(self[otherPlayer])) self[wasWarping] = 0;
-    for (auto each : With(OBJ(kDeactivatedOnWarp))) self[isActive] = 0;
+    // Every stage entry zone lets go of its occupant: the rider on foot is
+    // taken in afresh by the zone it stands in.
+    for (auto each : With(OBJ(oStageType))) self[isActive] = 0;
 
     // The hidden companion of a free-roam rider takes control back.
     auto handBack = [&] {

@@ -250,7 +250,9 @@ KWL_EVENT(kwl_Object_oScenery_Arcade_Cabinet_Step_2) {
             self[squish_XScale2] = 1.4;
             self[squish_YScale2] = 0.7;
             for (auto stage : With(Obj(a::oStage))) Call(sfx_Play, Snd(a::kSoundCabinetUnlock), 80, 0);
-            for (auto panel : With(Obj(a::kDeactivatedOnWarp))) {
+            // The hub's stage entry zones, the cabinets' panels among them,
+            // show nothing more, and the panel they fill empties.
+            for (auto panel : With(Obj(a::oStageType))) {
                 self[menuType] = ""_s;
                 global[g::HUD_MenuType][0] = ""_s;
                 self[isActive] = 0;

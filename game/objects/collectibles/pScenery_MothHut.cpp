@@ -69,7 +69,7 @@ void RestoreOpen(kwl::Frame& f) {
         f.self[y] = f.self[origin_Y] + kMothOffsetY;
         f.self[isActive] = 1;
     }
-    for (auto each : f.With(Obj(kDeactivatedOnWarp))) f.self[isUnlocked] = 1;
+    for (auto each : f.With(Obj(oStageType))) f.self[isUnlocked] = 1;
     for (auto each : f.With(Obj(kBonusWarp))) f.self[isActive] = 2;
     for (auto door : f.With(Obj(pScenery_MothHut_Door))) f.self[isActive] = 2;
     for (auto warp : f.With(Obj(oScenery_LampMechanism))) {

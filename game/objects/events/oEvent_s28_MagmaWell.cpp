@@ -1,7 +1,7 @@
 // Stage 28's magma well and bucket trigger. A living player touching the well
 // starts the stage's scripted event: the bonus warps will bring the event
 // back on return, the camera locks vertically, a despawn trigger clears the
-// warp-deactivated instances, the music pauses and a rumble starts; for 1500
+// room's stage entry zones, the music pauses and a rumble starts; for 1500
 // steps the screen shakes and rocks fall from above the view, then the rumble
 // and the shaking fade out, and 60 steps after the touch the stage music
 // restarts. The bucket trigger clears the extra buckets on its first touch
@@ -73,7 +73,7 @@ KWL_EVENT(kwl_Object_oEvent_s28_ZudozIell_Collision_pPlayer) {
     for (auto camera : With(Obj(a::oCamera))) self[cameraLock_Y] = 1;
     Val zone = Call(fn::instance_create_depth, other[x], other[y], other[depth], Obj(a::oForcedDespawn));
     Of(zone)[visible] = 0;
-    Of(zone)[target_Object] = Obj(a::kDeactivatedOnWarp);
+    Of(zone)[target_Object] = Obj(a::oStageType);
     Of(zone)[target_Destroy] = 1;
     Of(zone)[selfdestruct] = 1;
     self[isActive] = 1;

@@ -104,7 +104,7 @@ KWL_EVENT(kwl_Object_oEvent_s28_WaterLevel_Alarm_0) {
         if (despawn) {
             Val zone = Call(fn::instance_create_depth, self[x], self[y], self[depth], Obj(a::oForcedDespawn));
             Of(zone)[visible] = 0;
-            Of(zone)[target_Object] = Obj(a::kDeactivatedOnWarp);
+            Of(zone)[target_Object] = Obj(a::oStageType);
             Of(zone)[target_Destroy] = 1;
             Of(zone)[selfdestruct] = 1;
         }

@@ -40,7 +40,7 @@ KWL_EVENT(kwl_Object_oScenery_LampMechanism_Step_0) {
 KWL_EVENT(kwl_Object_oScenery_LampMechanism_Other_7) {
     if (!Eq(self[isActive], kRunning)) return;
     self[isActive] = kFinished;
-    for (auto door : With(Obj(a::kDeactivatedOnWarp))) self[isUnlocked] = 1;
+    for (auto zone : With(Obj(a::oStageType))) self[isUnlocked] = 1;
     for (auto bonus : With(Obj(a::kBonusWarp))) Call(bonus_Activate);
     self[sprite_index] = Spr(a::kSpriteLampMechanismDone);
     self[image_index] = 0;

@@ -294,7 +294,7 @@ TEST_F(RisingWater, RestoresTheLevelForWhereThePlayerCameBack) {
         }
         if (c.despawn) {
             Val zone = frame->Call(fn::instance_find, Obj(a::oForcedDespawn), 0);
-            EXPECT_TRUE(Eq(Of(zone)[target_Object], Obj(a::kDeactivatedOnWarp)));
+            EXPECT_TRUE(Eq(Of(zone)[target_Object], Obj(a::oStageType)));
             EXPECT_EQ(V(zone, target_Destroy), 1);
             EXPECT_EQ(V(zone, selfdestruct), 1);
             EXPECT_EQ(V(zone, visible), 0);
@@ -395,7 +395,7 @@ TEST_F(MagmaWell, ALivingPlayerStartsTheRumbleOnceTheGuardAllowsIt) {
     EXPECT_EQ(g_calls, (std::vector<std::string>{"music_Pause()", "sound_Ambience(77,u,u,u,1.5)"}));
     EXPECT_EQ(Count(a::oForcedDespawn), 1);
     Val zone = frame->Call(fn::instance_find, Obj(a::oForcedDespawn), 0);
-    EXPECT_TRUE(Eq(Of(zone)[target_Object], Obj(a::kDeactivatedOnWarp)));
+    EXPECT_TRUE(Eq(Of(zone)[target_Object], Obj(a::oStageType)));
     EXPECT_EQ(V(zone, x), 1100);
     // Touched again: nothing more.
     g_calls.clear();

@@ -77,6 +77,8 @@ constexpr double kShard = 1;
 constexpr double kFlyFromX = 5, kFlyFromY = 15;
 // The stage panel's page for the first visit of the first minigame.
 constexpr double kFirstCabinetPage = 401;
+// The stage the moth hut room's locked entry leads to.
+constexpr double kStageOfTheHutsEntry = 9;
 // The figure gallery's depths: the shop and a figure's purchase prompt.
 constexpr double kFigureShop = 1;
 constexpr double kFigurePrompt = 2;
@@ -97,6 +99,14 @@ protected:
     void IntoTheHub() {
         ASSERT_TRUE(G().Enter(a::m0)) << Where();
         G().Frames(2 * kSettleFrames);
+    }
+    // The room's stage entry to the stage, -4 when there is none.
+    Val EntryTo(double number) {
+        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::oStageType)))); k < n; ++k) {
+            const Val each = F().Call(fn::instance_find, Obj(a::oStageType), k);
+            if (V(each, stage) == number) return each;
+        }
+        return Val(-4.0);
     }
     // The stage entry the first minigame's cabinet stands over; no instance
     // when there is none.
@@ -937,9 +947,10 @@ TEST_F(ArcadePlay, CoinsPaidAtTheFirstHutOpenItAndItsDoorWhichLeadsToTheHubAndBa
 
 // The hut scene's warp is the lamp mechanism: held on its first frame while
 // the hut is shut, started once the hut has opened, it plays its run once
-// and finishes, switching the room's bonus gate on and taking its finished
-// look, in the same visit, with no second entry to the room. The gate, open
-// from the room's start, plays its opening once more.
+// and finishes, switching the room's bonus gate on, unlocking the room's
+// locked entry to stage 9 and taking its finished look, in the same visit,
+// with no second entry to the room. The gate, open from the room's start,
+// plays its opening once more.
 TEST_F(ArcadePlay, TheOpenedHutStartsTheLampMechanismWhichPlaysOnceAndSwitchesTheGateOn) {
     IntoTheHutRoom({61}, "4");
     if (HasFatalFailure()) return;
@@ -950,6 +961,9 @@ TEST_F(ArcadePlay, TheOpenedHutStartsTheLampMechanismWhichPlaysOnceAndSwitchesTh
     const Val gate = First(a::kBonusWarp);
     EXPECT_EQ(V(mechanism, image_index), 0) << "the waiting mechanism left its first frame";
     EXPECT_EQ(V(gate, isActive), 2) << "the gate does not stand open as a room's bonus gate starts";
+    const Val lockedEntry = EntryTo(kStageOfTheHutsEntry);
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, lockedEntry))) << "the room holds no entry to stage 9";
+    EXPECT_EQ(V(lockedEntry, isUnlocked), 0) << "the entry to stage 9 is not locked while the hut is shut";
     ASSERT_TRUE(WalkOnto(First(a::pScenery_MothHut_Door))) << Where();
     Press(kUp);
     ASSERT_EQ(V(hut, coins), 5) << Where();
@@ -980,6 +994,7 @@ TEST_F(ArcadePlay, TheOpenedHutStartsTheLampMechanismWhichPlaysOnceAndSwitchesTh
     EXPECT_EQ(V(mechanism, sprite_index), a::kSpriteLampMechanismDone);
     EXPECT_EQ(gateAt, finishedAt) << "the gate was not switched on as the mechanism finished";
     EXPECT_EQ(V(mechanism, isActive), 2) << "the finished mechanism ran again";
+    EXPECT_EQ(V(lockedEntry, isUnlocked), 1) << "the finished mechanism left the entry to stage 9 locked";
     EXPECT_EQ(G().Room(), a::m1);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
@@ -987,8 +1002,8 @@ TEST_F(ArcadePlay, TheOpenedHutStartsTheLampMechanismWhichPlaysOnceAndSwitchesTh
 // Once the first hut's stage is cleared the hut wears its other looks: paid
 // full, it plays its opening from its cleared closed look and turns to its
 // cleared open look; the room started again by the game's own room change,
-// not through a door, shows it open at once and puts the players at the
-// hut's arrival spot.
+// not through a door, shows it open at once, with the room's entry to stage
+// 9 unlocked, and puts the players at the hut's arrival spot.
 TEST_F(ArcadePlay, TheFirstHutAfterItsStagesClearOpensInItsOtherLooksAndPutsPlayersNotBroughtByADoorAtItsSpot) {
     constexpr double kStageOfTheFirstHut = 7;
     constexpr double kRestoredX = 40, kRestoredY = 330;
@@ -1013,6 +1028,7 @@ TEST_F(ArcadePlay, TheFirstHutAfterItsStagesClearOpensInItsOtherLooksAndPutsPlay
         << "not open at once" << Where();
     EXPECT_EQ(V(First(a::pScenery_MothHut), sprite_index), a::kSpriteMothHut1OpenCleared);
     EXPECT_EQ(V(First(a::pScenery_MothHut_Door), isActive), 2);
+    EXPECT_EQ(V(EntryTo(kStageOfTheHutsEntry), isUnlocked), 1) << "the open hut left the entry to stage 9 locked";
     EXPECT_EQ(V(Player(), x), kRestoredX) << Where();
     EXPECT_NEAR(V(Player(), y), kRestoredY, 8) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
@@ -1387,6 +1403,40 @@ TEST_F(ArcadePlay, ALockedCabinetTakesAFoundCartridgeAndOpensItsCardWhichTheCanc
                                                                                     << Where();
     EXPECT_EQ(G().Room(), a::m0) << "the cancel left the hub";
     EXPECT_NE(V(Player(), state), kOnTheCard) << "the player stays on the card";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// On a file that has found the first minigame's cartridge, the entry under
+// the first cabinet offers it on the panel ("NEW MINIGAME FOUND!"); up there
+// inserts the cartridge, and the insertion empties the hub's entries and
+// the panel: once the title card has opened and been closed by the cancel
+// key, the player standing on in the entry is offered nothing, and the
+// panel's texts are gone.
+TEST_F(ArcadePlay, TheInsertionAtTheFirstCabinetEmptiesItsEntryAndThePanel) {
+    constexpr int kBackspace = 8;
+    constexpr double kClosed = -1, kOpen = 2, kInserted = 3, kFoundPage = 341;
+    const std::string progress = ProgressSave({61}, "0|-1", 1, 1);
+    ASSERT_FALSE(progress.empty()) << "no save to start on";
+    ASSERT_EQ(OnTheFirstMap(With(progress, "arcade_Minigames", "2|0|0|0|0")), "") << Where();
+    IntoTheHub();
+    if (HasFatalFailure()) return;
+    const Val entry = FirstCabinetsEntry();
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, entry))) << "the first cabinet stands over no stage entry";
+    ASSERT_TRUE(WalkOnto(entry)) << "the entry stands where no walk meets it" << Where();
+    ASSERT_EQ(ToReal(F().global[g::HUD_MenuType][0]), kFoundPage) << "the panel does not offer the minigame";
+    const Val cabinet = F().Call(fn::instance_nearest, V(entry, x), V(entry, y), Obj(a::oScenery_Arcade_Cabinet));
+    Press(kUp);
+    ASSERT_TRUE(Until([&] { return V(cabinet, menu) == kOpen; }, kRestFrames)) << "the card never opened" << Where();
+    EXPECT_EQ(ToReal(F().global[g::array_Minigame][0.0][0.0]), kInserted) << "the cartridge was not inserted";
+    Press(kBackspace);
+    ASSERT_TRUE(Until([&] { return V(cabinet, menu) == kClosed && !Exists(a::oMenu); }, kSettleFrames * 2))
+        << "the card did not close" << Where();
+    G().Frames(kSettleFrames);
+    ASSERT_TRUE(Overlaps(Player(), entry)) << "the player left the entry" << Where();
+    EXPECT_TRUE(Eq(F().Of(entry)[menuType], ""_s)) << "the entry still offers " << V(entry, menuType);
+    EXPECT_TRUE(Eq(F().global[g::HUD_MenuType][0], ""_s))
+        << "the panel still offers " << ToReal(F().global[g::HUD_MenuType][0]);
+    EXPECT_EQ(PanelTexts().find("NEW MINIGAME FOUND!"), std::string::npos) << PanelTexts();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

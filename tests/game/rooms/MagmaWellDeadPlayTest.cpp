@@ -2,7 +2,7 @@
 // runs the stage from its start and crosses the sinking block before the
 // well, a jump over the well ends on the charger parked past it, and the
 // jumper's body falls back onto the well, which a dead player leaves
-// dormant.
+// dormant; the living touch that follows sets it off.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -160,7 +160,7 @@ const Want kS28[] = {
     {38, &target_Object, Ref(REF_INSTANCE, 133324)}, {38, &target_Destroy, Num(1)}, {38, &selfdestruct, Num(1)},
     {39, &target_Object, Ref(REF_INSTANCE, 133326)}, {39, &target_Destroy, Num(1)}, {39, &selfdestruct, Num(1)},
     {40, &target_Object, Ref(REF_OBJECT, a::oForcedDespawn)}, {40, &target_Destroy, Num(1)},
-    {40, &selfdestruct, Num(1)}, {41, &target_Object, Ref(REF_OBJECT, a::kDeactivatedOnWarp)},
+    {40, &selfdestruct, Num(1)}, {41, &target_Object, Ref(REF_OBJECT, a::oStageType)},
     {41, &target_Destroy, Num(1)}, {41, &selfdestruct, Num(1)},
     {42, &target_Object, Ref(REF_OBJECT, a::kSpeedFamily)}, {42, &target_Destroy, Num(1)},
     {42, &selfdestruct, Num(1)}, {43, &target_Object, Ref(REF_INSTANCE, 133327)}, {43, &target_Destroy, Num(1)},

@@ -179,7 +179,7 @@ TEST_F(SceneryFamily, TheLampMechanismFinishesOnceUnlockingAndSwitchingTheBonusO
     Perform(mechanism, kOther, kAnimationEnd);
     EXPECT_EQ(V(mechanism, isActive), 0);
 
-    Val door = Create(0, 0, a::kDeactivatedOnWarp);
+    Val door = Create(0, 0, a::oStageType);
     Val bonus = Create(0, 0, a::kBonusWarp);
     Of(door)[isUnlocked] = 0;
     Of(bonus)[isActive] = 0;
