@@ -33,7 +33,7 @@ constexpr int kRoomChangeFrames = 600, kRestFrames = 240, kMenuFrames = 60, kWal
 constexpr double kMarks[] = {0.75, 1.14, 5.6, 6.8, 7.2};
 // The final stage, and its poses standing still and moving.
 constexpr double kFinalStage = 6, kFinalPose = 72, kFinalPoseMoving = 51;
-// The frames within which a jump held through the second stage skips it.
+// More frames than a jump held through the second stage can take to skip it.
 constexpr int kSkipFrames = 3;
 // The frames the goal's way on takes once its wait is cut short.
 constexpr int kSkippedWayOnFrames = 200;
@@ -46,6 +46,7 @@ protected:
     Val P() { return First(a::kPlayerOne); }
     double Of(const kwl::VarAt& name) { return V(P(), name); }
     double Dance() { return Of(animation_Dance); }
+    double Count(int32_t object) { return ToReal(F().Call(fn::instance_number, Obj(object))); }
     // A new randomizer file started from its options page, its intro
     // entered from the first map and its goal landed on.
     void OntoTheIntrosGoal() {
@@ -145,9 +146,18 @@ TEST_F(GoalDance, JumpHeldThroughTheDanceSkipsItFromItsSecondStage) {
     ASSERT_EQ(Dance(), 2) << "the dance did not go on to its second stage, the fanfare at " << FanfareAt() << " s"
                           << Where();
     EXPECT_GT(FanfareAt(), kMarks[0]) << "the held jump cut the first stage short";
-    // The skip comes in the first frame of the second stage that reads the
-    // jump held (now and then a frame of the player's reads it released).
-    for (int n = 0; n < kSkipFrames && Dance() == 2; ++n) RealTimeFrame();
+    // The skip comes in the first frame of the second stage whose dance step
+    // reads the jump held. A goal wall the launch carries the duck into
+    // clears its flags for the rest of that frame, so such a frame goes on
+    // dancing; every other frame of the stage must skip.
+    for (int n = 0; n < kSkipFrames && Dance() == 2; ++n) {
+        const double walls = Count(a::pMovement);
+        RealTimeFrame();
+        if (Dance() != 2) break;
+        ASSERT_LT(Count(a::pMovement), walls) << "the held jump did not skip the dance in a frame no wall met the duck"
+                                              << Where();
+        ASSERT_EQ(Of(act_Jump), 0) << "the duck met a wall but kept its jump flag";
+    }
     EXPECT_EQ(Dance(), kFinalStage) << "the held jump did not skip the dance";
     // Still carried on by the launch, it takes the final pose moving.
     EXPECT_EQ(Of(object_Sprite), std::abs(Of(speed_H)) > 1 ? kFinalPoseMoving : kFinalPose);
