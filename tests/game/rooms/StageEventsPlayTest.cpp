@@ -164,7 +164,8 @@ TEST_F(StageEventsPlay, TheSecretExitFliesItsFlyerUpAndAway) {
 // and the flight carries the player on, faster: each frame 1.25 times the
 // event's horizontal step and 3 times its vertical one. High in the room
 // the flight ends with the player still held, so the revealed instance is
-// put where the flyer is, and the flyer is sent home.
+// put where the flyer is, and the flyer is sent home; the player, left
+// hanging there, jumps free.
 TEST_F(StageEventsPlay, AClimberCaughtByTheSecretExitsFlyerIsCarriedUpFasterAndRevealsTheExit) {
     constexpr int kUp = 38, kLeft = 37, kHeld = 19, kClimbing = 12, kTurnFrames = 6, kCarriedFrames = 20;
     constexpr double kRevealed = 100776, kDoneHeight = 90;
@@ -231,6 +232,11 @@ TEST_F(StageEventsPlay, AClimberCaughtByTheSecretExitsFlyerIsCarriedUpFasterAndR
     EXPECT_LT(V(revealed, x), lastX);
     EXPECT_GT(V(revealed, x), lastX - 5);
     EXPECT_EQ(V(flyer, x), V(flyer, xstart)) << "the flyer was not sent home";
+    // Left hanging where the flyer let go, the player jumps free.
+    Down(kJump);
+    const bool free = Until([&] { return Of(baseState) != kHeld; }, kSettleFrames);
+    Up(kJump);
+    EXPECT_TRUE(free) << "a jump does not free the player the flyer let go" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
