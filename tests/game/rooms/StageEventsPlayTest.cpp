@@ -189,6 +189,7 @@ TEST_F(StageEventsPlay, AClimberCaughtByTheSecretExitsFlyerIsCarriedUpFasterAndR
     ASSERT_TRUE(Until([&] { return V(exit, isActive) == 0 && V(flyer, isSpawned) == 1; }, kPassFrames))
         << "the zone was never armed again" << Where();
     EXPECT_EQ(V(revealed, x), revealedX) << "an empty flight moved the revealed instance";
+    EXPECT_EQ(V(revealed, y), revealedY);
     Down(kUp);
     const bool top = Until([&] { return Of(bbox_top) <= V(climbable, bbox_top) + 2; }, kPassFrames);
     G().Frames(kSettleFrames);
