@@ -200,6 +200,14 @@ TEST_F(StageEvents, AHandEventTakesItsStartFromTheFirstHand) {
 
 class SecretExit : public StageEvents {
 protected:
+    // The plain stage leaves out stage 1's coded rows; the flyer is one of
+    // them (its routine keeps its hold apart), and the flight needs it.
+    game::PackageOptions Options() override {
+        game::PackageOptions options = StageEvents::Options();
+        options.leftOutCode.erase({a::s1, kFlyerCode});
+        return options;
+    }
+    static constexpr int32_t kFlyerCode = 15;
     void SetUp() override {
         StageEvents::SetUp();
         event = Find(a::oEvent_s1_SecretExit);

@@ -4,7 +4,8 @@
 // side of the view, charges across and comes back from the other; the chase
 // of its third bonus room, whose surface swimmer rides its pool under the
 // floor and lunges up at the player; stage 1's secret exit, which flies its
-// flyer up and away to the left; stage 20's mount, whose ride fades in and
+// flyer up and away to the left, and carries a player it caught up to the
+// exit's reveal; stage 20's mount, whose ride fades in and
 // speeds up the ride's layers and brings the music back; and stage 14's ship
 // zone, which brings the ship in over the sky; and the grabby-hand events of
 // six rooms, whose hands an attack on the anemometer target linked to each
@@ -132,10 +133,10 @@ TEST_F(StageEventsPlay, TheSurfaceSwimmerRidesItsPoolAndLungesAtThePlayer) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
-// Stage 1's secret exit stands on the floor halfway along the run: a walker's
-// touch takes over the flyer over the floor, which flies up and to the
-// left, ever faster, facing left; high in the room the flight completes and
-// the flyer is sent home.
+// Stage 1's secret exit rises from the floor halfway along the run: a
+// walker's touch takes over the flyer hanging high over it, which flies up
+// and to the left, ever faster, facing left; high in the room the flight
+// completes and the flyer is sent home.
 TEST_F(StageEventsPlay, TheSecretExitFliesItsFlyerUpAndAway) {
     EnterStage(a::s1);
     ASSERT_TRUE(Exists(a::oEvent_s1_SecretExit));
@@ -153,6 +154,90 @@ TEST_F(StageEventsPlay, TheSecretExitFliesItsFlyerUpAndAway) {
     G().Frames(2);
     EXPECT_EQ(V(flyer, x), fromX) << "the flyer was not sent home";
     EXPECT_EQ(V(flyer, y), fromY);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Past the secret exit's zone a climbable rises from the floor to the
+// flyer's height. A walker's touch sends the flyer off empty; once it is
+// home and the zone armed again, a climb to the climbable's top and a jump
+// left up into the flyer gets the player caught (both in the hook's hold),
+// and the flight carries the player on, faster: each frame 1.25 times the
+// event's horizontal step and 3 times its vertical one. High in the room
+// the flight ends with the player still held, so the revealed instance is
+// put where the flyer is, and the flyer is sent home; the player, left
+// hanging there, jumps free.
+TEST_F(StageEventsPlay, AClimberCaughtByTheSecretExitsFlyerIsCarriedUpFasterAndRevealsTheExit) {
+    constexpr int kUp = 38, kLeft = 37, kHeld = 19, kClimbing = 12, kTurnFrames = 6, kCarriedFrames = 20;
+    constexpr double kRevealed = 100776, kDoneHeight = 90;
+    EnterStage(a::s1);
+    ASSERT_TRUE(Exists(a::oEvent_s1_SecretExit) && Exists(a::kClimbableVertical)) << "no secret exit or climbable";
+    const Val exit = First(a::oEvent_s1_SecretExit);
+    const Val flyer = Inst(100612);
+    const Val climbable = First(a::kClimbableVertical);
+    const Val revealed = Inst(kRevealed);
+    const double revealedX = V(revealed, x), revealedY = V(revealed, y);
+    ASSERT_TRUE(WalkUntil([&] { return V(exit, isActive) == 1; }, kWalkFrames * 2)) << "no walk touches the zone"
+                                                                                    << Where();
+    ASSERT_TRUE(WalkUntil([&] { return Of(x) >= V(climbable, bbox_left) - 8; })) << "no walk comes to the climbable"
+                                                                                << Where();
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+    Down(kJump);
+    const bool climbing = Until([&] { return Of(state) == kClimbing; }, kMoveFrames);
+    Up(kJump);
+    ASSERT_TRUE(climbing) << "the jump did not grab the climbable" << Where();
+    // The empty flight ends, the flyer is home and in play, the zone armed.
+    ASSERT_TRUE(Until([&] { return V(exit, isActive) == 0 && V(flyer, isSpawned) == 1; }, kPassFrames))
+        << "the zone was never armed again" << Where();
+    EXPECT_EQ(V(revealed, x), revealedX) << "an empty flight moved the revealed instance";
+    EXPECT_EQ(V(revealed, y), revealedY);
+    Down(kUp);
+    const bool top = Until([&] { return Of(bbox_top) <= V(climbable, bbox_top) + 2; }, kPassFrames);
+    G().Frames(kSettleFrames);
+    Up(kUp);
+    ASSERT_TRUE(top) << "the climb never reached the top" << Where();
+    Down(kLeft);
+    Down(kJump);
+    G().Frames(kTurnFrames);
+    Up(kLeft);
+    const bool caught = Until([&] { return Of(baseState) == kHeld && V(flyer, baseState) == kHeld; }, kMoveFrames);
+    Up(kJump);
+    ASSERT_TRUE(caught) << "the jump never reached the flyer" << Where();
+    ASSERT_EQ(V(exit, isActive), 1) << "the jump from the climbable did not start the flight";
+    // The flyer's hover bobs it a little on top of the flight, so the steps
+    // are summed: carried, the flight covers 1.25 and 3 times the event's
+    // steps, far from the 1 and 1 of an empty flight.
+    const double fromX = V(flyer, x), fromY = V(flyer, y);
+    double stepsH = 0, stepsV = 0;
+    for (int n = 0; n < kCarriedFrames; ++n) {
+        G().Frames(1);
+        ASSERT_EQ(V(exit, isActive), 1) << "the flight ended early" << Where();
+        stepsH += V(exit, move_Accel_H);
+        stepsV += V(exit, move_Accel_V);
+    }
+    EXPECT_NEAR(V(flyer, x) - fromX, 1.25 * stepsH, 0.05 * std::abs(stepsH)) << "not 1.25 times the steps left";
+    EXPECT_NEAR(V(flyer, y) - fromY, 3 * stepsV, 0.3 * std::abs(stepsV)) << "not 3 times the steps up";
+    EXPECT_NEAR(Of(x), V(flyer, x), 4) << "the player is not held at the flyer";
+    double lastX = 0, lastY = 0;
+    const bool ended = Until([&] {
+        if (V(exit, isActive) == 1) {
+            lastX = V(flyer, x);
+            lastY = V(flyer, y);
+            EXPECT_EQ(Of(baseState), kHeld) << "the player was let go on the way up" << Where();
+            return false;
+        }
+        return true;
+    }, kPassFrames);
+    ASSERT_TRUE(ended) << "the carried flight never ended" << Where();
+    EXPECT_LT(V(revealed, y), kDoneHeight) << "the revealed instance was not put high up where the flyer ended";
+    EXPECT_LT(V(revealed, y), lastY) << "not put where the flyer ended";
+    EXPECT_LT(V(revealed, x), lastX);
+    EXPECT_GT(V(revealed, x), lastX - 5);
+    EXPECT_EQ(V(flyer, x), V(flyer, xstart)) << "the flyer was not sent home";
+    // Left hanging where the flyer let go, the player jumps free.
+    Down(kJump);
+    const bool free = Until([&] { return Of(baseState) != kHeld; }, kSettleFrames);
+    Up(kJump);
+    EXPECT_TRUE(free) << "a jump does not free the player the flyer let go" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
