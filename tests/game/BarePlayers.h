@@ -17,6 +17,9 @@ namespace gametest {
 // ground its kind gives it: the tests make the ones they look at.
 // The first player the first map's rows place.
 constexpr int32_t kFirstMapPlayer = 132536;
+// The first player and the ground the first boss room's rows place.
+constexpr int32_t kBossRoomPlayer = 104095;
+constexpr int32_t kBossRoomGround[] = {104096, 104097, 104098, 104099, 104100};
 
 inline void PlainStageRooms(game::PackageOptions& options) {
     options.bareRooms = true;
@@ -32,6 +35,9 @@ inline void PlainStageRooms(game::PackageOptions& options) {
     // The first map's own first player, which brings the map's stage
     // manager: the tests on the map make the players they look at.
     options.leftOutIds.insert(kFirstMapPlayer);
+    // So do the tests in the first boss room, on no ground of its own.
+    options.leftOutIds.insert(kBossRoomPlayer);
+    for (int32_t id : kBossRoomGround) options.leftOutIds.insert(id);
 }
 
 inline game::PackageOptions BarePlayers() {

@@ -46,9 +46,10 @@ protected:
 TEST_F(DrawnRows, APlayerInStage8sDarkPoolShowsThroughItAsASilhouette) {
     EnterAfreshOnFoot(a::s8);
     if (HasFatalFailure()) return;
+    // The leftmost body of still water (the arena's pool lies further on).
     Val pool = Val(-4.0);
     for (const Val& w : All(a::oWater)) {
-        if (V(w, waterType) == 0) pool = w;
+        if (V(w, waterType) == 0 && (!IsTrue(F().Call(fn::instance_exists, pool)) || V(w, x) < V(pool, x))) pool = w;
     }
     ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, pool))) << "the stage holds no pool";
     ASSERT_LT(V(pool, bbox_right), Of(bbox_left)) << "the pool is not behind the start";

@@ -196,3 +196,133 @@ TEST_F(Boss1Encounter, TheOctopusIsOpenedFoughtByStompsAndLeftBehindOnTheWayToTh
 }
 
 }  // namespace
+
+namespace {
+
+using namespace boss1fight;
+
+// The fight watched frame by frame around the bucket that floats in the
+// pool under the boss's right spot.
+class Boss1Bucket : public Boss1Fight {
+protected:
+    // The jump into the pool is taken this far before its side, and its
+    // walk ends this far short of the far side.
+    static constexpr double kTakeOffShort = 25;
+    static constexpr double kPoolSide = 80;
+    // The base state of a player riding a bucket.
+    static constexpr double kRiding = 5;
+    // The boss acts while a player is less than 320 pixels from it.
+    static constexpr double kNearTheBoss = 280;
+    struct Box {
+        double l, t, r, b;
+    };
+    Box BoxOf(const Val& inst) { return {V(inst, bbox_left), V(inst, bbox_top), V(inst, bbox_right), V(inst, bbox_bottom)}; }
+    // How far two boxes overlap: the smaller of the overlaps on the two
+    // axes, below 0 when they are apart.
+    static double Overlap(const Box& p, const Box& q) {
+        return std::min(std::min(p.r, q.r) - std::max(p.l, q.l), std::min(p.b, q.b) - std::max(p.t, q.t));
+    }
+    // One frame's keys: a shot flying at the first player is struck, and
+    // the player walks back to the middle when away from it.
+    void KeysInTheMiddle() {
+        if (ShotNear()) {
+            LetGoOfTheWalk();
+            StrikeShot();
+            return;
+        }
+        const double px = V(Player(), x);
+        const int key = std::abs(px - Middle()) <= 8 ? 0 : (px < Middle() ? kRight : kLeft);
+        if (key == m_walkKey) return;
+        LetGoOfTheWalk();
+        if (key == 0) return;
+        IO_OnKeyDown(key, 0, false);
+        m_walkKey = key;
+    }
+};
+
+// The bucket floats empty in the pool, its surface below the players'
+// feet: the first player waits on the floor in the middle while the boss
+// dives at its right spot. Each frame only the boss meets the bucket (on
+// its way through the surface) the bucket moves by the boss's
+// image_xscale, each frame only a tentacle meets it (sinking or rising) by
+// the tentacle's, and a frame that none meets leaves it where it is.
+// Standing on the floor the player never counts as in the water; walked
+// into the pool, it does.
+TEST_F(Boss1Bucket, TheOctopusAndItsTentaclesPushTheEmptyBucketTheWayTheyFace) {
+    IntoTheBossRoom();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oBucket)) << "the boss room holds no bucket" << Where();
+    const Val bucket = Placed(kBucket);
+    ASSERT_TRUE(Eq(F().Of(bucket)[object_index], Obj(a::oBucket))) << "the bucket's place holds no bucket" << Where();
+    m_middle = Boss(x) - Boss(travelDistance) / 2;
+    IO_OnKeyDown(kRight, 0, false);
+    ASSERT_TRUE(Until([&] { return Director(isActive) == 1; }, 300)) << Where();
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(Until([&] {
+        return Boss(isCutscene_Cinematic) == kFight && IsTrue(F().global[g::cutscene_Skipped]);
+    }, 4000)) << "the fight never began" << Where();
+
+    // The pushers, by what the boss's end step makes of them.
+    const Val pushers[] = {Boss(), Placed(kBackTentacle), Placed(kFrontTentacle)};
+    int byBoss = 0, byTentacle = 0, swimming = 0;
+    for (int n = 0; n < kFightFrames && (byBoss < 4 || byTentacle < 4); ++n) {
+        KeysInTheMiddle();
+        if (!Exists(a::oDevidoza)) break;
+        const Box at = BoxOf(bucket);
+        const double from = V(bucket, x);
+        int meeting = -1, near = 0;
+        for (int k = 0; k < 3; ++k) {
+            const double o = Overlap(at, BoxOf(pushers[k]));
+            if (o > -1) ++near;
+            if (o >= 1) meeting = k;
+        }
+        const double scale = meeting >= 0 ? V(pushers[meeting], image_xscale) : 0;
+        G().Frames(1);
+        if (IsTrue(F().Of(Boss())[pSwimming])) ++swimming;
+        // Only frames whose contact the boxes show plainly are judged.
+        if (near > 1 || (near == 1 && meeting < 0)) continue;
+        const double moved = V(bucket, x) - from;
+        ASSERT_EQ(moved, scale) << "frame " << n << ", met by " << meeting << Where();
+        if (meeting == 0) ++byBoss;
+        if (meeting > 0) ++byTentacle;
+    }
+    EXPECT_GE(byBoss, 4) << "the boss never pushed the bucket" << Where();
+    EXPECT_GE(byTentacle, 4) << "no tentacle pushed the bucket" << Where();
+    EXPECT_EQ(swimming, 0) << "a player standing on the floor counted as in the water";
+    LetGoOfTheWalk();
+
+    // Into the pool by a running jump from its side, over the bucket: in
+    // the water the player counts as swimming. A player landing in the
+    // bucket rides it above the surface and jumps on. The player stays near
+    // enough the boss for it to go on acting.
+    WalkTo(Middle());
+    Val pool = Val(-4.0);
+    for (const Val& w : All(a::oWater)) {
+        if (V(w, bbox_left) <= V(bucket, x) && V(bucket, x) <= V(w, bbox_right)) pool = w;
+    }
+    ASSERT_TRUE(Alive(pool)) << "the bucket floats on no water" << Where();
+    const double takeOff = V(pool, bbox_left) - kTakeOffShort;
+    const double stopAt = std::min(V(pool, bbox_right) - kPoolSide, Boss(x) + kNearTheBoss);
+    IO_OnKeyDown(kRight, 0, false);
+    bool holding = true;
+    int jumping = 0;
+    EXPECT_TRUE(Until([&] {
+        const double now = V(Player(), x);
+        if (jumping > 0 && --jumping == 0) IO_OnKeyUp(kJump, 0);
+        const bool riding = V(Player(), baseState) == kRiding;
+        if (jumping == 0 && ((now >= takeOff && now < V(pool, bbox_left)) || riding)) {
+            IO_OnKeyDown(kJump, 0, false);
+            jumping = kJumpHeld;
+        }
+        if (holding && now >= stopAt) {
+            IO_OnKeyUp(kRight, 0);
+            holding = false;
+        }
+        return IsTrue(F().Of(Boss())[pSwimming]);
+    }, 600)) << "a player in the pool did not count as in the water" << Where();
+    IO_OnKeyUp(kRight, 0);
+    IO_OnKeyUp(kJump, 0);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace

@@ -75,6 +75,8 @@ constexpr double kRunUp = 150;
 constexpr double kTakeOffBefore = 64;
 constexpr double kTakeOffAfter = 68;
 constexpr int kJumpHeld = 14;
+// Frames a walk makes no way before the player jumps.
+constexpr int kHeldUp = 20;
 // The boss needs this long of its pause left for a stomp to arrive before
 // it dives.
 constexpr double kStompTime = 100;
@@ -136,11 +138,26 @@ protected:
     }
 
     // A walk right along the floor and a jump onto the goal's spring, which
-    // clears the stage.
+    // clears the stage. A player held up on the way (by the side of the
+    // boss room's pool, from the bucket or the water) jumps out and on.
     void ToTheGoal() {
         const double springLeft = V(First(a::oGoal_Spring), bbox_left);
         IO_OnKeyDown(kRight, 0, false);
-        ASSERT_TRUE(Until([&] { return V(Player(), x) >= springLeft - 24; }, kStageFrames)) << Where();
+        double lastX = V(Player(), x);
+        int heldUp = 0, jumping = 0;
+        ASSERT_TRUE(Until([&] {
+            const double now = V(Player(), x);
+            heldUp = now > lastX + 0.5 ? 0 : heldUp + 1;
+            lastX = std::max(lastX, now);
+            if (jumping > 0 && --jumping == 0) IO_OnKeyUp(kJump, 0);
+            if (heldUp >= kHeldUp && jumping == 0) {
+                IO_OnKeyDown(kJump, 0, false);
+                jumping = kJumpHeld;
+                heldUp = 0;
+            }
+            return now >= springLeft - 24;
+        }, kStageFrames)) << Where();
+        IO_OnKeyUp(kJump, 0);
         IO_OnKeyDown(kJump, 0, false);
         G().Frames(12);
         IO_OnKeyUp(kRight, 0);
