@@ -35,7 +35,8 @@ inline void PlainStageRooms(game::PackageOptions& options) {
     // The first map's own first player, which brings the map's stage
     // manager: the tests on the map make the players they look at.
     options.leftOutIds.insert(kFirstMapPlayer);
-    // So do the tests in the first boss room, on no ground of its own.
+    // The first boss room lays its own first player and ground: left out
+    // too, the tests there make the players they look at, on no ground.
     options.leftOutIds.insert(kBossRoomPlayer);
     for (int32_t id : kBossRoomGround) options.leftOutIds.insert(id);
 }
