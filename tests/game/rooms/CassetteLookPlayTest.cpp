@@ -1,10 +1,11 @@
 // Stage 26's cassette in its rare look, met in play by key presses alone.
 // The cassette draws its look afresh each time the stage makes it, so a
 // player who starts the stage again from the pause menu meets a new draw:
-// the case plays a little differently before each restart (an attack, then
-// a wait one frame longer than the time before), so that the game's
-// generator stands elsewhere each time the stage comes back, until the one
-// look in a hundred comes up. That cassette is then drawn in its own look,
+// the case plays a little differently before each restart (an attack held
+// and let go, whose dash throws out particles drawn at random, then a wait
+// of its own length, up to 39 frames), so that the game's generator stands
+// elsewhere each time the stage comes back, until the one look in a hundred
+// comes up. That cassette is then drawn in its own look,
 // collides through the common look's mask, and is taken as the stage's
 // record like any other. In a program of its own: the record taken stays on
 // the file, and a cassette whose record is on the file shows the taken look.
@@ -25,8 +26,8 @@ using kwl::Val;
 
 constexpr int kRightKey = 39, kAttackKey = 90;
 constexpr double kRestartStageRow = 101;
-// Restarts tried before the rare look must have come: the look is one draw
-// in a hundred, and each restart here meets a draw of its own.
+// Restarts tried before the case gives up on the rare look, one draw in a
+// hundred.
 constexpr int kTries = 400;
 constexpr int kRestartFrames = 400;
 
