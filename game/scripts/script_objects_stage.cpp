@@ -709,7 +709,14 @@ KWL_ROUTINE(kwl_Script_collectible_Save, 1) {
     Val s = stageNo - 1;
     Val n = self[guiCollectible_Number] - 1;
     bool saved = false;
-    switch (ToInt(self[guiCollectible_Type])) {
+    int32_t kind = ToInt(self[guiCollectible_Type]);
+    // A kind made from the record (the cassette) is the record it was given
+    // and is written as one: matched by its own index alone, it would be
+    // taken with the HUD's animation and then lost from the file.
+    if (kind >= 0 && kind != oRecord && IsTrue(Call(fn::object_is_ancestor, self[guiCollectible_Type], Obj(oRecord)))) {
+        kind = oRecord;
+    }
+    switch (kind) {
         case oCartridge:
             if (Not(global[g::array_Minigame][n][0])) {
                 global[g::array_Minigame][n][0] = 2;

@@ -700,7 +700,8 @@ TEST_F(StageScript, SavingACollectibleRecordsItOnceAndSaves) {
         int32_t type;
         double number;
         std::vector<double> awarded;
-    } kinds[] = {{242, 2, {9}}, {256, 7, {}}, {266, 3, {}}, {264, 1, {}}, {525, 5, {}}, {1134, 0, {26}}, {707, 0, {}}};
+    } kinds[] = {{242, 2, {9}}, {256, 7, {}}, {266, 3, {}}, {264, 1, {}}, {525, 5, {}}, {1134, 0, {26}}, {707, 0, {}},
+                 {a::oCassette, 5, {}}};
     for (const auto& k : kinds) {
         seen = Seen();
         Of(holder)[guiCollectible_Type] = Obj(k.type);
@@ -709,7 +710,7 @@ TEST_F(StageScript, SavingACollectibleRecordsItOnceAndSaves) {
         EXPECT_EQ(seen.saves, 1) << k.type;
         EXPECT_EQ(seen.saveForce, (std::vector<double>{1})) << k.type;
         EXPECT_EQ(seen.sounds, (std::vector<double>{365})) << k.type;
-        if (k.type != 707) {
+        if (k.type != 707 && k.type != a::oCassette) {
             EXPECT_EQ(seen.achievements, k.awarded) << k.type;
         }
         // The second time nothing new is recorded.
@@ -725,6 +726,7 @@ TEST_F(StageScript, SavingACollectibleRecordsItOnceAndSaves) {
     EXPECT_EQ(Real(global[g::array_MoonCoins][3][4]), 2);
     EXPECT_EQ(G(g::collected_SunCoin), 1);
     EXPECT_EQ(Real(global[g::array_Jukebox][0]), 2);
+    EXPECT_EQ(Real(global[g::array_Jukebox][5]), 2) << "the cassette was not written as its record";
     EXPECT_EQ(G(g::collected_CloudCoins), 1);
     // No collectible shown: nothing.
     seen = Seen();
