@@ -8,8 +8,9 @@
 // slid off its lower end); and
 // left of the start the slope. The slopes left of the starts of stages 26
 // and 7 (slippery, steep and shallow) and 27 (one-way, and a one-way wall
-// beyond them; a slope block hanging over the low one), and the slope block
-// of stage 38's first bonus room that ends at a slippery edge. Each test
+// beyond them; a slope block hanging over the low one), the slope block
+// of stage 38's first bonus room that ends at a slippery edge, and the
+// slippery block hanging over the floor of stage 23's second. Each test
 // starts its stage afresh and walks from its start point, judging by what
 // the player does: its state, its place and its speeds.
 #include <gtest/gtest.h>
@@ -653,6 +654,34 @@ TEST_F(Surfaces, AJumpIntoTheHangingSlopeBumpsItsUnderside) {
     EXPECT_LT(highest, slope.bottom + 4) << "the jump did not come up to the slope" << Where();
     EXPECT_GE(highest, slope.bottom - 1) << "the jump went up into the slope" << Where();
     EXPECT_NEAR(Of(y), lowY, 0.6) << "the jump did not come back onto the low slope" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 23's second bonus room, all ice: a slippery block hangs over the
+// floor left of the start. A walker let go of under it slides to a stop
+// there; a jump from the floor bumps into the block's underside as into a
+// ceiling, stops rising under it, is not pushed along it as a slide on its
+// face would be, and comes back down onto the floor.
+TEST_F(Surfaces, AJumpIntoAHangingSlipperyBlockBumpsItsUnderside) {
+    EnterStage(a::s23b2);
+    const Box block = Span(a::oSlippery_Slope, Of(x) - 16, -1000);
+    ASSERT_LT(block.left, block.right) << "the room holds no slippery block left of the start" << Where();
+    const double floorY = Of(y);
+    ASSERT_LT(block.bottom, Of(bbox_top) - 20) << "the block does not hang over the floor" << Where();
+    Down({kLeft});
+    ASSERT_TRUE(Until([&] { return Of(bbox_right) < block.right - 24; }, kWalkFrames)) << Where();
+    Up({kLeft});
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, 3 * kMoveFrames)) << Where();
+    ASSERT_GT(Of(bbox_left), block.left + 4) << "the walker slid out from under the block" << Where();
+    ASSERT_LT(Of(bbox_right), block.right - 4) << "the walker is not under the block" << Where();
+    const double underX = Of(x);
+    const double highest = JumpTop();
+    ASSERT_LT(highest, kNoJump) << "the jump never left the floor or never came back down" << Where();
+    EXPECT_LT(highest, block.bottom + 4) << "the jump did not come up to the block" << Where();
+    EXPECT_GE(highest, block.bottom - 1) << "the jump went up into the block" << Where();
+    EXPECT_EQ(Of(x), underX) << "the bump pushed the player along the block" << Where();
+    EXPECT_EQ(Of(slipping_Duration), 0) << "the bump slid the player" << Where();
+    EXPECT_NEAR(Of(y), floorY, 0.5) << "the jump did not come back onto the floor" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
