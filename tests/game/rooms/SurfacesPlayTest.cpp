@@ -8,7 +8,8 @@
 // slid off its lower end); and
 // left of the start the slope. The slopes left of the starts of stages 26
 // and 7 (slippery, steep and shallow) and 27 (one-way, and a one-way wall
-// beyond them; a slope block hanging over the low one), the slope block
+// beyond them; a slope block hanging over the low one, jumped into from
+// under it and turned into from beside it), the slope block
 // of stage 38's first bonus room that ends at a slippery edge, and the
 // slippery block hanging over the floor of stage 23's second. Each test
 // starts its stage afresh and walks from its start point, judging by what
@@ -654,6 +655,51 @@ TEST_F(Surfaces, AJumpIntoTheHangingSlopeBumpsItsUnderside) {
     EXPECT_LT(highest, slope.bottom + 4) << "the jump did not come up to the slope" << Where();
     EXPECT_GE(highest, slope.bottom - 1) << "the jump went up into the slope" << Where();
     EXPECT_NEAR(Of(y), lowY, 0.6) << "the jump did not come back onto the low slope" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 27 again: the walker steps right from the start, out from under the
+// hanging slope block, so that it stands beside it facing away, and jumps
+// straight up. Coming back down past the block's side it turns towards it;
+// the turn swings its box about its left edge into the block's underside.
+// The next step pushes it down out of the block and throws it down a full
+// pixel a frame faster than its fall alone would.
+TEST_F(Surfaces, AFallerTurnedIntoTheHangingSlopesUndersideIsPushedDownAndThrownFaster) {
+    constexpr double kFall = 0.27;
+    EnterStage(a::s27);
+    const Box slope = Span(a::pSolid_Slope, Of(x));
+    ASSERT_LT(slope.left, slope.right) << "the stage holds no slope left of the start" << Where();
+    Down({kRight});
+    G().Frames(2);
+    Up({kRight});
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+    ASSERT_GE(Of(bbox_left), slope.right) << "the walker is still under the slope" << Where();
+    ASSERT_LT(Of(bbox_left), slope.right + 4) << "the walker went too far from the slope" << Where();
+    // The box in the slope by more than the half pixel a push out of it may
+    // leave.
+    const auto inside = [&] {
+        return Of(bbox_left) < slope.right - 0.5 && Of(bbox_top) < slope.bottom - 0.5 && Of(bbox_bottom) > slope.top + 0.5;
+    };
+    Down({kJumpKey});
+    bool turned = false;
+    const bool in = Until([&] {
+        if (turned) Up({kLeft});
+        if (!turned && Of(speed_V) > 0 && Of(bbox_top) >= slope.bottom - 16) {
+            Down({kLeft});
+            turned = true;
+        }
+        return inside();
+    }, kMoveFrames);
+    Up({kLeft});
+    ASSERT_TRUE(in) << "the turn never took the faller into the slope" << Where();
+    ASSERT_GT(Of(speed_V), 0) << Where();
+    const double fall = Of(speed_V);
+    G().Frames(1);
+    EXPECT_FALSE(inside()) << "the faller was left in the slope" << Where();
+    EXPECT_NEAR(Of(bbox_top), slope.bottom, 0.5) << "the faller was not pushed down out of the slope" << Where();
+    EXPECT_NEAR(Of(speed_V) - fall, kFall + 1, 1e-6) << "the faller was not thrown down faster" << Where();
+    Up({kJumpKey});
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(P())[onGround]); }, kMoveFrames)) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
