@@ -6,7 +6,8 @@
 // its run past the sticky zone, where a walk turns it back), the vertical
 // climbable, the hanging bar and the wall with a sticky face (clung to and
 // slid off its lower end); and
-// left of the start the slope. The slopes left of the starts of stages 26
+// left of the start the slope. The climbable of stage 30's first bonus room,
+// grabbed from under it with an arrow held. The slopes left of the starts of stages 26
 // and 7 (slippery, steep and shallow) and 27 (one-way, and a one-way wall
 // beyond them; a slope block hanging over the low one, jumped into from
 // under it and turned into from beside it), the slope block
@@ -476,6 +477,45 @@ TEST_F(Surfaces, TheClimbableIsClimbedAndJumpedOffAndTheBarIsHungFromToItsEnd) {
     EXPECT_NE(Of(state), kHanging) << "down and jump did not let go of the bar" << Where();
     ASSERT_TRUE(Until([&] { return IsTrue(F().Of(P())[onGround]); }, kMoveFrames)) << Where();
     EXPECT_NEAR(Of(y), floorY, 0.5) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 30's first bonus room: its climbable hangs over the floor, its foot
+// above a standing player's head. A player who steps in under it and jumps
+// with the right arrow held grabs it on the way up; the held arrow turns the
+// climber to face away from it, and the climber keeps its hold, at its grip,
+// for as long as the arrow is held.
+TEST_F(Surfaces, AClimberGrabbingFromUnderTheClimbableWithAnArrowHeldFacesAwayAndHoldsOn) {
+    EnterStage(a::s30b1);
+    ASSERT_TRUE(Exists(a::kClimbableVertical)) << "the room holds no climbable";
+    const Val climbable = Piece(a::kClimbableVertical);
+    ASSERT_LT(V(climbable, bbox_bottom), Of(bbox_top)) << "the climbable does not hang over a standing player" << Where();
+    // Short steps right until the player's left edge is past the
+    // climbable's, its box still partly under it.
+    ASSERT_TRUE(WalkTo(V(climbable, bbox_left) - 32)) << Where();
+    for (int step = 0; step < 40 && Of(bbox_left) <= V(climbable, bbox_left) + 2; ++step) {
+        Down({kRight});
+        G().Frames(3);
+        Up({kRight});
+        ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+    }
+    ASSERT_GT(Of(bbox_left), V(climbable, bbox_left) + 2) << "the steps never came in under the climbable" << Where();
+    ASSERT_LT(Of(bbox_left), V(climbable, bbox_right) - 2) << "the steps went past the climbable" << Where();
+    Down({kRight, kJumpKey});
+    const bool grabbed = Until([&] { return Of(state) == kClimbing; }, kMoveFrames);
+    Up({kJumpKey});
+    ASSERT_TRUE(grabbed) << "the jump did not grab the climbable" << Where();
+    G().Frames(12);
+    const double gripX = Of(x);
+    bool held = true, turned = true;
+    for (int n = 0; n < 30; ++n) {
+        G().Frames(1);
+        held = held && Of(state) == kClimbing && Of(x) == gripX;
+        turned = turned && Of(image_xscale) == -1;
+    }
+    Up({kRight});
+    EXPECT_TRUE(turned) << "the held arrow did not turn the climber away from it" << Where();
+    EXPECT_TRUE(held) << "the climber did not keep its hold at its grip" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
