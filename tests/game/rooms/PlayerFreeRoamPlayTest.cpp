@@ -9,9 +9,12 @@
 // 27 a player left of the view, walking on out of it, has each step undone.
 // In stage 13's secret-exit room the goal one of them falls onto warps its
 // partner to it; in the first stage a partner thrown back and left behind
-// the view is pushed back towards it.
+// the view is pushed back towards it. In stage 23's second bonus room a
+// player sliding down the long slippery slope from the climbable's top is
+// warped to its partner after a second of slipping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -302,5 +305,84 @@ TEST_F(FreeRoam, AThrownPartnerLeftBehindTheViewIsPushedBackTowardsIt) {
     EXPECT_EQ(V(turtle, isExposed), 0) << "the pushed turtle lies exposed";
     G().Frames(10);
     EXPECT_GT(V(turtle, x), before + 20) << "the turtle did not slide back towards the view " << At(turtle);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 23's second bonus room, all ice, both roaming free. The first player
+// climbs the tall climbable right of the start to its middle and holds on
+// there; the turtle climbs past it to the top and jumps off to the right onto
+// the long slippery slope beside it. The turtle slides down the slope a block
+// a frame, never standing; its partner, holding on above it, is not flown
+// after it. After a second of slipping the turtle is warped to its partner,
+// before it has come down to the slope's foot.
+TEST_F(FreeRoam, APlayerSlippingDownASlopeForASecondIsWarpedToItsPartner) {
+    constexpr int kUp = 38, kSecondUp = 87;
+    constexpr double kClimbing = 12, kWarping = 40, kSlipLimit = 60;
+    BothRoamingIn(a::s23b2);
+    if (HasFatalFailure()) return;
+    const Val holder = One(), turtle = Two();
+    ASSERT_TRUE(Exists(a::kClimbableVertical)) << "the room holds no climbable";
+    ASSERT_TRUE(Exists(a::oSlippery_Slope)) << "the room holds no slippery slope";
+    const Val climbable = First(a::kClimbableVertical);
+    const double middle = (V(climbable, bbox_top) + V(climbable, bbox_bottom)) / 2;
+    double foot = 0;
+    const Val slope = Obj(a::oSlippery_Slope);
+    for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, slope))); k < n; ++k) {
+        foot = std::max(foot, V(F().Call(fn::instance_find, slope, k), bbox_right));
+    }
+    // A walk up to the climbable on the given keys, a jump onto it and a climb
+    // until the climber's top is at or over to, or it stops climbing.
+    const auto climb = [&](const Val& who, int right, int jump, int up, double to) {
+        IO_OnKeyDown(right, 0, false);
+        const bool near = Until([&] { return V(who, bbox_right) >= V(climbable, bbox_left) - 12; }, kWalkFrames);
+        IO_OnKeyUp(right, 0);
+        if (!near) return false;
+        IO_OnKeyDown(jump, 0, false);
+        const bool holds = Until([&] { return V(who, state) == kClimbing; }, kMoveFrames);
+        IO_OnKeyUp(jump, 0);
+        if (!holds) return false;
+        IO_OnKeyDown(up, 0, false);
+        double last = V(who, y);
+        int still = 0;
+        Until([&] {
+            still = V(who, y) == last ? still + 1 : 0;
+            last = V(who, y);
+            return V(who, bbox_top) <= to || still >= 5;
+        }, 4 * kMoveFrames);
+        IO_OnKeyUp(up, 0);
+        G().Frames(10);
+        return V(who, state) == kClimbing;
+    };
+    ASSERT_TRUE(climb(holder, kRight, kJump, kUp, middle)) << "the first did not climb to the middle " << At(holder);
+    ASSERT_LT(V(holder, bbox_top), middle + 8) << At(holder);
+    ASSERT_TRUE(climb(turtle, kSecondRight, kSecondJump, kSecondUp, 0)) << "the turtle did not climb " << At(turtle);
+    ASSERT_LT(V(turtle, bbox_top), V(climbable, bbox_top) + 8) << "the turtle stopped short of the top " << At(turtle);
+    ASSERT_EQ(V(holder, state), kClimbing) << "the first let go of the climbable " << At(holder);
+
+    // Off to the right, onto the slope, and down it.
+    IO_OnKeyDown(kSecondRight, 0, false);
+    IO_OnKeyDown(kSecondJump, 0, false);
+    double slipped = 0, lowest = 0;
+    bool stood = false;
+    int frame = 0;
+    const bool warped = Until([&] {
+        if (++frame == 8) IO_OnKeyUp(kSecondJump, 0);
+        if (frame == 12) IO_OnKeyUp(kSecondRight, 0);
+        if (V(turtle, state) == kWarping) return true;
+        slipped = std::max(slipped, V(turtle, slipping_Duration));
+        lowest = std::max(lowest, V(turtle, bbox_bottom));
+        stood = stood || (frame > 2 && OnGround(turtle));
+        return false;
+    }, 3 * kMoveFrames);
+    IO_OnKeyUp(kSecondJump, 0);
+    IO_OnKeyUp(kSecondRight, 0);
+    ASSERT_TRUE(warped) << "the slide never warped the turtle; it slipped " << slipped << " frames " << At(turtle);
+    EXPECT_FALSE(stood) << "the turtle stood before the warp " << At(turtle);
+    EXPECT_EQ(slipped, kSlipLimit) << "the warp did not come after a second of slipping";
+    EXPECT_EQ(V(turtle, slipping_Duration), 0) << "the warp kept the slip count";
+    EXPECT_LT(V(turtle, bbox_right), foot) << "the turtle had slid to the slope's foot " << At(turtle);
+    EXPECT_EQ(V(holder, state), kClimbing) << "the partner left the climbable " << At(holder);
+    ASSERT_TRUE(Until([&] { return V(turtle, state) != kWarping; }, 2 * kMoveFrames)) << "the warp never ended " << At(turtle);
+    EXPECT_LT(std::abs(V(turtle, y) - V(holder, y)), 32) << "the warp did not bring the turtle to its partner " << At(turtle) << " / " << At(holder);
     EXPECT_EQ(G().Errors(m_errors), "");
 }

@@ -6,10 +6,13 @@
 // its run past the sticky zone, where a walk turns it back), the vertical
 // climbable, the hanging bar and the wall with a sticky face (clung to and
 // slid off its lower end); and
-// left of the start the slope. The slopes left of the starts of stages 26
+// left of the start the slope. The climbable of stage 30's first bonus room,
+// grabbed from under it with an arrow held. The slopes left of the starts of stages 26
 // and 7 (slippery, steep and shallow) and 27 (one-way, and a one-way wall
-// beyond them; a slope block hanging over the low one), and the slope block
-// of stage 38's first bonus room that ends at a slippery edge. Each test
+// beyond them; a slope block hanging over the low one, jumped into from
+// under it and turned into from beside it), the slope block
+// of stage 38's first bonus room that ends at a slippery edge, and the
+// slippery block hanging over the floor of stage 23's second. Each test
 // starts its stage afresh and walks from its start point, judging by what
 // the player does: its state, its place and its speeds.
 #include <gtest/gtest.h>
@@ -477,6 +480,45 @@ TEST_F(Surfaces, TheClimbableIsClimbedAndJumpedOffAndTheBarIsHungFromToItsEnd) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// Stage 30's first bonus room: its climbable hangs over the floor, its foot
+// above a standing player's head. A player who steps in under it and jumps
+// with the right arrow held grabs it on the way up; the held arrow turns the
+// climber to face away from it, and the climber keeps its hold, at its grip,
+// for as long as the arrow is held.
+TEST_F(Surfaces, AClimberGrabbingFromUnderTheClimbableWithAnArrowHeldFacesAwayAndHoldsOn) {
+    EnterStage(a::s30b1);
+    ASSERT_TRUE(Exists(a::kClimbableVertical)) << "the room holds no climbable";
+    const Val climbable = Piece(a::kClimbableVertical);
+    ASSERT_LT(V(climbable, bbox_bottom), Of(bbox_top)) << "the climbable does not hang over a standing player" << Where();
+    // Short steps right until the player's left edge is past the
+    // climbable's, its box still partly under it.
+    ASSERT_TRUE(WalkTo(V(climbable, bbox_left) - 32)) << Where();
+    for (int step = 0; step < 40 && Of(bbox_left) <= V(climbable, bbox_left) + 2; ++step) {
+        Down({kRight});
+        G().Frames(3);
+        Up({kRight});
+        ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+    }
+    ASSERT_GT(Of(bbox_left), V(climbable, bbox_left) + 2) << "the steps never came in under the climbable" << Where();
+    ASSERT_LT(Of(bbox_left), V(climbable, bbox_right) - 2) << "the steps went past the climbable" << Where();
+    Down({kRight, kJumpKey});
+    const bool grabbed = Until([&] { return Of(state) == kClimbing; }, kMoveFrames);
+    Up({kJumpKey});
+    ASSERT_TRUE(grabbed) << "the jump did not grab the climbable" << Where();
+    G().Frames(12);
+    const double gripX = Of(x);
+    bool held = true, turned = true;
+    for (int n = 0; n < 30; ++n) {
+        G().Frames(1);
+        held = held && Of(state) == kClimbing && Of(x) == gripX;
+        turned = turned && Of(image_xscale) == -1;
+    }
+    Up({kRight});
+    EXPECT_TRUE(turned) << "the held arrow did not turn the climber away from it" << Where();
+    EXPECT_TRUE(held) << "the climber did not keep its hold at its grip" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 // Left of the start the slope rises from the floor in steps of 4 px: the
 // walker walks up it to its top without leaving the ground, sinking into
 // it as it is drawn (the slope's drawing offset); a jump there bumps into
@@ -653,6 +695,79 @@ TEST_F(Surfaces, AJumpIntoTheHangingSlopeBumpsItsUnderside) {
     EXPECT_LT(highest, slope.bottom + 4) << "the jump did not come up to the slope" << Where();
     EXPECT_GE(highest, slope.bottom - 1) << "the jump went up into the slope" << Where();
     EXPECT_NEAR(Of(y), lowY, 0.6) << "the jump did not come back onto the low slope" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 27 again: the walker steps right from the start, out from under the
+// hanging slope block, so that it stands beside it facing away, and jumps
+// straight up. Coming back down past the block's side it turns towards it;
+// the turn swings its box about its left edge into the block's underside.
+// The next step pushes it down out of the block and throws it down a full
+// pixel a frame faster than its fall alone would.
+TEST_F(Surfaces, AFallerTurnedIntoTheHangingSlopesUndersideIsPushedDownAndThrownFaster) {
+    constexpr double kFall = 0.27;
+    EnterStage(a::s27);
+    const Box slope = Span(a::pSolid_Slope, Of(x));
+    ASSERT_LT(slope.left, slope.right) << "the stage holds no slope left of the start" << Where();
+    Down({kRight});
+    G().Frames(2);
+    Up({kRight});
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+    ASSERT_GE(Of(bbox_left), slope.right) << "the walker is still under the slope" << Where();
+    ASSERT_LT(Of(bbox_left), slope.right + 4) << "the walker went too far from the slope" << Where();
+    // The box in the slope by more than the half pixel a push out of it may
+    // leave.
+    const auto inside = [&] {
+        return Of(bbox_left) < slope.right - 0.5 && Of(bbox_top) < slope.bottom - 0.5 && Of(bbox_bottom) > slope.top + 0.5;
+    };
+    Down({kJumpKey});
+    bool turned = false;
+    const bool in = Until([&] {
+        if (turned) Up({kLeft});
+        if (!turned && Of(speed_V) > 0 && Of(bbox_top) >= slope.bottom - 16) {
+            Down({kLeft});
+            turned = true;
+        }
+        return inside();
+    }, kMoveFrames);
+    Up({kLeft});
+    ASSERT_TRUE(in) << "the turn never took the faller into the slope" << Where();
+    ASSERT_GT(Of(speed_V), 0) << Where();
+    const double fall = Of(speed_V);
+    G().Frames(1);
+    EXPECT_FALSE(inside()) << "the faller was left in the slope" << Where();
+    EXPECT_NEAR(Of(bbox_top), slope.bottom, 0.5) << "the faller was not pushed down out of the slope" << Where();
+    EXPECT_NEAR(Of(speed_V) - fall, kFall + 1, 1e-6) << "the faller was not thrown down faster" << Where();
+    Up({kJumpKey});
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(P())[onGround]); }, kMoveFrames)) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 23's second bonus room, all ice: a slippery block hangs over the
+// floor left of the start. A walker let go of under it slides to a stop
+// there; a jump from the floor bumps into the block's underside as into a
+// ceiling, stops rising under it, is not pushed along it as a slide on its
+// face would be, and comes back down onto the floor.
+TEST_F(Surfaces, AJumpIntoAHangingSlipperyBlockBumpsItsUnderside) {
+    EnterStage(a::s23b2);
+    const Box block = Span(a::oSlippery_Slope, Of(x) - 16, -1000);
+    ASSERT_LT(block.left, block.right) << "the room holds no slippery block left of the start" << Where();
+    const double floorY = Of(y);
+    ASSERT_LT(block.bottom, Of(bbox_top) - 20) << "the block does not hang over the floor" << Where();
+    Down({kLeft});
+    ASSERT_TRUE(Until([&] { return Of(bbox_right) < block.right - 24; }, kWalkFrames)) << Where();
+    Up({kLeft});
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, 3 * kMoveFrames)) << Where();
+    ASSERT_GT(Of(bbox_left), block.left + 4) << "the walker slid out from under the block" << Where();
+    ASSERT_LT(Of(bbox_right), block.right - 4) << "the walker is not under the block" << Where();
+    const double underX = Of(x);
+    const double highest = JumpTop();
+    ASSERT_LT(highest, kNoJump) << "the jump never left the floor or never came back down" << Where();
+    EXPECT_LT(highest, block.bottom + 4) << "the jump did not come up to the block" << Where();
+    EXPECT_GE(highest, block.bottom - 1) << "the jump went up into the block" << Where();
+    EXPECT_EQ(Of(x), underX) << "the bump pushed the player along the block" << Where();
+    EXPECT_EQ(Of(slipping_Duration), 0) << "the bump slid the player" << Where();
+    EXPECT_NEAR(Of(y), floorY, 0.5) << "the jump did not come back onto the floor" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
