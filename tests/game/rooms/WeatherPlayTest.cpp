@@ -6,7 +6,9 @@
 // the lightning off and thickening the snow in a wind, and, walked with a
 // timed stop, easing the rain out through exactly 1; stage 22's two cave
 // zones, walked into in turn and the first again, each blending the sky on
-// the time of its own back light.
+// the time of its own back light; stage 44's blizzard, growing as the player
+// climbs the stair short of the goal and dying down once the player crosses
+// the zone on its top step.
 #include <gtest/gtest.h>
 
 #include <algorithm>
