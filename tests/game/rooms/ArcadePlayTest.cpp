@@ -11,8 +11,9 @@
 // stand on the floor, the second leading into its minigame, a locked one
 // taking a found cartridge and opening its card, but not from a player
 // whose attack still runs, and the last bumping under a walk off the step
-// beside it across its upper half, where a walk along the floor bumps none. The figure gallery's shop refuses what it cannot
-// sell and reboxes an unboxed figure at twice its price; its collection
+// beside it across its upper half, where a walk along the floor bumps none.
+// The figure gallery's shop refuses what it cannot sell and reboxes an
+// unboxed figure at twice its price; its collection
 // refuses a figure not owned and its prompts and views hold their moves. A
 // pad player steers and closes the figure gallery by the pad; a jump from the corner
 // ledge finds the ceiling secret; the shelf shows the completed huts, the

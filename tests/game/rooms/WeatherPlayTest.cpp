@@ -320,7 +320,8 @@ TEST_F(WeatherPlay, Stage44sBlizzardGrowsUpTheStairAndDiesDownOnceItsZoneIsCross
     EXPECT_FALSE(Alive(blizzard)) << "the blizzard outlived its 600 counts";
     G().Frames(30);
     EXPECT_EQ(Global(g::weather_Snow), 20) << "the weather did not keep the last snow";
-    EXPECT_NEAR(Global(g::weather_Wind), wind - (wind > 0 ? 0.01 : -0.01), 1e-9) << "the weather did not keep the last wind";
+    EXPECT_NEAR(Global(g::weather_Wind), wind - (wind > 0 ? 0.01 : -0.01), 1e-9)
+        << "the weather did not keep the last wind";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
