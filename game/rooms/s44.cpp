@@ -1,7 +1,7 @@
 // Stage 44, s44: dark, still and snowy, with the wind's ambience. The
 // instance routines set stage-type zones, background layers, the day-night
-// start without its spotlight, weather zones, a zone that removes itself with
-// its target, a muted prompt, the comet shards and the bonus warp.
+// start without its spotlight, weather zones, a zone that tells the blizzard
+// to die down, a muted prompt, the comet shards and the bonus warp.
 #include "game/assets/Assets.h"
 #include "game/rooms/RoomCode.h"
 
@@ -54,7 +54,7 @@ KWL_ROOM_CC(kwl_RoomCC_s44_10_Create) {
 }
 KWL_ROOM_CC(kwl_RoomCC_s44_11_Create) { self[spotlight] = 0; }
 KWL_ROOM_CC(kwl_RoomCC_s44_12_Create) {
-    self[target_Object] = Obj(a::kSelfDestructTarget);
+    self[target_Object] = Obj(a::oEvent_s44_Blizzard);
     self[target_Selfdestruct] = 1;
 }
 KWL_ROOM_CC(kwl_RoomCC_s44_13_Create) {

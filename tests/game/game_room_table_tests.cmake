@@ -54,7 +54,8 @@ add_dependencies(game_menu_play_tests game_data)
 # The arcade hub's doors walked to and entered: its exit to the moth hut
 # room, and its hint shop, which leads into moth-hut mode and a hint bought
 # on the map; the stage entry under its first cabinet walked onto, the other
-# cabinets and the props met on the floor, the ceiling secret found from its
+# cabinets and the props met on the floor, the last cabinet bumped by a walk
+# across its upper half, the ceiling secret found from its
 # ledge, the figure gallery played by a pad.
 kw_add_test(game_arcade_play_tests GL SOURCES rooms/ArcadePlayTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)

@@ -4,7 +4,8 @@ kw_add_test(game_stage_rows_play_tests GL SOURCES rooms/StageRowsPlayTest.cpp Bo
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_stage_rows_play_tests game_data)
 # The weather zones as the players meet them on the floor: stage 20's
-# blizzard, brought on by the rider, and stage 18's rain and snow.
+# blizzard, brought on by the rider, and stage 18's rain and snow; stage 44's
+# blizzard up its stair, ended by the zone on the top step.
 kw_add_test(game_weather_play_tests GL SOURCES rooms/WeatherPlayTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_weather_play_tests game_data)

@@ -10,8 +10,10 @@
 // cabinet offers its minigame on the stage panel, and the other cabinets
 // stand on the floor, the second leading into its minigame, a locked one
 // taking a found cartridge and opening its card, but not from a player
-// whose attack still runs. The figure gallery's shop refuses what it cannot
-// sell and reboxes an unboxed figure at twice its price; its collection
+// whose attack still runs, and the last bumping under a walk off the step
+// beside it across its upper half, where a walk along the floor bumps none.
+// The figure gallery's shop refuses what it cannot sell and reboxes an
+// unboxed figure at twice its price; its collection
 // refuses a figure not owned and its prompts and views hold their moves. A
 // pad player steers and closes the figure gallery by the pad; a jump from the corner
 // ledge finds the ceiling secret; the shelf shows the completed huts, the
@@ -1351,6 +1353,57 @@ TEST_F(ArcadePlay, TheShelfTheJukeboxTheStoolAndTheCabinetsPlayOnTheHubsFloor) {
                                                                             << Where();
     Press(kEnter);
     ASSERT_TRUE(InRoom(a::s92, kDoorFrames)) << "the card did not lead into the minigame" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// A cabinet bumps when a player moves across its upper half: a walk along
+// the floor past the fourth cabinet leaves it at rest (the walker's feet are
+// below its middle), but from the low step right of the last cabinet, a
+// walk back left across that cabinet, its feet over the cabinet's middle,
+// starts its bump from its first frame; the bump's end brings it to rest.
+TEST_F(ArcadePlay, AWalkAcrossACabinetsUpperHalfBumpsItAndAWalkAlongTheFloorDoesNot) {
+    constexpr double kIdle = 1, kBump = 2;
+    const std::string save = ProgressSave({61}, "0|-1", 1, 1);
+    ASSERT_FALSE(save.empty()) << "no save to start on";
+    ASSERT_EQ(OnTheFirstMap(save), "") << Where();
+    IntoTheHub();
+    if (HasFatalFailure()) return;
+    const auto cabinet = [&](double number) {
+        return Find(a::oScenery_Arcade_Cabinet, [&](const Val& each) { return V(each, minigame) == number; });
+    };
+    const Val fourth = cabinet(4), last = cabinet(5);
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, last))) << "the hub has no fifth cabinet";
+    const Val player = Player();
+    bool crossedBelow = false, bumpedBelow = false;
+    // Along the floor across the fourth cabinet and on up onto the step.
+    ASSERT_TRUE(WalkRightJumping(player, kRight, kJump, [&](bool) {
+        if (Overlaps(player, fourth) && V(player, speed_H) != 0) {
+            crossedBelow = true;
+            EXPECT_GE(V(player, bbox_bottom), V(fourth, bbox_mid));
+        }
+        bumpedBelow = bumpedBelow || V(fourth, isActive) == kBump;
+        return IsTrue(F().Of(player)[onGround]) && V(player, bbox_bottom) < V(last, bbox_mid) &&
+               V(player, bbox_left) > V(last, bbox_right);
+    }, kWalkFrames)) << "no walk came onto the step" << Where();
+    EXPECT_TRUE(crossedBelow) << "the walk never crossed the fourth cabinet";
+    EXPECT_FALSE(bumpedBelow) << "a walk along the floor bumped the fourth cabinet";
+    G().Frames(kSettleFrames);
+    ASSERT_EQ(V(last, isActive), kIdle) << "the last cabinet is not at rest";
+
+    // Back left off the step's end, across the last cabinet's upper half.
+    IO_OnKeyDown(kLeft, 0, false);
+    double feet = -1;
+    const bool bumped = Until([&] {
+        feet = V(player, bbox_bottom);
+        return V(last, isActive) == kBump;
+    }, kSettleFrames);
+    IO_OnKeyUp(kLeft, 0);
+    ASSERT_TRUE(bumped) << "the walk across the cabinet's upper half did not bump it" << Where();
+    EXPECT_TRUE(Overlaps(player, last));
+    EXPECT_LT(feet, V(last, bbox_mid)) << "the bump came from a player below the cabinet's middle";
+    EXPECT_EQ(V(last, image_index), 0) << "the bump did not start from its first frame";
+    EXPECT_EQ(V(last, menu), -1) << "the bump opened the card";
+    EXPECT_TRUE(Until([&] { return V(last, isActive) == kIdle; }, kDoorFrames)) << "the bump never ended" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -309,7 +309,7 @@ const Want kS44[] = {
     {9, &bgBacklight, Num(0.6)}, {9, &scrollSpeedX, Num(1)}, {9, &scrollSpeedY, Num(-0.25)},
     {10, &image_alpha, Alpha(0.05)}, {10, &bgParallaxDepth, Num(0)}, {10, &bgBacklight, Num(0.6)},
     {10, &scrollSpeedX, Num(-0.75)}, {10, &scrollSpeedY, Num(-0.15)}, {11, &spotlight, Num(0)},
-    {12, &target_Object, Ref(REF_OBJECT, a::kSelfDestructTarget)}, {12, &target_Selfdestruct, Num(1)},
+    {12, &target_Object, Ref(REF_OBJECT, a::oEvent_s44_Blizzard)}, {12, &target_Selfdestruct, Num(1)},
     {13, &wind, Num(10)}, {13, &snow, Num(20)}, {13, &spotlight, Num(0)}, {14, &mute, Num(1)},
     {15, &coinNumber, Num(1)}, {16, &coinNumber, Num(2)}, {17, &coinNumber, Num(3)}, {18, &coinNumber, Num(4)},
     {19, &coinNumber, Num(5)}, {20, &target_Room, Ref(REF_ROOM, a::s44b1)},

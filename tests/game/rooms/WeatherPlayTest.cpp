@@ -6,12 +6,16 @@
 // the lightning off and thickening the snow in a wind, and, walked with a
 // timed stop, easing the rain out through exactly 1; stage 22's two cave
 // zones, walked into in turn and the first again, each blending the sky on
-// the time of its own back light.
+// the time of its own back light; stage 44's blizzard, growing as the player
+// climbs the stair short of the goal and dying down once the player crosses
+// the zone on its top step.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
@@ -214,6 +218,110 @@ TEST_F(WeatherPlay, Stage22sCaveZonesBlendTheSkyOnTheirBackLightsTime) {
     G().Frames(2);
     EXPECT_EQ(Global(g::weather_BackgroundColour), kCaveSky) << "the sky went past the cave's colour";
     EXPECT_LE(V(deep, target_BackgroundColourPercent), 1) << "the blend's share is past the whole";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 44 climbed from its start: the stair short of the goal takes the
+// player, and the view with it, far up the room, where the blizzard grows
+// from the view's best height (snowfall 80, wind 60 and fog 60 hundredths
+// at the very top, the wind's direction turned with sin(height / 100)). On
+// the top step the player walks across the room's self-destruct zone, which
+// tells the blizzard to die down: from then on the drifting fog layers fade
+// 0.0005 a frame down to 0.1, the wind falls 0.01 a frame toward 0, the snow
+// 0.1 a frame down to 20, and 600 counts after the zone the blizzard is gone,
+// leaving the weather as it was.
+TEST_F(WeatherPlay, Stage44sBlizzardGrowsUpTheStairAndDiesDownOnceItsZoneIsCrossed) {
+    constexpr double kTopStep = 288, kRoomHeight = 720, kEnd = 600;
+    EnterAfresh(a::s44);
+    if (HasFatalFailure()) return;
+    const Val blizzard = First(a::oEvent_s44_Blizzard), zone = First(a::oForcedDespawn);
+    ASSERT_TRUE(Alive(blizzard) && Alive(zone)) << "stage 44 holds no blizzard or no zone";
+    std::vector<Val> fog, still;
+    for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::pParallax)))); k < n; ++k) {
+        const Val layer = F().Call(fn::instance_find, Obj(a::pParallax), k);
+        (V(layer, scrollSpeedY) != 0 ? fog : still).push_back(layer);
+    }
+    ASSERT_EQ(fog.size(), 2u) << "stage 44 has not its two drifting fog layers";
+    // The storm the view's best height gives: snow, signed wind, fog.
+    struct Storm {
+        double snow, wind, fog;
+    };
+    auto storm = [&](double best) {
+        const double r = (kRoomHeight - best) / kRoomHeight;
+        const double turn = std::sin(best * 0.01) < 0 ? -1 : 1;
+        return Storm{std::clamp(std::floor(80 * r), 20.0, 100.0), std::clamp(std::floor(60 * r), 30.0, 100.0) * turn,
+                     std::clamp(std::floor(60 * r), 0.0, 100.0) * 0.01};
+    };
+    auto expectStorm = [&](const char* where) {
+        const Storm want = storm(V(blizzard, startY));
+        EXPECT_EQ(Global(g::weather_Snow), want.snow) << where;
+        EXPECT_EQ(V(blizzard, wind), want.wind) << where;
+        for (const Val& layer : fog) EXPECT_NEAR(V(layer, image_alpha), want.fog, 1e-6) << where;
+        for (const Val& layer : still) EXPECT_EQ(V(layer, image_alpha), 1) << where << ": a still layer was faded";
+        return want;
+    };
+    const Storm low = expectStorm("on the floor");
+    EXPECT_EQ(V(blizzard, startY), Global(g::view_Y1));
+    EXPECT_EQ(low.snow, 20) << "the snow is past its floor low in the room";
+    EXPECT_EQ(low.wind, -30) << "the wind low in the room is not the floor's, from the right";
+
+    // Up the stair; on the top step short of the zone the view settles.
+    ASSERT_TRUE(WalkRightJumping(P(), kRight, kJump, [&](bool) { return OnGround() && Of(bbox_bottom) < kTopStep + 1; },
+                                 1200))
+        << "the stair was never climbed" << Where();
+    ASSERT_LT(Of(bbox_right), V(zone, bbox_left)) << "the climb ran into the zone" << Where();
+    double view = -1;
+    ASSERT_TRUE(Until([&] {
+        const bool settled = Global(g::view_Y1) == view;
+        view = Global(g::view_Y1);
+        return settled;
+    }, 300)) << "the view never settled" << Where();
+    EXPECT_EQ(V(blizzard, startY), view) << "the blizzard does not take the view's best height";
+    const Storm high = expectStorm("on the top step");
+    EXPECT_GT(high.snow, 40) << "the snow did not grow up the stair";
+    EXPECT_GT(high.wind, 30) << "the wind did not grow and turn up the stair";
+    EXPECT_GT(high.fog, 0.3);
+    EXPECT_EQ(V(blizzard, selfdestruct), 0);
+    // The weather's wind eases 0.15 a frame toward the blizzard's.
+    const double eased = Global(g::weather_Wind);
+    G().Frames(1);
+    EXPECT_NEAR(Global(g::weather_Wind), eased + (eased < high.wind ? 0.15 : -0.15), 1e-9);
+    ASSERT_TRUE(Until([&] { return std::abs(Global(g::weather_Wind) - high.wind) <= 0.15; }, 600)) << Where();
+
+    // Across the zone: it holds the count at its start while the player
+    // stands in it.
+    Down(kRight);
+    ASSERT_TRUE(Until([&] { return V(blizzard, selfdestruct) > 0.5; }, 120)) << "the zone was never met" << Where();
+    ASSERT_TRUE(Until([&] { return Of(bbox_left) > V(zone, bbox_right); }, 120)) << Where();
+    Up(kRight);
+    EXPECT_LE(V(blizzard, selfdestruct), 2) << "the count ran on while the player stood in the zone";
+    double snow = Global(g::weather_Snow), wind = Global(g::weather_Wind), count = V(blizzard, selfdestruct);
+    std::vector<double> alpha;
+    for (const Val& layer : fog) alpha.push_back(V(layer, image_alpha));
+    bool snowFloor = false, fogFloor = false;
+    while (count + 1 < kEnd) {
+        G().Frames(1);
+        ASSERT_TRUE(Alive(blizzard)) << "the blizzard went at count " << count;
+        EXPECT_EQ(V(blizzard, selfdestruct), count + 1);
+        EXPECT_NEAR(Global(g::weather_Snow), std::max(20.0, snow - 0.1), 1e-9) << "count " << count;
+        EXPECT_NEAR(Global(g::weather_Wind), wind - (wind > 0 ? 0.01 : -0.01), 1e-9) << "count " << count;
+        for (size_t k = 0; k < fog.size(); ++k) {
+            EXPECT_NEAR(V(fog[k], image_alpha), std::max(0.1, alpha[k] - 0.0005), 1e-6) << "count " << count;
+            alpha[k] = V(fog[k], image_alpha);
+            fogFloor = fogFloor || std::abs(alpha[k] - 0.1) < 1e-7;
+        }
+        snow = Global(g::weather_Snow), wind = Global(g::weather_Wind), count = V(blizzard, selfdestruct);
+        snowFloor = snowFloor || snow == 20;
+        if (HasFailure()) return;
+    }
+    EXPECT_TRUE(snowFloor) << "the snow never came down to its floor";
+    EXPECT_TRUE(fogFloor) << "the fog never came down to its floor";
+    G().Frames(1);
+    EXPECT_FALSE(Alive(blizzard)) << "the blizzard outlived its 600 counts";
+    G().Frames(30);
+    EXPECT_EQ(Global(g::weather_Snow), 20) << "the weather did not keep the last snow";
+    EXPECT_NEAR(Global(g::weather_Wind), wind - (wind > 0 ? 0.01 : -0.01), 1e-9)
+        << "the weather did not keep the last wind";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
