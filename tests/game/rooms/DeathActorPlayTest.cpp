@@ -4,7 +4,8 @@
 // it; the side corker of stage 44's bonus room, jumped on, is thrown up and
 // to the side from a little above where it stood; a minchi beaten in a
 // puddle leaves a body in the water, which its throw lifts out of the
-// puddle and drops back in.
+// puddle and drops back in. A spawn link over the taptap and the walker
+// counts the beaten walker off and lets the taptap go once left behind.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -90,6 +91,45 @@ TEST_F(DeathActors, TheLoopingWalkersBodyStaysWithItsPuffBesideIt) {
         EXPECT_EQ(V(e, object_Direction), facing) << "the puff does not face the way the body faces";
     }
     EXPECT_EQ(puffs, 1) << "not the one death puff";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The spawn link over stage 14's first bonus room's taptap and looping
+// walker holds both. The walker beaten by the taptap a player knocks into
+// it is counted off the link, which then holds one enemy. The player walks
+// on, past the sliding taptap, and leaves the link behind out of the spawn
+// region: holding its one enemy, the link lets the taptap go, free of any
+// link, and goes.
+TEST_F(DeathActors, TheWalkerBeatenInTheSpawnLinkIsCountedOffAndTheLinkLetsTheTaptapGo) {
+    EnterAfresh(a::s14b1);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(All(a::oMovement_SpawnLink).size(), 1u) << "the bonus room holds no spawn link";
+    ASSERT_EQ(All(a::kLoopingWalker).size(), 1u);
+    ASSERT_EQ(All(a::oTaptap).size(), 1u);
+    const Val link = First(a::oMovement_SpawnLink);
+    const Val taptap = All(a::oTaptap)[0], walker = All(a::kLoopingWalker)[0];
+    ASSERT_EQ(V(link, totalEnemies), 2) << "the link does not hold both enemies";
+    EXPECT_EQ(V(taptap, isSpawnLinked), ToReal(link));
+    EXPECT_EQ(V(walker, isSpawnLinked), ToReal(link));
+    ASSERT_TRUE(Until([&] { return V(taptap, bbox_left) - Of(bbox_right) < 20; }, 300))
+        << "the taptap never came up to the player" << PlayAt(m_errors);
+    Down(kJump);
+    const bool knocked = Until([&] { return V(taptap, isActive) == 9999; }, 90);
+    Up(kJump);
+    ASSERT_TRUE(knocked) << "the jumps never knocked the taptap away" << PlayAt(m_errors);
+    EXPECT_EQ(V(link, totalEnemies), 2) << "knocking the taptap away counted it off";
+    ASSERT_TRUE(Until([&] { return !Alive(walker) || V(walker, destroy) == 9999; }, 200))
+        << "the sliding taptap never beat the walker" << PlayAt(m_errors);
+    ASSERT_TRUE(Alive(link)) << "the link went with the walker";
+    EXPECT_EQ(V(link, totalEnemies), 1) << "the beaten walker was not counted off its link";
+    EXPECT_EQ(V(taptap, isSpawnLinked), ToReal(link));
+
+    // On, away from the link, until it goes.
+    Down(kRight);
+    const bool gone = Until([&] { return !Alive(link); }, kWalkFrames);
+    Up(kRight);
+    ASSERT_TRUE(gone) << "the link holding one enemy never went" << PlayAt(m_errors);
+    if (Alive(taptap)) EXPECT_EQ(V(taptap, isSpawnLinked), -4) << "the link went but kept the taptap";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
