@@ -36,6 +36,16 @@ protected:
         StagePlay::TearDown();
     }
     bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
+    // Stage 14's first bonus room's taptap, let come up to the player and
+    // knocked away by the jumps onto it.
+    void KnockTheTaptapAway(const Val& taptap) {
+        ASSERT_TRUE(Until([&] { return V(taptap, bbox_left) - Of(bbox_right) < 20; }, 300))
+            << "the taptap never came up to the player" << PlayAt(m_errors);
+        Down(kJump);
+        const bool knocked = Until([&] { return V(taptap, isActive) == 9999; }, 90);
+        Up(kJump);
+        ASSERT_TRUE(knocked) << "the jumps never knocked the taptap away" << PlayAt(m_errors);
+    }
     // The body the enemy of this kind left; -4 for none.
     Val BodyOf(int32_t kind) {
         for (const Val& d : All(a::pEnemyDeath)) {
@@ -67,12 +77,7 @@ TEST_F(DeathActors, TheLoopingWalkersBodyStaysWithItsPuffBesideIt) {
     ASSERT_EQ(All(a::kLoopingWalker).size(), 1u) << "the bonus room holds no looping walker";
     ASSERT_EQ(All(a::oTaptap).size(), 1u) << "the bonus room holds no taptap";
     const Val taptap = All(a::oTaptap)[0], walker = All(a::kLoopingWalker)[0];
-    ASSERT_TRUE(Until([&] { return V(taptap, bbox_left) - Of(bbox_right) < 20; }, 300))
-        << "the taptap never came up to the player" << PlayAt(m_errors);
-    Down(kJump);
-    const bool knocked = Until([&] { return V(taptap, isActive) == 9999; }, 90);
-    Up(kJump);
-    ASSERT_TRUE(knocked) << "the jumps never knocked the taptap away" << PlayAt(m_errors);
+    ASSERT_NO_FATAL_FAILURE(KnockTheTaptapAway(taptap));
     ASSERT_GT(V(taptap, speed_H), 0) << "the taptap was not knocked ahead";
     ASSERT_TRUE(Until([&] { return !Alive(walker); }, 200))
         << "the sliding taptap never beat the walker; it is at " << V(walker, x) << PlayAt(m_errors);
@@ -111,12 +116,7 @@ TEST_F(DeathActors, TheWalkerBeatenInTheSpawnLinkIsCountedOffAndTheLinkLetsTheTa
     ASSERT_EQ(V(link, totalEnemies), 2) << "the link does not hold both enemies";
     EXPECT_EQ(V(taptap, isSpawnLinked), ToReal(link));
     EXPECT_EQ(V(walker, isSpawnLinked), ToReal(link));
-    ASSERT_TRUE(Until([&] { return V(taptap, bbox_left) - Of(bbox_right) < 20; }, 300))
-        << "the taptap never came up to the player" << PlayAt(m_errors);
-    Down(kJump);
-    const bool knocked = Until([&] { return V(taptap, isActive) == 9999; }, 90);
-    Up(kJump);
-    ASSERT_TRUE(knocked) << "the jumps never knocked the taptap away" << PlayAt(m_errors);
+    ASSERT_NO_FATAL_FAILURE(KnockTheTaptapAway(taptap));
     EXPECT_EQ(V(link, totalEnemies), 2) << "knocking the taptap away counted it off";
     ASSERT_TRUE(Until([&] { return !Alive(walker) || V(walker, destroy) == 9999; }, 200))
         << "the sliding taptap never beat the walker" << PlayAt(m_errors);

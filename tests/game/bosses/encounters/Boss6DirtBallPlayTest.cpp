@@ -17,17 +17,9 @@ constexpr double kStormShotRegion = 3;
 // storm has out: each leaves a body that, from its first step on, neither
 // moves nor falls, and goes once its frames have played.
 TEST_F(Boss6Encounter, TheStormsDirtBallsBeatenByTheBurstWallLeaveBodiesWhereTheyDied) {
-    ASSERT_NO_FATAL_FAILURE(PlayToTheMiddleBattle());
-    Hold(kAttack, false);
-    const Val pipt = First(a::oPlayer_CaptPipt);
+    ASSERT_NO_FATAL_FAILURE(BeatCaptPiptInTheMiddleBattle());
     const Val leader = Leader();
     const auto sprite = [&](const Val& inst) { return V(inst, sprite_index); };
-    m_drive = [this] { PiptPlay(false); };
-    ASSERT_NO_FATAL_FAILURE(Play({
-        {"the storm's body takes Capt. Pipt's points", 3000,
-         [&] { return sprite(pipt) == a::kSpritePiptAvatarDefeat; }, [] {}},
-    }));
-    StopDriving();
     // The balls out in the frame before the burst, and where each is.
     struct Ball {
         double x, y;
