@@ -1407,6 +1407,31 @@ TEST_F(ArcadePlay, AWalkAcrossACabinetsUpperHalfBumpsItAndAWalkAlongTheFloorDoes
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// Each cabinet takes the button prompt over it as its own. On a file with
+// the second minigame playable and the third's cartridge found, those two
+// keep their prompts; the locked cabinets take theirs away.
+TEST_F(ArcadePlay, ALockedCabinetTakesItsPromptAwayAndTheOthersKeepTheirs) {
+    const std::string save = ProgressSave({61}, "0|-1", 1, 1);
+    ASSERT_FALSE(save.empty()) << "no save to start on";
+    ASSERT_EQ(OnTheFirstMap(With(save, "arcade_Minigames", "0|3|2|0|0")), "") << Where();
+    IntoTheHub();
+    if (HasFatalFailure()) return;
+    int cabinets = 0;
+    for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::oScenery_Arcade_Cabinet)))); k < n; ++k) {
+        const Val each = F().Call(fn::instance_find, Obj(a::oScenery_Arcade_Cabinet), k);
+        const int number = int(V(each, minigame));
+        SCOPED_TRACE(number);
+        ++cabinets;
+        const Val prompt = F().Of(each)[promptID];
+        ASSERT_NE(ToReal(prompt), -4) << "the cabinet found no prompt over it";
+        const bool kept = IsTrue(F().Call(fn::instance_exists, prompt));
+        EXPECT_EQ(kept, number == 2 || number == 3) << "the cabinet's prompt " << (kept ? "stays" : "went");
+        if (kept) EXPECT_EQ(V(prompt, object_index), a::oButtonPrompt);
+    }
+    EXPECT_EQ(cabinets, 5);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 // On a file that has found the third minigame's cartridge but not the
 // fourth's: up at the fourth cabinet is refused and leaves it locked; up at
 // the third has the player insert the cartridge, which unlocks the cabinet,

@@ -4,7 +4,8 @@
 // it; the side corker of stage 44's bonus room, jumped on, is thrown up and
 // to the side from a little above where it stood; a minchi beaten in a
 // puddle leaves a body in the water, which its throw lifts out of the
-// puddle and drops back in.
+// puddle and drops back in. A spawn link over the taptap and the walker
+// counts the beaten walker off and lets the taptap go once left behind.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -35,6 +36,16 @@ protected:
         StagePlay::TearDown();
     }
     bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
+    // Stage 14's first bonus room's taptap, let come up to the player and
+    // knocked away by the jumps onto it.
+    void KnockTheTaptapAway(const Val& taptap) {
+        ASSERT_TRUE(Until([&] { return V(taptap, bbox_left) - Of(bbox_right) < 20; }, 300))
+            << "the taptap never came up to the player" << PlayAt(m_errors);
+        Down(kJump);
+        const bool knocked = Until([&] { return V(taptap, isActive) == 9999; }, 90);
+        Up(kJump);
+        ASSERT_TRUE(knocked) << "the jumps never knocked the taptap away" << PlayAt(m_errors);
+    }
     // The body the enemy of this kind left; -4 for none.
     Val BodyOf(int32_t kind) {
         for (const Val& d : All(a::pEnemyDeath)) {
@@ -66,12 +77,7 @@ TEST_F(DeathActors, TheLoopingWalkersBodyStaysWithItsPuffBesideIt) {
     ASSERT_EQ(All(a::kLoopingWalker).size(), 1u) << "the bonus room holds no looping walker";
     ASSERT_EQ(All(a::oTaptap).size(), 1u) << "the bonus room holds no taptap";
     const Val taptap = All(a::oTaptap)[0], walker = All(a::kLoopingWalker)[0];
-    ASSERT_TRUE(Until([&] { return V(taptap, bbox_left) - Of(bbox_right) < 20; }, 300))
-        << "the taptap never came up to the player" << PlayAt(m_errors);
-    Down(kJump);
-    const bool knocked = Until([&] { return V(taptap, isActive) == 9999; }, 90);
-    Up(kJump);
-    ASSERT_TRUE(knocked) << "the jumps never knocked the taptap away" << PlayAt(m_errors);
+    ASSERT_NO_FATAL_FAILURE(KnockTheTaptapAway(taptap));
     ASSERT_GT(V(taptap, speed_H), 0) << "the taptap was not knocked ahead";
     ASSERT_TRUE(Until([&] { return !Alive(walker); }, 200))
         << "the sliding taptap never beat the walker; it is at " << V(walker, x) << PlayAt(m_errors);
@@ -90,6 +96,40 @@ TEST_F(DeathActors, TheLoopingWalkersBodyStaysWithItsPuffBesideIt) {
         EXPECT_EQ(V(e, object_Direction), facing) << "the puff does not face the way the body faces";
     }
     EXPECT_EQ(puffs, 1) << "not the one death puff";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The spawn link over stage 14's first bonus room's taptap and looping
+// walker holds both. The walker beaten by the taptap a player knocks into
+// it is counted off the link, which then holds one enemy. The player walks
+// on, past the sliding taptap, and leaves the link behind out of the spawn
+// region: holding its one enemy, the link lets the taptap go, free of any
+// link, and goes.
+TEST_F(DeathActors, TheWalkerBeatenInTheSpawnLinkIsCountedOffAndTheLinkLetsTheTaptapGo) {
+    EnterAfresh(a::s14b1);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(All(a::oMovement_SpawnLink).size(), 1u) << "the bonus room holds no spawn link";
+    ASSERT_EQ(All(a::kLoopingWalker).size(), 1u);
+    ASSERT_EQ(All(a::oTaptap).size(), 1u);
+    const Val link = First(a::oMovement_SpawnLink);
+    const Val taptap = All(a::oTaptap)[0], walker = All(a::kLoopingWalker)[0];
+    ASSERT_EQ(V(link, totalEnemies), 2) << "the link does not hold both enemies";
+    EXPECT_EQ(V(taptap, isSpawnLinked), ToReal(link));
+    EXPECT_EQ(V(walker, isSpawnLinked), ToReal(link));
+    ASSERT_NO_FATAL_FAILURE(KnockTheTaptapAway(taptap));
+    EXPECT_EQ(V(link, totalEnemies), 2) << "knocking the taptap away counted it off";
+    ASSERT_TRUE(Until([&] { return !Alive(walker) || V(walker, destroy) == 9999; }, 200))
+        << "the sliding taptap never beat the walker" << PlayAt(m_errors);
+    ASSERT_TRUE(Alive(link)) << "the link went with the walker";
+    EXPECT_EQ(V(link, totalEnemies), 1) << "the beaten walker was not counted off its link";
+    EXPECT_EQ(V(taptap, isSpawnLinked), ToReal(link));
+
+    // On, away from the link, until it goes.
+    Down(kRight);
+    const bool gone = Until([&] { return !Alive(link); }, kWalkFrames);
+    Up(kRight);
+    ASSERT_TRUE(gone) << "the link holding one enemy never went" << PlayAt(m_errors);
+    if (Alive(taptap)) EXPECT_EQ(V(taptap, isSpawnLinked), -4) << "the link went but kept the taptap";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

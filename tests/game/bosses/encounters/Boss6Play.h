@@ -625,6 +625,19 @@ protected:
         }));
         m_attacking = false;
     }
+    // On from the middle battle's start, Capt. Pipt steered into the
+    // storm's body until its points are gone; the steering stopped.
+    void BeatCaptPiptInTheMiddleBattle() {
+        ASSERT_NO_FATAL_FAILURE(PlayToTheMiddleBattle());
+        Hold(kAttack, false);
+        const Val pipt = First(a::oPlayer_CaptPipt);
+        m_drive = [this] { PiptPlay(false); };
+        ASSERT_NO_FATAL_FAILURE(Play({
+            {"the storm's body takes Capt. Pipt's points", 3000,
+             [&] { return V(pipt, sprite_index) == a::kSpritePiptAvatarDefeat; }, [] {}},
+        }));
+        StopDriving();
+    }
     bool m_attacking = false;
     // The star layers' opacity when the flame ended the fade.
     double m_starsReached = 0;

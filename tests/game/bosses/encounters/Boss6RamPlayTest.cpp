@@ -16,17 +16,10 @@ constexpr int32_t kFloor = 143907;
 // and the Ruzova avatar's ram switches it off as it comes up through the
 // arena's floor, before it bursts the wall in that floor.
 TEST_F(Boss6Encounter, TheRamThroughTheArenasFloorSwitchesTheBeatenCaptPiptOff) {
-    ASSERT_NO_FATAL_FAILURE(PlayToTheMiddleBattle());
-    Hold(kAttack, false);
+    ASSERT_NO_FATAL_FAILURE(BeatCaptPiptInTheMiddleBattle());
     const Val pipt = First(a::oPlayer_CaptPipt);
     const Val leader = Leader();
     const auto sprite = [&](const Val& inst) { return V(inst, sprite_index); };
-    m_drive = [this] { PiptPlay(false); };
-    ASSERT_NO_FATAL_FAILURE(Play({
-        {"the storm's body takes Capt. Pipt's points", 3000,
-         [&] { return sprite(pipt) == a::kSpritePiptAvatarDefeat; }, [] {}},
-    }));
-    StopDriving();
     ASSERT_NO_FATAL_FAILURE(Play({
         {"the storm withdraws past the frame its glide hands Capt. Pipt over", 900,
          [&] { return Scene() == 7 && V(leader, isActive) == 2; },
