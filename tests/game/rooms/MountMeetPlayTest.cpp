@@ -127,8 +127,8 @@ TEST_F(MountMeet, ASwimmerGetsOnTheVoridoInThePoolPetsItAndGetsOffThere) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
-// s11 from its start, on foot: a walk back and a jump land on the free
-// Zader behind the start.
+// s11 (or the room given) from its start, on foot: a walk back and a jump
+// land on the free Zader behind the start.
 void MountMeet::JumpOntoTheFreeZader(int32_t room) {
     EnterAfreshOnFoot(room);
     if (HasFatalFailure()) return;
@@ -215,9 +215,9 @@ TEST_F(MountMeet, TheFreeZaderIsPettedAndFlownIntoTheEmptyStatue) {
 }
 
 // s25b3 from its start, on foot, onto the free Zader behind it, and on to
-// the right on the Zader into the bumper ahead of the start: the bump throws
-// the rider back with the bump's own sound, and the strike it counts as an
-// attack's success makes no strike sound of its own, as a bump is not a hit.
+// the right on the Zader into the bumper ahead of the start: the bump is
+// heard with its own sound and leaves the rider on the Zader, and the
+// attack's success it counts makes no strike sound, as a bump is not a hit.
 TEST_F(MountMeet, TheZaderRiddenIntoTheBumperIsBumpedWithoutAStrikeSound) {
     JumpOntoTheFreeZader(a::s25b3);
     if (HasFatalFailure()) return;
