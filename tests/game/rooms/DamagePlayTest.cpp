@@ -28,6 +28,7 @@
 // starts again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -64,8 +65,7 @@ constexpr int kIntroFrames = 1200;
 class DamagePlay : public gametest::StagePlay {
 protected:
     void TearDown() override {
-        IO_OnKeyUp(kAttack, 0);
-        IO_OnKeyUp(kTagTeam, 0);
+        for (int key : {kAttack, kTagTeam, kLeft, kRight, int(kJumpKey)}) IO_OnKeyUp(key, 0);
         StagePlay::TearDown();
     }
     Val Rider() { return First(a::kPlayerOne); }
@@ -876,3 +876,55 @@ TEST_F(DamagePlay, AHitOnZivWithItsTongueOutTakesTheTongueBack) {
 }
 
 }  // namespace
+
+// Stage 7's moth region lies on the floor, and just short of its left end a
+// kill zone hangs at a jump's height. A walk right stops under the zone,
+// short of the region, and the player turns back; a jump from there meets
+// the zone: the player dies in the air, and its body drifts on backwards
+// into the region and falls there. The region takes no dying or dead
+// player.
+TEST_F(DamagePlay, APlayerKilledBesideTheMothRegionIsNotTakenByItAsItsBodyFallsIn) {
+    EnterAfreshOnFoot(a::s7);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oMothHut_Region) && Exists(a::oKill)) << "no region or no kill zone in the stage";
+    const Val region = First(a::oMothHut_Region), zone = First(a::oKill);
+    const double regionLeft = V(region, bbox_left);
+    ASSERT_LT(V(zone, bbox_right), regionLeft) << "the kill zone lies in the region";
+    ASSERT_TRUE(Until([&] { return TakesInput() && IsTrue(F().Of(Rider())[onGround]); }, 120)) << Where();
+    IO_OnKeyDown(kRight, 0, false);
+    const bool under = Until([&] { return R(bbox_left) >= V(zone, bbox_left) - 2; }, 900);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(under) << "the walk never came under the zone" << Where();
+    double reach = 0;
+    ASSERT_TRUE(Until([&] {
+        reach = std::max(reach, R(bbox_right));
+        return R(speed_H) == 0;
+    }, 60)) << Where();
+    ASSERT_LT(reach, regionLeft) << "the walk went on into the region" << Where();
+    IO_OnKeyDown(kLeft, 0, false);
+    G().Frames(1);
+    IO_OnKeyUp(kLeft, 0);
+    ASSERT_TRUE(Until([&] { return R(speed_H) == 0; }, 60)) << Where();
+    ASSERT_EQ(R(object_Direction), -1) << "the player did not turn back" << Where();
+    ASSERT_GT(R(bbox_right), V(zone, bbox_left)) << "the player does not stand under the zone" << Where();
+    ASSERT_EQ(V(region, isActive), -4) << "the region took the living walker" << Where();
+    ASSERT_FALSE(Dead()) << "the walk met the zone" << Where();
+    IO_OnKeyDown(kJumpKey, 0, false);
+    const bool died = Until([&] { return Dead(); }, 30);
+    IO_OnKeyUp(kJumpKey, 0);
+    ASSERT_TRUE(died) << "the jump never met the zone" << Where();
+    ASSERT_FALSE(IsTrue(F().Of(Rider())[onGround])) << "the player did not die in the air" << Where();
+    bool inside = false, takenDead = false;
+    for (int frame = 0; frame < 60 && Dead(); ++frame) {
+        inside = inside || (R(bbox_left) < V(region, bbox_right) && R(bbox_right) > regionLeft &&
+                            R(bbox_bottom) > V(region, bbox_top) && R(bbox_top) < V(region, bbox_bottom));
+        takenDead = takenDead || V(region, isActive) != -4;
+        G().Frames(1);
+    }
+    EXPECT_TRUE(inside) << "the body never came into the region" << Where();
+    EXPECT_FALSE(takenDead) << "the region took the dead player" << Where();
+    ASSERT_TRUE(Until([&] { return G().Room() == a::s7 && Exists(a::kPlayerOne) && !Dead() && TakesInput(); },
+                      kRestartFrames))
+        << "the stage did not start again" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}

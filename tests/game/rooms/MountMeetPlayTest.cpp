@@ -2,7 +2,8 @@
 // stage 38's second bonus room holds a plain pool on its floor with a free
 // Vorido resting on the bottom, which a swimmer dives onto, pets and leaves
 // in the water; stage 11 a free Zader behind the start, which a player jumps
-// onto, pets, and flies into the stage's empty statue.
+// onto, pets, and flies into the stage's empty statue; stage 25's third bonus
+// room a free Zader behind the start too, ridden into the bumper ahead.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -39,7 +40,7 @@ protected:
                std::to_string(Of(y)) + " v " + std::to_string(Of(speed_V)) + " mount " + std::to_string(Of(state_MOUNT_ID));
     }
     void DiveOntoThePoolsVorido();
-    void JumpOntoTheFreeZader();
+    void JumpOntoTheFreeZader(int32_t room = a::s11);
     double m_voridoX = 0;
     bool m_sankOnto = false;
     void Tap(int key, int frames = 1) {
@@ -126,10 +127,10 @@ TEST_F(MountMeet, ASwimmerGetsOnTheVoridoInThePoolPetsItAndGetsOffThere) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
-// s11 from its start, on foot: a walk back and a jump land on the free
-// Zader behind the start.
-void MountMeet::JumpOntoTheFreeZader() {
-    EnterAfreshOnFoot(a::s11);
+// s11 (or the room given) from its start, on foot: a walk back and a jump
+// land on the free Zader behind the start.
+void MountMeet::JumpOntoTheFreeZader(int32_t room) {
+    EnterAfreshOnFoot(room);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, 120)) << Where();
     ASSERT_TRUE(Exists(a::kZader)) << "no free Zader behind the start";
@@ -210,6 +211,33 @@ TEST_F(MountMeet, TheFreeZaderIsPettedAndFlownIntoTheEmptyStatue) {
     EXPECT_FALSE(Exists(a::kZader)) << "the Zader stayed";
     EXPECT_TRUE(gametest::Sounding(a::kSoundStatueTakeIn)) << "the statue took the Zader in silently";
     EXPECT_EQ(ToReal(F().Of(P())[drawEcho][0]), 0) << "the echo outlived the ride";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// s25b3 from its start, on foot, onto the free Zader behind it, and on to
+// the right on the Zader into the bumper ahead of the start: the bump is
+// heard with its own sound and leaves the rider on the Zader, and the
+// attack's success it counts makes no strike sound, as a bump is not a hit.
+TEST_F(MountMeet, TheZaderRiddenIntoTheBumperIsBumpedWithoutAStrikeSound) {
+    JumpOntoTheFreeZader(a::s25b3);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Of(state_MOUNT_ID), a::kZader) << Where();
+    ASSERT_TRUE(Exists(a::kBumper)) << "no bumper ahead of the start";
+    const Val bumper = First(a::kBumper);
+    ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, 120)) << Where();
+    Down(kRight);
+    const bool met = Until([&] { return V(bumper, collisionPause) > 0; }, 300);
+    Up(kRight);
+    ASSERT_TRUE(met) << "the ride never met the bumper" << Where();
+    bool strike = false, bumpSound = false;
+    for (int k = 0; k < 3; ++k) {
+        strike = strike || gametest::Sounding(a::kSoundThrowStrike);
+        bumpSound = bumpSound || gametest::Sounding(a::kSoundBumpPlayer);
+        G().Frames(1);
+    }
+    EXPECT_EQ(Of(state_MOUNT_ID), a::kZader) << "the bump took the rider off the Zader" << Where();
+    EXPECT_TRUE(bumpSound) << "the bump was not heard";
+    EXPECT_FALSE(strike) << "the bump of the mounted rider made a strike sound";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -881,7 +881,13 @@ TEST_F(ActionRows, AJumpOutOfTheBobbingHooksHoldIsPushedNeitherWay) {
         ASSERT_TRUE(jumped) << "no jump out of the hook's hold" << Where();
         EXPECT_DOUBLE_EQ(lift, -2.8) << Where();
         EXPECT_EQ(push, 0) << "the hook moving up and down pushed the jump sideways" << Where();
-        ASSERT_TRUE(Until([&] { return Grounded(); }, kWalkFrames)) << Where();
+        // Straight up and down again, the jumper comes back to the hook and
+        // is caught once more (a player held by a hook counts as standing),
+        // so it is steered off to the side to come down on the floor.
+        IO_OnKeyDown(kRight, 0, false);
+        const bool landed = Until([&] { return Grounded() && Of(baseState) != 19; }, kWalkFrames);
+        IO_OnKeyUp(kRight, 0);
+        ASSERT_TRUE(landed) << "the jumper never came down on the floor" << Where();
     }
     EXPECT_EQ(G().Errors(m_errors), "");
 }

@@ -12,6 +12,8 @@
 // the view is pushed back towards it. In stage 23's second bonus room a
 // player sliding down the long slippery slope from the climbable's top is
 // warped to its partner after a second of slipping.
+// In stage 29's first bonus room a strike made while the partner hangs
+// from a hook keeps the striker off the hooks a while.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -384,5 +386,54 @@ TEST_F(FreeRoam, APlayerSlippingDownASlopeForASecondIsWarpedToItsPartner) {
     EXPECT_EQ(V(holder, state), kClimbing) << "the partner left the climbable " << At(holder);
     ASSERT_TRUE(Until([&] { return V(turtle, state) != kWarping; }, 2 * kMoveFrames)) << "the warp never ended " << At(turtle);
     EXPECT_LT(std::abs(V(turtle, y) - V(holder, y)), 32) << "the warp did not bring the turtle to its partner " << At(turtle) << " / " << At(holder);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// In stage 29's first bonus room the first player walks back to the crate
+// by the left wall while the second walks on below the dropping hook and
+// jumps up to it. With the second held there, the first, never on a hook
+// itself, attacks the crate: its strike marks it as just off a hook, for
+// its partner hangs from one, so no hook takes it for the next 15 frames.
+TEST_F(FreeRoam, AStrikeWhileThePartnerHangsFromAHookKeepsTheStrikerOffTheHooks) {
+    BothRoamingIn(a::s29b1);
+    if (HasFatalFailure()) return;
+    const Val one = One(), two = Two();
+    ASSERT_TRUE(Exists(a::pCrate)) << "no crate by the left wall";
+    const Val crate = First(a::pCrate);
+    IO_OnKeyDown(kLeft, 0, false);
+    const bool near = Until([&] { return V(one, bbox_left) <= V(crate, bbox_right) + 12; }, kMoveFrames);
+    IO_OnKeyUp(kLeft, 0);
+    ASSERT_TRUE(near) << "the first never came up to the crate" << At(one);
+    ASSERT_TRUE(Until([&] { return V(one, speed_H) == 0 && OnGround(one); }, kMoveFrames)) << At(one);
+
+    // The second on its own keys to below the dropping hook (the run slides
+    // on a little once let go), then up to it.
+    Val hook(-4.0);
+    IO_OnKeyDown(kSecondRight, 0, false);
+    const bool below = Until([&] {
+        for (const Val& g : All(a::oGrabba)) {
+            if (ToReal(hook) < 0 && IsTrue(F().Of(g)[isDrop])) hook = g;
+        }
+        return ToReal(hook) >= 0 && V(two, bbox_left) >= V(hook, bbox_left) - 14;
+    }, kWalkFrames);
+    IO_OnKeyUp(kSecondRight, 0);
+    ASSERT_TRUE(below) << "the second never came below the dropping hook" << At(two);
+    G().Frames(20);
+    IO_OnKeyDown(kSecondJump, 0, false);
+    const bool held = Until([&] { return V(two, baseState) == 19; }, 60);
+    IO_OnKeyUp(kSecondJump, 0);
+    ASSERT_TRUE(held) << "the hook never took the second" << At(two);
+    ASSERT_EQ(V(one, wasImpacting), 0);
+
+    IO_OnKeyDown(kAttack, 0, false);
+    const bool struck = Until([&] { return V(one, wasImpacting) > 0 || !IsTrue(F().Call(fn::instance_exists, crate)); },
+                              20);
+    IO_OnKeyUp(kAttack, 0);
+    ASSERT_TRUE(struck) << "the attack never struck the crate" << At(one);
+    EXPECT_EQ(V(two, baseState), 19) << "the second had left the hook";
+    EXPECT_NE(V(one, baseState), 19);
+    EXPECT_EQ(V(one, wasHook), 0) << "the first was itself just off a hook";
+    EXPECT_EQ(V(one, wasImpacting), 15) << "the strike did not keep the striker off the hooks";
+    EXPECT_TRUE(Until([&] { return !IsTrue(F().Call(fn::instance_exists, crate)); }, 20)) << "the crate stood";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
