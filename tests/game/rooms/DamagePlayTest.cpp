@@ -3,8 +3,10 @@
 // puts its mount on as a transformation; behind each start stands what a
 // rider turned back meets. In stage 46 the Vorido's dash strikes the minchi
 // on the water's floor face on and defeats it, and its burst struck into the
-// minchi starts again strong. In stage 49 the Rirar's attack shot flies at the
-// minchi walking there and defeats it, and pops, and past the stage's bell
+// minchi starts again strong, while a burst that meets the minchi at the
+// rider's back is only its touch, which the Vorido takes. In stage 49 the
+// Rirar's attack shot flies at the minchi walking there and defeats it, and
+// pops, and past the stage's bell
 // it pops on a thorn; with the minchi gone, its shots burst on the block
 // behind the start, the tag-team spout leaving its standing spout there and
 // cutting the rider's wait for the next one short; in its bonus room the
@@ -201,6 +203,56 @@ TEST_F(DamagePlay, TheVoridosBurstIntoTheMinchiStartsItAgainStrong) {
     EXPECT_NEAR(burst, -2.5 * cap, 0.3 * cap) << "the burst did not start at its plain pace" << Where();
     EXPECT_LT(strongest, -5.5 * cap) << "the strike did not start the burst again strong (push " << strongest
                                      << ")" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 46, swum on the Vorido: risen clear of the minchi walking on the
+// water's floor behind the start, the rider swims back over it, turns to
+// face away and sinks onto it, bursting as it comes down. The burst meets
+// the minchi at the rider's back: an attack on the Vorido strikes only what
+// lies ahead, so the minchi is not struck but touches the rider, whose
+// Vorido takes the touch (the rider stays mounted, with the touch's grace),
+// and the minchi lives on.
+TEST_F(DamagePlay, TheVoridosBurstMeetingTheMinchiAtItsBackIsATouchNotAStrike) {
+    constexpr int kUp = 38;
+    constexpr double kBurst = 35, kOverTheMinchi = 8;
+    ASSERT_TRUE(G().EnterAfresh(a::s46)) << "the stage was not entered";
+    ASSERT_TRUE(Until([&] { return TakesInput() && R(state_MOUNT_ID) == a::oVorido; }, 120))
+        << "the stage's mount was not put on" << Where();
+    ASSERT_TRUE(Exists(a::oMinchi)) << "no minchi behind the start";
+    const Val minchi = First(a::oMinchi);
+    IO_OnKeyDown(kUp, 0, false);
+    const bool risen = Until([&] { return R(bbox_bottom) < V(minchi, bbox_top) - 24; }, 200);
+    IO_OnKeyUp(kUp, 0);
+    ASSERT_TRUE(risen) << "the rider never rose clear of the minchi" << Where();
+    // Back over the minchi; let go, the swim drifts on a little and stops
+    // with the rider's x just right of the minchi's.
+    IO_OnKeyDown(kLeft, 0, false);
+    const bool over = Until([&] { return R(x) <= V(minchi, x) + 40; }, 300);
+    IO_OnKeyUp(kLeft, 0);
+    ASSERT_TRUE(over) << "the swim never came back over the minchi" << Where();
+    ASSERT_TRUE(Until([&] { return std::abs(R(speed_H)) < 0.05; }, 120)) << Where();
+    IO_OnKeyDown(kRight, 0, false);
+    G().Frames(2);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(Until([&] { return R(object_Direction) == 1 && std::abs(R(speed_H)) < 0.05; }, 60))
+        << "the rider did not turn away" << Where();
+    ASSERT_GT(R(x), V(minchi, x)) << "the minchi is not at the rider's back" << Where();
+    ASSERT_LT(R(bbox_left), V(minchi, bbox_right) - kOverTheMinchi) << "the rider is not over the minchi" << Where();
+    // Down onto it, the burst started just before the two meet.
+    IO_OnKeyDown(kDown, 0, false);
+    const bool down = Until([&] { return R(bbox_bottom) >= V(minchi, bbox_top) - 1; }, 120);
+    ASSERT_TRUE(down) << "the rider never sank to the minchi" << Where();
+    IO_OnKeyDown(kAttack, 0, false);
+    ASSERT_TRUE(Until([&] { return R(substate_ATTACK) == kBurst; }, 4)) << "no burst" << Where();
+    const bool touched = Until([&] { return R(invincibility) > 1 || !Alive(minchi); }, 30);
+    IO_OnKeyUp(kAttack, 0);
+    IO_OnKeyUp(kDown, 0);
+    ASSERT_TRUE(touched) << "the burst never met the minchi" << Where();
+    EXPECT_TRUE(Alive(minchi)) << "the burst struck the minchi at the rider's back";
+    EXPECT_EQ(R(state_MOUNT_ID), a::oVorido) << "the touch unseated the rider" << Where();
+    G().Frames(20);
+    EXPECT_TRUE(Alive(minchi)) << "the minchi did not live on";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -14,12 +14,16 @@
 // warped to its partner after a second of slipping.
 // In stage 29's first bonus room a strike made while the partner hangs
 // from a hook keeps the striker off the hooks a while.
+// On a file whose settings link the characters' souls, in stage 13 a
+// taptap knocked away by the second player kills the first in its way and,
+// while the first lies dead, takes the coins beyond for the second.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
@@ -35,6 +39,8 @@ using kwl::Val;
 
 constexpr int kLeft = 37, kRight = 39, kJump = 32, kAttack = 90, kPiggyback = 88, kTagTeam = 67;
 constexpr int kSecondLeft = 65, kSecondRight = 68, kSecondDown = 83, kSecondJump = 75, kSecondAttack = 74;
+// The taptap knocked away by a player.
+constexpr double kKnockedAway = 9999;
 constexpr int kWalkFrames = 600, kMoveFrames = 120;
 
 class FreeRoam : public gametest::PairWalk {
@@ -435,5 +441,80 @@ TEST_F(FreeRoam, AStrikeWhileThePartnerHangsFromAHookKeepsTheStrikerOffTheHooks)
     EXPECT_EQ(V(one, wasHook), 0) << "the first was itself just off a hook";
     EXPECT_EQ(V(one, wasImpacting), 15) << "the strike did not keep the striker off the hooks";
     EXPECT_TRUE(Until([&] { return !IsTrue(F().Call(fn::instance_exists, crate)); }, 20)) << "the crate stood";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// On a file whose settings link the two characters' souls (so that a hit
+// kills), both roam free in stage 13. The first jumps over the taptap
+// walking towards them and waits short of the two coins beyond; the second
+// waits behind, jumps onto the taptap and knocks it away ahead with the
+// bounce. The knocked taptap kills the first in its way and flies on
+// through the coins while the first lies dead: with no player credited on
+// the coins and the first player dead, it takes them for the second.
+TEST_F(FreeRoam, ATaptapKnockedThroughTheCoinsWhileTheFirstPlayerLiesDeadTakesThemForTheSecond) {
+    constexpr double kWaitLeftOfTheWarps = 420, kShortOfTheCoins = 636;
+    constexpr int kJumpGap = 24, kOverGap = 24;
+    const std::string both = ProgressSave({61}, "0|1", 1, 61);
+    ASSERT_FALSE(both.empty());
+    ASSERT_EQ(OnTheFirstMap(WithEntries(both, "game_Events", {{0, "2"}}), R"([{"assist_SoulLink":1}])"), "") << Where();
+    ASSERT_TRUE(G().Enter(a::s13)) << Where();
+    G().Frames(60);
+    ASSERT_TRUE(BothAlive()) << Where();
+    ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
+    ASSERT_TRUE(Settled()) << Where();
+    const Val one = One(), two = Two();
+    const Val taptap = First(a::oTaptap);
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, taptap))) << "stage 13 holds no taptap";
+    std::vector<Val> coins;
+    for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::oCoin)))); k < n; ++k) {
+        const Val coin = F().Call(fn::instance_find, Obj(a::oCoin), k);
+        if (V(coin, object_index) == a::oCoin && V(coin, x) > V(taptap, x)) coins.push_back(coin);
+    }
+    ASSERT_EQ(coins.size(), 2u) << "no coins beyond the taptap";
+    const auto alive = [&](const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); };
+
+    // The first walks up to the taptap and jumps over it, the second
+    // following as far as the left of the warps hanging over the floor.
+    IO_OnKeyDown(kRight, 0, false);
+    IO_OnKeyDown(kSecondRight, 0, false);
+    const auto secondWaits = [&] {
+        if (V(two, x) >= kWaitLeftOfTheWarps) IO_OnKeyUp(kSecondRight, 0);
+    };
+    ASSERT_TRUE(Until([&] {
+        secondWaits();
+        return V(taptap, bbox_left) - V(one, bbox_right) < kOverGap;
+    }, kWalkFrames)) << "the taptap never came " << At(one);
+    IO_OnKeyDown(kJump, 0, false);
+    // The first lands beyond and stops short of the coins; the second jumps
+    // onto the taptap as it comes, and the bounce knocks it away.
+    bool jumped = false;
+    const bool knocked = Until([&] {
+        secondWaits();
+        if (V(one, x) >= kShortOfTheCoins) IO_OnKeyUp(kRight, 0);
+        if (OnGround(one) && V(one, bbox_left) > V(taptap, bbox_right)) IO_OnKeyUp(kJump, 0);
+        if (!jumped && V(taptap, bbox_left) - V(two, bbox_right) < kJumpGap) {
+            IO_OnKeyUp(kSecondRight, 0);
+            IO_OnKeyDown(kSecondJump, 0, false);
+            jumped = true;
+        }
+        return V(taptap, isActive) == kKnockedAway || IsTrue(F().Of(one)[isDead]) || IsTrue(F().Of(two)[isDead]);
+    }, 2 * kWalkFrames);
+    for (int key : {kRight, kJump, kSecondRight, kSecondJump}) IO_OnKeyUp(key, 0);
+    ASSERT_TRUE(knocked && V(taptap, isActive) == kKnockedAway) << "the taptap was not knocked away " << At(two);
+    ASSERT_FALSE(IsTrue(F().Of(one)[isDead]) || IsTrue(F().Of(two)[isDead])) << "a player died before the knock";
+    ASSERT_GT(V(one, bbox_left), V(taptap, bbox_right)) << "the first is not in the taptap's way " << At(one);
+    ASSERT_LT(V(one, bbox_right), V(coins[0], bbox_left)) << "the first stands on the coins " << At(one);
+
+    // The taptap kills the first in its way and takes the coins after.
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(one)[isDead]); }, kMoveFrames)) << "the taptap never met the first";
+    EXPECT_TRUE(alive(coins[0]) && alive(coins[1])) << "a coin went before the first died";
+    bool firstDeadSecondAlive = true;
+    const bool taken = Until([&] {
+        firstDeadSecondAlive = firstDeadSecondAlive && IsTrue(F().Of(one)[isDead]) && !IsTrue(F().Of(two)[isDead]);
+        return !alive(coins[0]) && !alive(coins[1]);
+    }, kMoveFrames);
+    EXPECT_TRUE(taken) << "the taptap did not take the coins; it is at " << V(taptap, x) << Where();
+    EXPECT_TRUE(firstDeadSecondAlive) << "the first came back or the second died before the coins were taken";
+    EXPECT_TRUE(IsTrue(F().Of(two)[isPlayer])) << "the second is no longer a player";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
