@@ -4,7 +4,10 @@
 // of its start, presses the heal key, and the heal made takes the partner
 // back; made while the knocked-out body still hops beside the player, the
 // heal draws the body into it; made once the body has slid out of its
-// reach, it leaves the body sliding on. The checkpoint assist, switched on and bound
+// reach, it leaves the body sliding on. Two players roaming free, knocked
+// out there with no pause, open the pause menu over the counting body and
+// make the heal under it: the body fades into the heal with the menu open,
+// and the game stays paused until the menu closes. The checkpoint assist, switched on and bound
 // the same way, makes a checkpoint over a player on the floor and refuses
 // one in the air. A player on its own riding Ziv through stage 47 takes the
 // heal on its floor with the tongue, and leaves it unused where the
