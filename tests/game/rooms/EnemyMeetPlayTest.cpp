@@ -929,6 +929,41 @@ TEST_F(EnemyMeet, TheEkkobraStrikesDownTheAccessoryJumperComingAtItsFace) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// Stage 12's second bonus room: its ekkobra stands on a low slope piece,
+// which presses it down (it stands with a speed of 3 and more, on the
+// ground) under a platform whose underside lies a pixel over its head.
+// Asleep until a player comes near, it wakes, turns to the player and then
+// stands there in its pose 3, the look of an ekkobra pressed against a
+// ceiling, for as long as it stands so.
+TEST_F(EnemyMeet, TheEkkobraPressedDownUnderALowCeilingShowsItsThirdPose) {
+    EnterAfresh(a::s12b2);
+    if (HasFatalFailure()) return;
+    const std::vector<Val> ekkobras = All(a::oEkkobra);
+    ASSERT_EQ(ekkobras.size(), 1u) << "the bonus room holds no ekkobra";
+    const Val ekkobra = ekkobras[0];
+    ASSERT_TRUE(Exists(a::oOneWay_B)) << "no platform hangs over the ekkobra";
+    const Val ceiling = First(a::oOneWay_B);
+    Down(kRight);
+    const bool awake = Until([&] {
+        if (Of(x) > V(ekkobra, x) - 80) Up(kRight);
+        return V(ekkobra, isSleeping) == 0 && V(ekkobra, object_Direction) == -1 && V(ekkobra, isTurning) == 0 &&
+               IsTrue(F().Of(ekkobra)[onGround]);
+    }, 400);
+    Up(kRight);
+    ASSERT_TRUE(awake) << "the ekkobra never woke up and turned to the player" << PlayAt(m_errors);
+    for (int n = 0; n < 30; ++n) {
+        SCOPED_TRACE("frame " + std::to_string(n));
+        G().Frames(1);
+        ASSERT_TRUE(IsTrue(F().Of(ekkobra)[onGround])) << "the ekkobra left the ground" << PlayAt(m_errors);
+        EXPECT_GT(V(ekkobra, speed_V), 3) << "the slope piece does not press the ekkobra down";
+        EXPECT_NEAR(V(ekkobra, bbox_top), V(ceiling, bbox_bottom) + 1, 1) << "the platform is not just over its head";
+        EXPECT_EQ(V(ekkobra, poseVariant), 3);
+        EXPECT_EQ(V(ekkobra, sprite_index), a::kSpriteFigure22Pose3) << "the ekkobra is not drawn in its third pose";
+        if (HasFailure()) break;
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 // Stage 32's second bonus room, ahead of the start: an accessory jumper
 // walks left towards the players and comes to the big saw standing in its
 // way, which hurts enemies as it hurts the players: the jumper is beaten,

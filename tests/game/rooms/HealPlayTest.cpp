@@ -4,7 +4,10 @@
 // of its start, presses the heal key, and the heal made takes the partner
 // back; made while the knocked-out body still hops beside the player, the
 // heal draws the body into it; made once the body has slid out of its
-// reach, it leaves the body sliding on. The checkpoint assist, switched on and bound
+// reach, it leaves the body sliding on. Two players roaming free, knocked
+// out there with no pause, open the pause menu over the counting body and
+// make the heal under it: the body fades into the heal with the menu open,
+// and the game stays paused until the menu closes. The checkpoint assist, switched on and bound
 // the same way, makes a checkpoint over a player on the floor and refuses
 // one in the air. A player on its own riding Ziv through stage 47 takes the
 // heal on its floor with the tongue, and leaves it unused where the
@@ -42,6 +45,9 @@ constexpr int kHealKey = 72;
 // The settings a player holds once the options' assists page has the heal
 // assist on and the controls page has H as the heal key.
 const char* const kSettings = R"([{"assist_Heal_Create":1,"controls_Heal":"72|-1|-1|-1"}])";
+// The same with U as the second player's heal key, for two players on the
+// keyboard (its second keys).
+const char* const kBothHealKeys = R"([{"assist_Heal_Create":1,"controls_Heal":"72|85|-1|-1"}])";
 
 class HealPlay : public gametest::OwnGamePlay {
 protected:
@@ -51,9 +57,19 @@ protected:
     // characters playing; then the run right from its start until the
     // jumper on its floor has knocked a player out of its partner.
     void KnockedOutInStage23() {
+        BothInStage23(kSettings);
+        if (HasFatalFailure()) return;
+        IO_OnKeyDown(kRightKey, 0, false);
+        const bool knocked = Until([&] { return !BothAlive(); }, 900);
+        IO_OnKeyUp(kRightKey, 0);
+        ASSERT_TRUE(knocked) << "nothing knocked a player out" << Where();
+    }
+    // The same file, played with the given settings, from the first map
+    // into stage 23, both characters playing there.
+    void BothInStage23(const char* settings) {
         const std::string both = ProgressSave({61}, "0|1", 1, 61);
         ASSERT_FALSE(both.empty());
-        Start({{"Save1.save", WithEntries(both, "game_Events", {{0, "2"}})}, {"Settings.config", kSettings}});
+        Start({{"Save1.save", WithEntries(both, "game_Events", {{0, "2"}})}, {"Settings.config", settings}});
         if (HasFatalFailure()) return;
         ASSERT_EQ(IntoTheFirstCard(), "") << Where();
         ASSERT_TRUE(InRoom(a::w1, 400)) << "file 0 did not resume on the first map" << Where();
@@ -64,11 +80,6 @@ protected:
         G().Frames(60);
         ASSERT_TRUE(BothAlive()) << "both characters play";
         EXPECT_FALSE(Exists(a::oHeal));
-
-        IO_OnKeyDown(kRightKey, 0, false);
-        const bool knocked = Until([&] { return !BothAlive(); }, 900);
-        IO_OnKeyUp(kRightKey, 0);
-        ASSERT_TRUE(knocked) << "nothing knocked a player out" << Where();
     }
     // A player on its own, on a file with the heals opened and the given
     // settings, rides Ziv into stage 47, breaks the crate on its floor with
@@ -210,6 +221,80 @@ TEST_F(HealPlay, AHealMadeBesideTheKnockedOutBodyDrawsTheBodyIntoIt) {
     const bool back = Until([&] { return BothAlive(); }, 240);
     IO_OnKeyUp(toward, 0);
     ASSERT_TRUE(back) << "the heal never took the partner back" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Two players roaming free in stage 23: the second walks up beside the
+// first and both run right into the jumper on the floor, which knocks out
+// the one ahead. Two-player play does not pause for a knock-out, so the
+// pause key opens the pause menu while the body still counts; under the
+// menu the other player's heal key makes a heal right beside the body. The
+// body goes on counting under the menu, flies into the heal and fades away
+// there. Its going ends the knock-out, but the open menu keeps the game
+// paused: the heal lies unused and the partner stays out while the menu is
+// open. Closed, the game runs on and the heal takes the partner back.
+TEST_F(HealPlay, ABodyFadingIntoAHealUnderThePauseMenuLeavesTheGamePaused) {
+    constexpr int kSecondRightKey = 68, kEscapeKey = 27, kSecondHealKey = 85, kNearBody = 10;
+    BothInStage23(kBothHealKeys);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
+    G().Frames(30);
+    const Val one = First(a::kPlayerOne), two = First(a::kPlayerTwo);
+    ASSERT_TRUE(IsTrue(F().Of(one)[isMultiplayer_FreeRoam])) << "the players do not roam free" << Where();
+    IO_OnKeyDown(kSecondRightKey, 0, false);
+    const bool beside = Until([&] { return V(two, x) >= V(one, x) - 12; }, 200);
+    IO_OnKeyUp(kSecondRightKey, 0);
+    ASSERT_TRUE(beside) << "the second player never came up beside the first" << Where();
+    G().Frames(30);
+    IO_OnKeyDown(kRightKey, 0, false);
+    IO_OnKeyDown(kSecondRightKey, 0, false);
+    const bool struck = Until([&] { return Exists(a::oPlayer_Damage); }, 900);
+    IO_OnKeyUp(kRightKey, 0);
+    IO_OnKeyUp(kSecondRightKey, 0);
+    ASSERT_TRUE(struck) << "nothing knocked a player out" << Where();
+    const Val body = First(a::oPlayer_Damage);
+    const auto there = [&](const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); };
+    const bool firstOut = IsTrue(F().global[g::player_isDead][V(one, player)]);
+    const Val left = firstOut ? two : one;
+    ASSERT_NE(firstOut, IsTrue(F().global[g::player_isDead][V(two, player)])) << "not just one player was knocked out";
+    EXPECT_FALSE(IsTrue(F().global[g::pause_All])) << "two-player play paused for the knock-out";
+
+    IO_OnKeyDown(kEscapeKey, 0, false);
+    G().Frames(1);
+    const int healKey = firstOut ? kSecondHealKey : kHealKey;
+    IO_OnKeyDown(healKey, 0, false);
+    const bool made = Until([&] { return Exists(a::oHeal); }, 10);
+    IO_OnKeyUp(healKey, 0);
+    IO_OnKeyUp(kEscapeKey, 0);
+    ASSERT_TRUE(made) << "the heal key made no heal" << Where();
+    ASSERT_TRUE(Exists(a::oMenu) && IsTrue(F().global[g::pause_All])) << "the pause key opened no menu";
+    ASSERT_TRUE(there(body)) << "the body was gone before the heal came";
+    const Val heal = First(a::oHeal);
+    ASSERT_LE(std::abs(V(body, x) - V(heal, x)), kNearBody) << "the heal was not made beside the body";
+
+    // The body counts on under the menu, into the heal, and fades away.
+    bool held = true;
+    const bool gone = Until([&] {
+        held = held && Exists(a::oMenu) && IsTrue(F().global[g::pause_All]);
+        return !there(body);
+    }, 60);
+    ASSERT_TRUE(gone) << "the body never went under the menu" << Where();
+    EXPECT_TRUE(held) << "the pause ended while the menu was open";
+    // The menu still open, the game stays paused: the heal lies unused
+    // beside the player left and the partner stays out.
+    for (int n = 0; n < 20; ++n) {
+        G().Frames(1);
+        ASSERT_TRUE(Exists(a::oMenu)) << "the menu closed by itself";
+        EXPECT_TRUE(IsTrue(F().global[g::pause_All])) << "the game ran on under the menu, " << n << " frames on";
+    }
+    EXPECT_TRUE(there(heal)) << "the heal was taken under the menu";
+    EXPECT_FALSE(BothAlive()) << "the partner came back under the menu";
+    // Closed, the game runs on, and the player left, standing on the heal,
+    // takes the partner back with it.
+    for (int n = 0; n < 6 && Exists(a::oMenu); ++n) Press(kEscapeKey);
+    ASSERT_FALSE(Exists(a::oMenu)) << "the menu never closed" << Where();
+    EXPECT_TRUE(Until([&] { return BothAlive(); }, 60)) << "the heal never took the partner back" << Where();
+    EXPECT_TRUE(there(left));
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
