@@ -165,7 +165,26 @@ TEST_F(Boss1Encounter, TheOctopusIsOpenedFoughtByStompsAndLeftBehindOnTheWayToTh
     }
     ASSERT_EQ(Boss(hp), 0) << "the fight was not won in " << kFightFrames << " frames" << Where();
 
-    // The defeat, the ending and the way out.
+    // The defeat, the ending and the way out. The ending seats the player in
+    // the bucket, riding it, and the boss sinks through it at its right
+    // spot. Riding holds the bucket under its rider each step, so a push by
+    // the boss's image_xscale would show as the bucket ending that frame off
+    // its rider's x: on every frame the boss's box meets the ridden bucket,
+    // the bucket must end it right under the rider.
+    const Val bucket = Placed(kBucket);
+    int ridden = 0, pushed = 0;
+    std::string firstPush;
+    bool meets = false;
+    auto riddenBucketKept = [&] {
+        if (meets) {
+            ++ridden;
+            const double off = V(bucket, x) - V(Player(), x);
+            if (off != 0 && pushed++ == 0) firstPush = "off its rider by " + std::to_string(off) + Where();
+        }
+        meets = Exists(a::oDevidoza) && V(Player(), baseState) == kRiding && V(bucket, bbox_right) - Boss(bbox_left) >= 1 &&
+                Boss(bbox_right) - V(bucket, bbox_left) >= 1 && V(bucket, bbox_bottom) - Boss(bbox_top) >= 1 &&
+                Boss(bbox_bottom) - V(bucket, bbox_top) >= 1;
+    };
     const Checkpoint ending[] = {
         {"the outro begins and the ending carries the players", 30,
          [&] {
@@ -177,10 +196,16 @@ TEST_F(Boss1Encounter, TheOctopusIsOpenedFoughtByStompsAndLeftBehindOnTheWayToTh
                       std::abs(V(Player(), x) - V(Placed(kBucket), x)) < 12; }},
         {"the hat falls back onto the boss", 400, [&] { return Boss(isCutscene_Cinematic) >= 102; }},
         {"the boss sinks out of the room and the cinematic ends", 900,
-         [&] { return !Exists(a::oDevidoza) && !IsTrue(F().global[g::cutscene_Cinematic]); }},
+         [&] {
+             riddenBucketKept();
+             return !Exists(a::oDevidoza) && !IsTrue(F().global[g::cutscene_Cinematic]);
+         }},
     };
     Play(ending, std::size(ending));
     if (HasFatalFailure()) return;
+    EXPECT_GE(ridden, 4) << "the boss never met the ridden bucket as it sank";
+    EXPECT_EQ(pushed, 0) << "the boss pushed the ridden bucket on " << pushed << " of " << ridden
+                         << " frames, first " << firstPush;
     EXPECT_EQ(G().Errors(m_errors), "");
     Drawn(3);
 
@@ -209,8 +234,6 @@ protected:
     // walk ends this far short of the far side.
     static constexpr double kTakeOffShort = 25;
     static constexpr double kPoolSide = 80;
-    // The base state of a player riding a bucket.
-    static constexpr double kRiding = 5;
     // The boss acts while a player is less than 320 pixels from it.
     static constexpr double kNearTheBoss = 280;
     struct Box {

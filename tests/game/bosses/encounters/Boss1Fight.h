@@ -63,6 +63,8 @@ constexpr double kCalmAnger = 3;
 // The players' cutscene state and the state the ending carries them in.
 constexpr double kCutsceneState = 6;
 constexpr double kCarriedState = 4;
+// The base state of a player riding a bucket.
+constexpr double kRiding = 5;
 // Frames the steps may take.
 constexpr int kStageFrames = 2400;
 constexpr int kRoomChangeFrames = 1500;
