@@ -1,11 +1,12 @@
 // The star-speed achievement met in play by key presses alone. A player
 // moving faster than twice its top attack speed counts its frames in
 // challenge_StarSpeed; frames the game holds still with no menu open go on
-// counting, and the count's 1800th frame marks the achievement. In the
-// interactions test room the belt's doubled speed carries into the air as
-// attack speed when the player attacks and jumps off it; the jump meets the
-// hard-mode sign hung over the belt, whose open choice holds the game still
-// with no menu, for as long as the player leaves it open.
+// counting, and the count's 1800th frame marks the achievement. In stage
+// 44's bonus room, which the stage's bonus warp leads into, the belt ahead of
+// the start carries its speed into the air as attack speed when the player
+// attacks and jumps off it; the jump meets the hard-mode sign hung over the
+// belt, whose open choice holds the game still with no menu, for as long as
+// the player leaves it open.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -55,7 +56,7 @@ protected:
 // with no menu open; the count runs on through the held frames and, at its
 // 1800th, the achievement is marked. Backspace then closes the choice.
 TEST_F(StarSpeed, AJumpOffTheBeltIntoTheHardModeSignCountsTheHeldFramesToTheAchievement) {
-    EnterAfresh(a::xTest_Interactions);
+    EnterAfresh(a::s44b1);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, 120)) << Where();
     ASSERT_TRUE(Exists(a::oConveyor)) << "the room holds no belt";
