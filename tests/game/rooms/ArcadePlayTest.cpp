@@ -9,8 +9,8 @@
 // spot each open the menu on their own page; the entry under the first
 // cabinet offers its minigame on the stage panel, and the other cabinets
 // stand on the floor, the second leading into its minigame (but taking no
-// up while the game is paused or from a player in the air, and counting no
-// start past three), a locked one
+// up while the game is paused, from a player in the air or from the partner
+// carried on the back, and counting no start past three), a locked one
 // taking a found cartridge and opening its card, but not from a player
 // whose attack still runs, and the last bumping under a walk off the step
 // beside it across its upper half, where a walk along the floor bumps none.
@@ -1774,5 +1774,45 @@ TEST_F(ArcadePlay, TheCabinetRefusesUpWhilePausedAndInTheAirAndCountsNoStartPast
     ASSERT_TRUE(Until([&] { return V(second, menu) == kOpen; }, kSettleFrames)) << "up did not open the card"
                                                                                 << Where();
     EXPECT_EQ(starts(), kCounted) << "the starts were counted past three";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The partner carried on the player's back touches the cabinet too, but may
+// not use it: up held on through the card's opening and its cancel does not
+// open the card again, the carrier's hold kept, as the partner's touch does
+// not release it.
+TEST_F(ArcadePlay, TheCarriedPartnersTouchLeavesTheCarriersHeldUpLockedAtTheCabinet) {
+    constexpr int kBackspace = 8, kPiggyback = 88;
+    constexpr double kClosed = -1, kOpen = 2, kCarrying = 26;
+    const std::string progress = ProgressSave({61}, "0|1", 1, 1);
+    ASSERT_FALSE(progress.empty()) << "no save to start on";
+    ASSERT_EQ(OnTheFirstMap(With(progress, "arcade_Minigames", "0|3|0|0|0")), "") << Where();
+    IntoTheHub();
+    if (HasFatalFailure()) return;
+    const Val second = Find(a::oScenery_Arcade_Cabinet, [&](const Val& each) { return V(each, minigame) == 2; });
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, second))) << "the hub has no second cabinet";
+    const Val player = Player();
+    const Val partner = F().Of(player)[otherPlayer];
+    ASSERT_TRUE(WalkOnto(second)) << Where();
+    IO_OnKeyDown(kPiggyback, 0, false);
+    const bool carrying = Until([&] { return V(player, baseState) == kCarrying; }, kRestFrames);
+    G().Frames(kSettleFrames);
+    IO_OnKeyUp(kPiggyback, 0);
+    ASSERT_TRUE(carrying) << "the player did not take the partner up" << Where();
+    ASSERT_TRUE(WalkOnto(second)) << Where();
+    ASSERT_TRUE(Overlaps(partner, second)) << "the carried partner does not touch the cabinet" << Where();
+    ASSERT_FALSE(IsTrue(F().Of(partner)[isPlayer]));
+
+    IO_OnKeyDown(kUp, 0, false);
+    ASSERT_TRUE(Until([&] { return V(second, menu) == kOpen; }, kSettleFrames)) << "up did not open the card"
+                                                                                << Where();
+    Press(kBackspace);
+    ASSERT_TRUE(Until([&] { return V(second, menu) == kClosed; }, kSettleFrames * 2)) << "the card did not close"
+                                                                                    << Where();
+    for (int n = 0; n < kSettleFrames; ++n) {
+        G().Frames(1);
+        EXPECT_EQ(V(second, menu), kClosed) << "up held on opened the card again, frame " << n;
+    }
+    IO_OnKeyUp(kUp, 0);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
