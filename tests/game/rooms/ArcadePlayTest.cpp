@@ -167,6 +167,28 @@ protected:
         return menu;
     }
 
+    // Escape pauses the game, up is held through the pause, the check given
+    // each of those frames, and Escape closes the pause menu again; a fatal
+    // failure where a step did not come.
+    void UpHeldWhilePaused(const std::function<void(int)>& check) {
+        IO_OnKeyDown(kEscape, 0, false);
+        ASSERT_TRUE(Until([&] { return IsTrue(F().global[g::pause_All]); }, kSettleFrames)) << "Escape did not pause"
+                                                                                            << Where();
+        IO_OnKeyUp(kEscape, 0);
+        IO_OnKeyDown(kUp, 0, false);
+        for (int n = 0; n < kSettleFrames; ++n) {
+            G().Frames(1);
+            ASSERT_TRUE(IsTrue(F().global[g::pause_All])) << "the pause ended, frame " << n << Where();
+            check(n);
+        }
+        IO_OnKeyUp(kUp, 0);
+        for (int tries = 0; tries < 4 && Exists(a::oMenu); ++tries) {
+            Press(kEscape);
+            G().Frames(kSettleFrames);
+        }
+        ASSERT_FALSE(Exists(a::oMenu)) << "Escape did not close the menu" << Where();
+    }
+
     // A key tapped: whether the sound (none when -1) was heard as the menu
     // took it.
     bool TapHeard(int key, int32_t sound) {
@@ -293,24 +315,12 @@ TEST_F(ArcadePlay, UpAtTheExitDoorWhileTheGameIsPausedOpensNothing) {
     ASSERT_TRUE(WalkOnto(door)) << "the door stands where no walk meets it" << Where();
     G().Frames(kSettleFrames);
     ASSERT_EQ(V(door, holdLock), 0) << "standing at the door did not arm it";
-    IO_OnKeyDown(kEscape, 0, false);
-    ASSERT_TRUE(Until([&] { return IsTrue(F().global[g::pause_All]); }, kSettleFrames)) << "Escape did not pause"
-                                                                                        << Where();
-    IO_OnKeyUp(kEscape, 0);
-    IO_OnKeyDown(kUp, 0, false);
-    for (int n = 0; n < kSettleFrames; ++n) {
-        G().Frames(1);
-        ASSERT_TRUE(IsTrue(F().global[g::pause_All])) << "the pause ended, frame " << n << Where();
+    UpHeldWhilePaused([&](int n) {
         EXPECT_EQ(V(door, isActive), 0) << "the paused door opened, frame " << n;
         EXPECT_EQ(V(door, transition), -4) << "frame " << n;
         EXPECT_NE(V(Player(), state), kDoorState) << "frame " << n;
-    }
-    IO_OnKeyUp(kUp, 0);
-    for (int tries = 0; tries < 4 && Exists(a::oMenu); ++tries) {
-        Press(kEscape);
-        G().Frames(kSettleFrames);
-    }
-    ASSERT_FALSE(Exists(a::oMenu)) << "Escape did not close the menu" << Where();
+    });
+    if (HasFatalFailure()) return;
     ASSERT_EQ(G().Room(), a::m0);
     G().Frames(kSettleFrames);
     Press(kUp);
@@ -1725,23 +1735,11 @@ TEST_F(ArcadePlay, TheCabinetRefusesUpWhilePausedAndInTheAirAndCountsNoStartPast
     G().Frames(kSettleFrames);
 
     // Paused: up held through the pause menu opens nothing.
-    IO_OnKeyDown(kEscape, 0, false);
-    ASSERT_TRUE(Until([&] { return IsTrue(F().global[g::pause_All]); }, kSettleFrames)) << "Escape did not pause"
-                                                                                        << Where();
-    IO_OnKeyUp(kEscape, 0);
-    IO_OnKeyDown(kUp, 0, false);
-    for (int n = 0; n < kSettleFrames; ++n) {
-        G().Frames(1);
-        ASSERT_TRUE(IsTrue(F().global[g::pause_All])) << "the pause ended, frame " << n << Where();
-        ASSERT_TRUE(Overlaps(player, second)) << "the paused player left the cabinet";
+    UpHeldWhilePaused([&](int n) {
+        EXPECT_TRUE(Overlaps(player, second)) << "the paused player left the cabinet, frame " << n;
         EXPECT_EQ(V(second, menu), kClosed) << "the paused cabinet opened its card, frame " << n;
-    }
-    IO_OnKeyUp(kUp, 0);
-    for (int tries = 0; tries < 4 && Exists(a::oMenu); ++tries) {
-        Press(kEscape);
-        G().Frames(kSettleFrames);
-    }
-    ASSERT_FALSE(Exists(a::oMenu)) << "Escape did not close the menu" << Where();
+    });
+    if (HasFatalFailure()) return;
     EXPECT_EQ(V(second, menu), kClosed) << "the card opened as the pause closed";
 
     // In the air: a jump from the cabinet, up held only while the player
