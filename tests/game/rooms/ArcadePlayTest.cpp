@@ -8,7 +8,9 @@
 // shard it names; the jukebox, the achievements poster and the action-figure
 // spot each open the menu on their own page; the entry under the first
 // cabinet offers its minigame on the stage panel, and the other cabinets
-// stand on the floor, the second leading into its minigame, a locked one
+// stand on the floor, the second leading into its minigame (but taking no
+// up while the game is paused, from a player in the air or from the partner
+// carried on the back, and counting no start past three), a locked one
 // taking a found cartridge and opening its card, but not from a player
 // whose attack still runs, and the last bumping under a walk off the step
 // beside it across its upper half, where a walk along the floor bumps none.
@@ -165,6 +167,28 @@ protected:
         return menu;
     }
 
+    // Escape pauses the game, up is held through the pause, the check given
+    // each of those frames, and Escape closes the pause menu again; a fatal
+    // failure where a step did not come.
+    void UpHeldWhilePaused(const std::function<void(int)>& check) {
+        IO_OnKeyDown(kEscape, 0, false);
+        ASSERT_TRUE(Until([&] { return IsTrue(F().global[g::pause_All]); }, kSettleFrames)) << "Escape did not pause"
+                                                                                            << Where();
+        IO_OnKeyUp(kEscape, 0);
+        IO_OnKeyDown(kUp, 0, false);
+        for (int n = 0; n < kSettleFrames; ++n) {
+            G().Frames(1);
+            ASSERT_TRUE(IsTrue(F().global[g::pause_All])) << "the pause ended, frame " << n << Where();
+            check(n);
+        }
+        IO_OnKeyUp(kUp, 0);
+        for (int tries = 0; tries < 4 && Exists(a::oMenu); ++tries) {
+            Press(kEscape);
+            G().Frames(kSettleFrames);
+        }
+        ASSERT_FALSE(Exists(a::oMenu)) << "Escape did not close the menu" << Where();
+    }
+
     // A key tapped: whether the sound (none when -1) was heard as the menu
     // took it.
     bool TapHeard(int key, int32_t sound) {
@@ -291,24 +315,12 @@ TEST_F(ArcadePlay, UpAtTheExitDoorWhileTheGameIsPausedOpensNothing) {
     ASSERT_TRUE(WalkOnto(door)) << "the door stands where no walk meets it" << Where();
     G().Frames(kSettleFrames);
     ASSERT_EQ(V(door, holdLock), 0) << "standing at the door did not arm it";
-    IO_OnKeyDown(kEscape, 0, false);
-    ASSERT_TRUE(Until([&] { return IsTrue(F().global[g::pause_All]); }, kSettleFrames)) << "Escape did not pause"
-                                                                                        << Where();
-    IO_OnKeyUp(kEscape, 0);
-    IO_OnKeyDown(kUp, 0, false);
-    for (int n = 0; n < kSettleFrames; ++n) {
-        G().Frames(1);
-        ASSERT_TRUE(IsTrue(F().global[g::pause_All])) << "the pause ended, frame " << n << Where();
+    UpHeldWhilePaused([&](int n) {
         EXPECT_EQ(V(door, isActive), 0) << "the paused door opened, frame " << n;
         EXPECT_EQ(V(door, transition), -4) << "frame " << n;
         EXPECT_NE(V(Player(), state), kDoorState) << "frame " << n;
-    }
-    IO_OnKeyUp(kUp, 0);
-    for (int tries = 0; tries < 4 && Exists(a::oMenu); ++tries) {
-        Press(kEscape);
-        G().Frames(kSettleFrames);
-    }
-    ASSERT_FALSE(Exists(a::oMenu)) << "Escape did not close the menu" << Where();
+    });
+    if (HasFatalFailure()) return;
     ASSERT_EQ(G().Room(), a::m0);
     G().Frames(kSettleFrames);
     Press(kUp);
@@ -1722,3 +1734,108 @@ TEST_F(ArcadePlay, TheJukeboxsCursorWrapsRoundItsGrid) {
 }
 
 }  // namespace
+
+// The playable second cabinet refuses a press of up while the game is paused
+// and from a player in the air over it (a jump from its top, up held only
+// while rising across it); once the game runs again and the player stands,
+// up opens its card, and on a file whose starts are already counted to
+// three the count stays there.
+TEST_F(ArcadePlay, TheCabinetRefusesUpWhilePausedAndInTheAirAndCountsNoStartPastThree) {
+    constexpr double kClosed = -1, kOpen = 2, kCounted = 3;
+    constexpr double kStarts = 2;
+    const std::string progress = ProgressSave({61}, "0|-1", 1, 1);
+    ASSERT_FALSE(progress.empty()) << "no save to start on";
+    const std::string save =
+        WithEntries(With(progress, "arcade_Minigames", "0|3|0|0|0"), "game_Events", {{int(kStarts), "3"}});
+    ASSERT_EQ(OnTheFirstMap(save), "") << Where();
+    IntoTheHub();
+    if (HasFatalFailure()) return;
+    const auto starts = [&] { return ToReal(F().global[g::array_Events][kStarts]); };
+    ASSERT_EQ(starts(), kCounted) << "the file's starts were not read";
+    const Val second = Find(a::oScenery_Arcade_Cabinet, [&](const Val& each) { return V(each, minigame) == 2; });
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, second))) << "the hub has no second cabinet";
+    ASSERT_EQ(V(second, isUnlocked), 1) << "the second cabinet is not playable";
+    const Val player = Player();
+    ASSERT_TRUE(WalkOnto(second)) << Where();
+    G().Frames(kSettleFrames);
+
+    // Paused: up held through the pause menu opens nothing.
+    UpHeldWhilePaused([&](int n) {
+        EXPECT_TRUE(Overlaps(player, second)) << "the paused player left the cabinet, frame " << n;
+        EXPECT_EQ(V(second, menu), kClosed) << "the paused cabinet opened its card, frame " << n;
+    });
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(V(second, menu), kClosed) << "the card opened as the pause closed";
+
+    // In the air: a jump from the cabinet, up held only while the player
+    // rises across it and let go before it comes down.
+    ASSERT_TRUE(Overlaps(player, second)) << "the player left the cabinet" << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    int upInTheAir = 0;
+    bool upHeld = false, rose = false;
+    for (int n = 0; n < kJumpHeld && !rose; ++n) {
+        G().Frames(1);
+        const bool airborne = !IsTrue(F().Of(player)[onGround]) && V(player, speed_V) < 0;
+        const bool over = airborne && Overlaps(player, second);
+        if (over && !upHeld) IO_OnKeyDown(kUp, 0, false), upHeld = true;
+        else if (!over && upHeld) IO_OnKeyUp(kUp, 0), upHeld = false, rose = true;
+        if (over && upHeld) ++upInTheAir;
+        EXPECT_EQ(V(second, menu), kClosed) << "up in the air opened the card, frame " << n;
+    }
+    if (upHeld) IO_OnKeyUp(kUp, 0);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_GE(upInTheAir, 2) << "the jump never held up over the cabinet" << Where();
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(player)[onGround]); }, kRestFrames)) << "the jump never landed"
+                                                                                       << Where();
+    G().Frames(kSettleFrames);
+    EXPECT_EQ(V(second, menu), kClosed) << "up in the air opened the card";
+    EXPECT_EQ(starts(), kCounted);
+
+    // Standing, with the game running: up opens the card, the count held.
+    ASSERT_TRUE(WalkOnto(second)) << Where();
+    Press(kUp);
+    ASSERT_TRUE(Until([&] { return V(second, menu) == kOpen; }, kSettleFrames)) << "up did not open the card"
+                                                                                << Where();
+    EXPECT_EQ(starts(), kCounted) << "the starts were counted past three";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The partner carried on the player's back touches the cabinet too, but may
+// not use it: up held on through the card's opening and its cancel does not
+// open the card again, the carrier's hold kept, as the partner's touch does
+// not release it.
+TEST_F(ArcadePlay, TheCarriedPartnersTouchLeavesTheCarriersHeldUpLockedAtTheCabinet) {
+    constexpr int kBackspace = 8, kPiggyback = 88;
+    constexpr double kClosed = -1, kOpen = 2, kCarrying = 26;
+    const std::string progress = ProgressSave({61}, "0|1", 1, 1);
+    ASSERT_FALSE(progress.empty()) << "no save to start on";
+    ASSERT_EQ(OnTheFirstMap(With(progress, "arcade_Minigames", "0|3|0|0|0")), "") << Where();
+    IntoTheHub();
+    if (HasFatalFailure()) return;
+    const Val second = Find(a::oScenery_Arcade_Cabinet, [&](const Val& each) { return V(each, minigame) == 2; });
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, second))) << "the hub has no second cabinet";
+    const Val player = Player();
+    const Val partner = F().Of(player)[otherPlayer];
+    ASSERT_TRUE(WalkOnto(second)) << Where();
+    IO_OnKeyDown(kPiggyback, 0, false);
+    const bool carrying = Until([&] { return V(player, baseState) == kCarrying; }, kRestFrames);
+    G().Frames(kSettleFrames);
+    IO_OnKeyUp(kPiggyback, 0);
+    ASSERT_TRUE(carrying) << "the player did not take the partner up" << Where();
+    ASSERT_TRUE(WalkOnto(second)) << Where();
+    ASSERT_TRUE(Overlaps(partner, second)) << "the carried partner does not touch the cabinet" << Where();
+    ASSERT_FALSE(IsTrue(F().Of(partner)[isPlayer]));
+
+    IO_OnKeyDown(kUp, 0, false);
+    ASSERT_TRUE(Until([&] { return V(second, menu) == kOpen; }, kSettleFrames)) << "up did not open the card"
+                                                                                << Where();
+    Press(kBackspace);
+    ASSERT_TRUE(Until([&] { return V(second, menu) == kClosed; }, kSettleFrames * 2)) << "the card did not close"
+                                                                                    << Where();
+    for (int n = 0; n < kSettleFrames; ++n) {
+        G().Frames(1);
+        EXPECT_EQ(V(second, menu), kClosed) << "up held on opened the card again, frame " << n;
+    }
+    IO_OnKeyUp(kUp, 0);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
