@@ -496,6 +496,44 @@ TEST_F(EnemyMeet, AnAccessoryJumperStrikesDownTheEkkobraInItsWay) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// The same room: under the ekkobra a short floor piece lies in the floor,
+// its top flush with the floor's, so that the ekkobra stands on two floors
+// at once. Its fall each frame meets both; it lands on the first, is
+// stopped there and the pass ends, so it stands on the floor top as on one
+// floor, until the jumper comes and beats it.
+TEST_F(EnemyMeet, TheEkkobraOnTwoFloorsAtOnceStandsOnTheFirstAtRest) {
+    EnterAfresh(a::s21b1);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oEkkobra)) << "the bonus room holds no ekkobra";
+    const Val ekkobra = First(a::oEkkobra);
+    const auto under = [&] {
+        int floors = 0;
+        for (const Val& each : All(a::pSolid)) {
+            const double top = V(each, bbox_top);
+            if (V(each, bbox_left) <= V(ekkobra, x) && V(each, bbox_right) >= V(ekkobra, x) &&
+                top >= V(ekkobra, bbox_bottom) - 1 && top <= V(ekkobra, bbox_bottom) + 2)
+                ++floors;
+        }
+        return floors;
+    };
+    G().Frames(5);
+    ASSERT_EQ(under(), 2) << "the ekkobra does not stand on two floors; its foot is at " << V(ekkobra, bbox_bottom);
+    const double y0 = V(ekkobra, y);
+    int stood = 0;
+    for (; stood < 30; ++stood) {
+        SCOPED_TRACE("frame " + std::to_string(stood));
+        G().Frames(1);
+        if (!Alive(ekkobra)) break;  // the jumper has come
+        ASSERT_TRUE(IsTrue(F().Of(ekkobra)[onGround])) << "the ekkobra left the ground" << PlayAt(m_errors);
+        EXPECT_LT(V(ekkobra, speed_V), 1) << "the ekkobra is falling on the floors";
+        EXPECT_NEAR(V(ekkobra, y), y0, 1) << "the ekkobra sank or rose";
+        EXPECT_EQ(under(), 2) << "the ekkobra left the two floors' top";
+        if (HasFailure()) break;
+    }
+    EXPECT_GE(stood, 5) << "the ekkobra stood too briefly to be judged";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 // Stage 37's bees hang over the run, each under a movement marker but the
 // last; a player walks in below them and stops. The bee under the
 // horizontal path marker (4 wide) patrols back and forth along x, the one
