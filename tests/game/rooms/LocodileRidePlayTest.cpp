@@ -15,7 +15,7 @@
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
-#include "tests/game/rooms/KeyPlay.h"
+#include "tests/game/rooms/LocodileRide.h"
 
 namespace {
 
@@ -23,67 +23,12 @@ namespace {
 // before main, so before the device opens; a value given from outside stays.
 const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 
-namespace a = game::assets;
-using kwl::Val;
+using namespace locodile_play;
 
-constexpr int kRight = 39, kJump = 32, kPiggyback = 88;
-// Where the dry floor ends and the open pool begins, and where the far
-// floor begins again past it.
-constexpr double kFloorEdge = 448, kFarBank = 552;
-// One turn of the tide in this room, in frames (2 pi / (0.011 x 10)).
-constexpr int kTideTurn = 57;
 // Where a walker into stage 41 stands, short of its projectile triggers.
 constexpr double kStandShortOfTheTriggers = 400;
 // Stage 41's height: its twister stacks its locodiles 10 px above it.
 constexpr double kStage41Height = 720;
-
-class LocodileRide : public gametest::StagePlay {
-protected:
-    // Every case plays with the turtle joined, so that a rider can take it
-    // up whatever case ran first.
-    void SetUp() override {
-        StagePlay::SetUp();
-        if (HasFatalFailure()) return;
-        ASSERT_EQ(Party(), "");
-    }
-    void TearDown() override {
-        for (int key : {kRight, kJump, kPiggyback}) Up(key);
-        StagePlay::TearDown();
-    }
-    // From the floor's edge, with the tide low and turning to rise, a step
-    // off the edge, then the keys let go: the player drops onto the
-    // locodile below and stands on it.
-    void OntoTheLocodile(const Val& locodile) {
-        ASSERT_TRUE(Until([&] { return V(locodile, speed_V) < 0 && V(locodile, y) > 675; }, 2 * kTideTurn))
-            << "the tide never turned at its lowest" << Where(locodile);
-        Down(kRight);
-        G().Frames(6);
-        Up(kRight);
-        const bool landed = Until([&] { return Rides(locodile) && OnGround(); }, 40);
-        ASSERT_TRUE(landed) << "walking off the edge did not land the player on the locodile" << Where(locodile);
-    }
-    double Counter() { return ToReal(F().global[g::frameCount_WithoutPauses]); }
-    bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
-    bool Rides(const Val& platform) { return Eq(F().Of(P())[onMovingPlatform], platform); }
-    std::string Where(const Val& locodile) {
-        return PlayAt(m_errors) + ", the locodile at " + std::to_string(V(locodile, x)) + "," + std::to_string(V(locodile, y));
-    }
-    // Into the room on foot, up to the minchi, hopping until a landing on it
-    // beats it, then on to the floor's edge, where the player stops.
-    void ToTheEdge() {
-        EnterAfreshOnFoot(a::s40b2);
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(Exists(a::oLocodile)) << "the room holds no locodile";
-        const bool beaten = HopUntilBeaten(First(a::oMinchi), 600);
-        ASSERT_TRUE(beaten) << "the jump never beat the minchi" << PlayAt(m_errors);
-        const bool there = Until([&] {
-            Of(bbox_right) < kFloorEdge - 2 ? Down(kRight) : Up(kRight);
-            return Of(bbox_right) >= kFloorEdge - 2 && Of(speed_H) == 0 && OnGround();
-        }, 300);
-        Up(kRight);
-        ASSERT_TRUE(there) << "the player never stood at the floor's edge" << PlayAt(m_errors);
-    }
-};
 
 // From the floor's edge the player walks off onto the locodile below: the
 // landing makes the locodile the player's platform. Carried by it, the
