@@ -17,7 +17,8 @@
 // tide's pool and a landing pushes the locodile down; stage 35's twister,
 // which bursts the rope-bridge plank at its foot as the run comes up; the
 // hazards that take enemies out of stage 25's enemy rush and beat stage 18's
-// taptap with the screech.
+// taptap with the screech; how a hopper of stage 12's first bonus room looks
+// as it turns, and stage 28's lava jumper as it rises in its leap.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -999,6 +1000,79 @@ TEST_F(EnemyMeet, TheEkkobraPressedDownUnderALowCeilingShowsItsThirdPose) {
         EXPECT_EQ(V(ekkobra, sprite_index), a::kSpriteFigure22Pose3) << "the ekkobra is not drawn in its third pose";
         if (HasFailure()) break;
     }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 12's first bonus room: the hopper on the free path hops along the
+// floor away from the player walking in, 3 px a frame, up to the room's
+// right end, where it turns round in mid-hop. While it turns and is not yet
+// sinking it is drawn in its turning pose, the fifth of its table; its
+// facing flips half way through the turn.
+TEST_F(EnemyMeet, TheHopperTurningAtTheRoomsEndShowsItsTurningPose) {
+    EnterAfreshOnFoot(a::s12b1);
+    if (HasFatalFailure()) return;
+    constexpr double kTurningPose = 4;
+    const double turningSprite = a::kSpriteHopperFirst + kTurningPose;
+    Val hopper(-4);
+    bool turned = false, shown = false;
+    double facingBefore = 0, facingAfter = 0;
+    Down(kRight);
+    const bool done = Until([&] {
+        if (ToReal(hopper) < 0) {
+            for (const Val& each : All(a::kHopper)) {
+                if (V(each, move_Speed) == 3 && IsTrue(F().Of(each)[isSpawned])) hopper = each;
+            }
+            if (ToReal(hopper) >= 0) facingBefore = V(hopper, object_Direction);
+            return false;
+        }
+        if (V(hopper, isTurning) > 0) {
+            turned = true;
+            shown = shown || (V(hopper, poseVariant) == kTurningPose && V(hopper, sprite_index) == turningSprite);
+        } else if (turned) {
+            facingAfter = V(hopper, object_Direction);
+            return true;
+        }
+        return false;
+    }, 600);
+    Up(kRight);
+    ASSERT_GE(ToReal(hopper), 0) << "the hopper on the free path never came into play" << PlayAt(m_errors);
+    ASSERT_TRUE(done) << "the hopper never turned; it is at " << V(hopper, x) << PlayAt(m_errors);
+    EXPECT_TRUE(shown) << "the turning hopper was never drawn in its turning pose";
+    EXPECT_EQ(facingBefore, 1) << "the hopper did not hop away from the player";
+    EXPECT_EQ(facingAfter, -1) << "the turn did not face the hopper round";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 28's second bonus room: the lava's jumper, in view from the start,
+// leaps out of its pool. It counts as falling once it rises slower than
+// 2 px a frame, yet a jumper that meets the ground keeps its jumping pose
+// all the way up while it rises; only from the top of the leap is it drawn
+// falling.
+TEST_F(EnemyMeet, TheLavaJumperRisesInItsJumpingPoseUpToTheTopOfItsLeap) {
+    EnterAfresh(a::s28b2);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(All(a::kChosenJumperA).size(), 1u) << "the room holds no lava jumper";
+    const Val jumper = All(a::kChosenJumperA)[0];
+    ASSERT_TRUE(IsTrue(F().Of(jumper)[canCollide])) << "the jumper does not meet the ground";
+    constexpr double kJumpingPose = 3, kFallingPose = 2, kPoses = 5;
+    const double first = a::kSpriteChosenJumperAFirst + V(jumper, regionVariant) * kPoses;
+    ASSERT_TRUE(Until([&] { return V(jumper, speed_V) < -2 && !IsTrue(F().Of(jumper)[onGround]); }, 300))
+        << "the jumper never leaps" << PlayAt(m_errors);
+    int slow = 0;
+    for (int n = 0; n < 120 && V(jumper, speed_V) < 0; ++n) {
+        SCOPED_TRACE("frame " + std::to_string(n) + " of the rise, speed " + std::to_string(V(jumper, speed_V)));
+        if (V(jumper, speed_V) > -2) ++slow;
+        EXPECT_EQ(V(jumper, poseVariant), kJumpingPose);
+        EXPECT_EQ(V(jumper, sprite_index), first + kJumpingPose) << "the rising jumper is not drawn jumping";
+        if (HasFailure()) return;
+        G().Frames(1);
+    }
+    EXPECT_GE(slow, 2) << "the rise never slowed below 2 px a frame";
+    ASSERT_GE(V(jumper, speed_V), 0) << "the jumper never came to the top of its leap" << PlayAt(m_errors);
+    // The sprite is chosen every second frame.
+    G().Frames(2);
+    EXPECT_EQ(V(jumper, poseVariant), kFallingPose) << "past the top the jumper is not drawn falling";
+    EXPECT_EQ(V(jumper, sprite_index), first + kFallingPose);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
