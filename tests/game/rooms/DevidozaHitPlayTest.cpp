@@ -141,6 +141,7 @@ TEST_F(DevidozaHit, UnderTheImmunityTheRefusedStompLeavesTheBossOpenToTheSamePla
     IntoTheFightInAChaosGame();
     if (HasFatalFailure()) return;
     ASSERT_EQ(ChaosPage(), "") << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
 
     // The fight waited out in the middle, the shots that fly at the player
     // struck, until a stomp lands while the immunity is in.
@@ -160,9 +161,10 @@ TEST_F(DevidozaHit, UnderTheImmunityTheRefusedStompLeavesTheBossOpenToTheSamePla
     }
     ASSERT_TRUE(hit) << "no stomp landed under the immunity in " << kFightFrames << " frames" << Where();
     ASSERT_TRUE(Active(kEnemiesImmune)) << Where();
-    // The fight's deaths on the way restart the room, and each restart of
-    // this room in a chaos game reports runtime errors of its own (an
-    // instance read through noone); what is watched here starts at the hit.
+    // Deaths in the fight restart the room, and the shared walk reads the
+    // first player on through a restart, which reports a read of a missing
+    // instance; the game's own reports are checked up to the fight and from
+    // the hit on.
     const int sinceTheHit = Error_ReportCount();
 
     // The hit was refused: the boss keeps its points and records no one.
