@@ -8,7 +8,8 @@
 // refused hit leaves it recording no one as its last attacker, so its long
 // cool-down after a hit does not keep the same player off. The player, still
 // on it when the stomp's hit-stop lets go, touches it again at once, and that
-// touch is taken: it ends the cool-down there and then.
+// touch is taken: a touch that hurts no one (the bounce has left the player
+// safe for a moment) ends the cool-down there and then.
 #include <gtest/gtest.h>
 
 #include <string>
