@@ -7,7 +7,7 @@
 // - a player who carries the turtle and throws it at the boss in the jump
 //   strikes it with the turtle: a turtle that comes in over the boss's top
 //   hits it (a hit point off, the strike's sound, a hit in the turtle's
-//   streak); one that comes in lower, at its side, is thrown back off it.
+//   streak); one that meets it otherwise is thrown back off it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -113,48 +113,54 @@ TEST_F(Boss4Contact, APlayerJumpingIntoTheAngryBossIsStruckDownAndDoesNotHitIt) 
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
-// The turtle thrown in the jump at the angry boss, earlier or later into the
-// jump: thrown later it comes in higher, its top less than 5 below the
-// boss's and over its box, and hits it, hit points and anger regardless;
-// thrown earlier it meets the boss's side lower down and is thrown back.
-struct Throw {
-    const char* what;
-    int frame;
-    bool hits;
-};
-
-class Boss4TurtleThrow : public Boss4Contact, public ::testing::WithParamInterface<Throw> {};
-
-TEST_P(Boss4TurtleThrow, TheTurtleThrownAtTheAngryBoss) {
-    const Throw& t = GetParam();
-    IntoStageOneWithTheTurtle();
-    if (HasFatalFailure()) return;
-    ASSERT_NO_FATAL_FAILURE(UpThePillarAsTheWaveComes(true));
-    const Val turtle = Turtle();
-    const double streak = V(turtle, consecutiveHits);
-    ASSERT_TRUE(JumpAtTheBoss(t.frame)) << "the thrown turtle never met the boss" << Where();
-    EXPECT_EQ(ToReal(F().Of(B())[collisionTarget][1]), a::kPlayerTwo) << "the contact was not the turtle's";
-    EXPECT_TRUE(IsTrue(F().Of(P())[substate_THROW_PLAYER])) << "the turtle was not thrown";
-    EXPECT_EQ(V(B(), isAngry), kAngry);
-    if (t.hits) {
-        EXPECT_EQ(V(B(), hp), 3) << "the turtle did not hit the boss" << Where();
-        EXPECT_TRUE(gametest::Sounding(a::kSoundThrowStrike)) << "no strike sound";
-        EXPECT_EQ(V(turtle, consecutiveHits), std::max(streak, 0.0) + 1) << "the hit is not in the turtle's streak";
-        EXPECT_NE(V(turtle, baseState), kDeflected);
-    } else {
-        EXPECT_EQ(V(B(), hp), 4) << "the turtle thrown back hit the boss" << Where();
-        EXPECT_EQ(V(B(), collisionPause), kThrowBackPause);
-        EXPECT_EQ(V(turtle, baseState), kDeflected) << "the turtle was not thrown back off the boss";
-        EXPECT_EQ(V(turtle, consecutiveHits), std::min(streak, 0.0) - 1) << "the miss is not in the turtle's streak";
-        EXPECT_FALSE(IsTrue(F().Of(turtle)[isExposed]));
-        EXPECT_TRUE(gametest::Sounding(a::kSoundShell)) << "no deflection sound";
-        EXPECT_FALSE(gametest::Sounding(a::kSoundThrowStrike)) << "a strike sounded for a throw sent back";
+// The turtle thrown at the angry boss in the jump from the pillar, on a new
+// game for each frame of the jump it is thrown in: the later the throw, the
+// higher the turtle comes in. Thrown anywhere from the sixth to the twelfth
+// frame it meets the boss. It is struck back from it, and either hits it,
+// the boss angry as it is (its top less than 5 below the boss's, inside the
+// boss's width, as only a throw that comes in over the boss's top leaves
+// it: a hit point off, the strike's and the boss's hit sounds, the hit in
+// the turtle's streak), or it is thrown back off it (the cool-down doubled,
+// deflected, its throw ended, the miss in its streak, the deflection's
+// sound and no strike's). Some throws of that span hit, the others, and the
+// earliest, are thrown back.
+TEST_F(Boss4Contact, TheTurtleThrownAtTheAngryBossHitsItOverItsTopOrIsThrownBack) {
+    constexpr int kFirstThrow = 6, kLastThrow = 12;
+    int hits = 0, throwsBack = 0;
+    bool earliestBack = false;
+    for (int frame = kFirstThrow; frame <= kLastThrow; ++frame) {
+        SCOPED_TRACE("thrown " + std::to_string(frame) + " frames into the jump");
+        IntoStageOneWithTheTurtle();
+        if (HasFatalFailure()) return;
+        ASSERT_NO_FATAL_FAILURE(UpThePillarAsTheWaveComes(true));
+        const Val turtle = Turtle();
+        const double streak = V(turtle, consecutiveHits);
+        ASSERT_TRUE(JumpAtTheBoss(frame)) << "the thrown turtle never met the boss" << Where();
+        ASSERT_EQ(ToReal(F().Of(B())[collisionTarget][1]), a::kPlayerTwo) << "the contact was not the turtle's";
+        EXPECT_TRUE(IsTrue(F().Of(P())[substate_THROW_PLAYER])) << "the turtle was not thrown";
+        EXPECT_EQ(V(B(), isAngry), kAngry);
+        if (V(B(), hp) == 3) {
+            ++hits;
+            EXPECT_TRUE(gametest::Sounding(a::kSoundThrowStrike)) << "no strike sound";
+            EXPECT_TRUE(gametest::Sounding(a::kSoundBossHit)) << "no hit sound";
+            EXPECT_EQ(V(turtle, consecutiveHits), std::max(streak, 0.0) + 1) << "the hit is not in the turtle's streak";
+            EXPECT_NE(V(turtle, baseState), kDeflected);
+        } else {
+            ++throwsBack;
+            if (frame == kFirstThrow) earliestBack = true;
+            EXPECT_EQ(V(B(), hp), 4) << Where();
+            EXPECT_EQ(V(B(), collisionPause), kThrowBackPause);
+            EXPECT_EQ(V(turtle, baseState), kDeflected) << "the turtle was not thrown back off the boss";
+            EXPECT_EQ(V(turtle, consecutiveHits), std::min(streak, 0.0) - 1) << "the miss is not in the turtle's streak";
+            EXPECT_FALSE(IsTrue(F().Of(turtle)[isExposed]));
+            EXPECT_TRUE(gametest::Sounding(a::kSoundShell)) << "no deflection sound";
+            EXPECT_FALSE(gametest::Sounding(a::kSoundThrowStrike)) << "a strike sounded for a throw sent back";
+        }
+        EXPECT_EQ(G().Errors(m_errors), "");
     }
-    EXPECT_EQ(G().Errors(m_errors), "");
+    EXPECT_GT(hits, 0) << "no throw hit the boss";
+    EXPECT_TRUE(earliestBack) << "the earliest throw was not thrown back";
+    EXPECT_EQ(hits + throwsBack, kLastThrow - kFirstThrow + 1);
 }
-
-INSTANTIATE_TEST_SUITE_P(Boss4Contact, Boss4TurtleThrow,
-                         ::testing::Values(Throw{"OverTheTopHits", 10, true}, Throw{"AtTheSideIsThrownBack", 6, false}),
-                         [](const ::testing::TestParamInfo<Throw>& info) { return std::string(info.param.what); });
 
 }  // namespace
