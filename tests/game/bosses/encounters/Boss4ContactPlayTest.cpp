@@ -104,8 +104,8 @@ protected:
     // What a contact of the thrown turtle with the boss leaves: the turtle's,
     // thrown; either a hit (a hit point off, the strike's and the boss's hit
     // sounds, the hit in the turtle's streak) or the turtle thrown back off
-    // the boss (the cool-down doubled, deflected, its throw ended, the miss
-    // in its streak, the deflection's sound and no strike's).
+    // the boss (the cool-down doubled, deflected, no longer open to harm,
+    // the miss in its streak, the deflection's sound and no strike's).
     void ExpectStruck(const Val& turtle, double streak, bool hit) {
         EXPECT_EQ(ToReal(F().Of(B())[collisionTarget][1]), a::kPlayerTwo) << "the contact was not the turtle's";
         EXPECT_TRUE(IsTrue(F().Of(P())[substate_THROW_PLAYER])) << "the turtle was not thrown";
@@ -129,11 +129,10 @@ protected:
 };
 
 // Up on the pillar with the first wave out, the player alone jumps into
-// the angry boss, coming down into it from above its side: the touch
-// hurts the player,
-// which, alone, strikes it down in the frame of the contact. The boss keeps
-// its hit points and stays angry, and the player is neither bounced off it
-// as from a stomp nor deflected.
+// the angry boss, coming down into it from above its side: the touch hurts
+// the player, which, alone, strikes it down in the frame of the contact.
+// The boss keeps its hit points and stays angry, and the player is neither
+// bounced off it as from a stomp nor deflected.
 TEST_F(Boss4Contact, APlayerJumpingIntoTheAngryBossIsStruckDownAndDoesNotHitIt) {
     Start();
     if (HasFatalFailure()) return;
@@ -156,14 +155,10 @@ TEST_F(Boss4Contact, APlayerJumpingIntoTheAngryBossIsStruckDownAndDoesNotHitIt) 
 // The turtle thrown at the angry boss in the jump from the pillar, on a new
 // game for each frame of the jump it is thrown in: the later the throw, the
 // higher the turtle comes in. Thrown anywhere from the sixth to the twelfth
-// frame it meets the boss. It is struck back from it, and either hits it,
-// the boss angry as it is (its top less than 5 below the boss's, inside the
-// boss's width, as only a throw that comes in over the boss's top leaves
-// it: a hit point off, the strike's and the boss's hit sounds, the hit in
-// the turtle's streak), or it is thrown back off it (the cool-down doubled,
-// deflected, its throw ended, the miss in its streak, the deflection's
-// sound and no strike's). Some throws of that span hit, the others, and the
-// earliest, are thrown back.
+// frame it meets the boss and is struck back from it. Either it hits the
+// boss, angry as it is (as only a throw that comes in over the boss's top,
+// inside its width, leaves it), or it is thrown back off it. Some throws of
+// that span hit, the others, and the earliest, are thrown back.
 TEST_F(Boss4Contact, TheTurtleThrownAtTheAngryBossHitsItOverItsTopOrIsThrownBack) {
     constexpr int kFirstThrow = 6, kLastThrow = 12;
     int hits = 0, throwsBack = 0;
@@ -218,8 +213,10 @@ TEST_F(Boss4Contact, TheTurtleThrownAtTheCalmBossAsItFliesInHitsItOnlyOverItsTop
         const Val turtle = Turtle();
         const double streak = V(turtle, consecutiveHits);
         double angry = -1;
+        int frames = 0;
         Hold(kThrow, true);
         const bool met = Play([&] {
+            if (++frames == 4) Hold(kThrow, false);
             if (V(B(), collisionPause) > 0) return true;
             angry = V(B(), isAngry);
             return false;
