@@ -1,0 +1,232 @@
+// The fourth boss met by a player and by the thrown turtle, played by key
+// presses through the real start-up. The BV boss waits angry at its home
+// point over the arena's middle until every bee of its first wave is gone;
+// from the top of the left pillar a player can jump at it:
+// - a player alone, jumping into it, is hurt by the touch and does not hit
+//   it, angry as it is;
+// - a player who carries the turtle and throws it at the boss in the jump
+//   strikes it with the turtle: a turtle that comes in over the boss's top
+//   hits it (a hit point off, the strike's sound, a hit in the turtle's
+//   streak); one that meets it otherwise is thrown back off it.
+// Calm, the boss flies at the pillar on its flight's side, where the turtle
+// thrown at it meets it in the same two ways.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "tests/game/bosses/encounters/Boss4Fight.h"
+
+namespace {
+
+using namespace boss4fight;
+
+// X takes the partner up, Z throws it.
+constexpr int kTakeUp = 88;
+constexpr int kThrow = 90;
+// Base states: carrying the partner, deflected.
+constexpr double kCarrying = 26;
+constexpr double kDeflected = 16;
+// The boss's mood while its first wave is out.
+constexpr double kAngry = 1;
+// The director's actions: the wave being summoned and waited for, the flight.
+constexpr double kSummoning = 0;
+constexpr double kWaitForWave = -1;
+constexpr double kFly = 4;
+// The cool-down a contact leaves on the boss: that of a touch, and that of a
+// thrown turtle sent back off it (twice the touch's).
+constexpr double kTouchPause = 12;
+constexpr double kThrowBackPause = 24;
+// Frames the steps may take: the walk in, the opening, the jump to the boss.
+constexpr int kWalkFrames = 600;
+constexpr int kOpeningFrames = 1200;
+constexpr int kJumpFrames = 60;
+constexpr int kSettleFrames = 200;
+constexpr int kWaveFrames = 2400;
+// How far along the pillar a player alone runs before the jump, so as to
+// come down on the boss (the turtle thrown from the pillar's middle meets it).
+constexpr double kRunUp = 12;
+
+class Boss4Contact : public Boss4Fight<gametest::OwnGamePlay> {
+protected:
+    Val Turtle() { return F().Of(P())[otherPlayer]; }
+    // Stage 34 entered, the player (carrying the turtle when it came along)
+    // walked right into the arena; the opening and the roar waited out, and
+    // the player up on a pillar while the first wave comes: the left one, or
+    // once the wave is summoned, the one on the side the boss will fly to.
+    void UpThePillarAsTheWaveComes(bool carrying, bool flightSide = false) {
+        ASSERT_TRUE(G().Enter(a::s34, 60)) << Where();
+        if (carrying) {
+            G().Frames(30);
+            Hold(kTakeUp, true);
+            const bool up = Play([&] { return V(P(), baseState) == kCarrying; }, kSettleFrames);
+            Play([] { return false; }, 30);
+            Hold(kTakeUp, false);
+            ASSERT_TRUE(up) << "X did not take the turtle up" << Where();
+        }
+        Hold(kRight, true);
+        const bool in = Play([&] { return V(D(), isActive) == 1; }, kWalkFrames);
+        Hold(kRight, false);
+        ASSERT_TRUE(in) << "the player never reached the director" << Where();
+        ASSERT_TRUE(Play([&] { return V(D(), scene) == 3; }, kOpeningFrames)) << "the fight never began" << Where();
+        double pillar = kLeftPillar;
+        if (flightSide) {
+            ASSERT_TRUE(Play([&] { return V(D(), action) == kSummoning || V(D(), action) == kWaitForWave; }, kWaveFrames))
+                << "the wave was not summoned" << Where();
+            pillar = FlightSide() > 0 ? kRightPillar : kLeftPillar;
+        }
+        ASSERT_TRUE(Climb(pillar)) << "no way up the pillar" << Where();
+        ASSERT_EQ(V(P(), baseState), carrying ? kCarrying : 0) << Where();
+        Play([] { return false; }, 5);
+        ASSERT_EQ(V(B(), isAngry), kAngry) << "the bees were gone before the jump" << Where();
+        ASSERT_GT(Bees(), 0) << Where();
+    }
+    // From the pillar, a running jump right at the boss; with throwAt, Z
+    // pressed that many frames into the jump. True once the boss took a
+    // contact (its cool-down runs).
+    bool JumpAtTheBoss(int throwAt = -1, double from = kLeftPillar) {
+        Hold(kRight, true);
+        Play([&] { return Pc() >= from; }, kJumpFrames);
+        Hold(kJump, true);
+        bool met = false;
+        for (int n = 0; n < kJumpFrames && !met; ++n) {
+            if (n == throwAt) Hold(kThrow, true);
+            if (n == throwAt + 3) Hold(kThrow, false);
+            if (n == kJumpHeld) Hold(kJump, false);
+            Step();
+            met = V(B(), collisionPause) > 0;
+        }
+        Keys(false, false, false);
+        Hold(kThrow, false);
+        return met;
+    }
+    // What a contact of the thrown turtle with the boss leaves: the turtle's,
+    // thrown; either a hit (a hit point off, the strike's and the boss's hit
+    // sounds, the hit in the turtle's streak) or the turtle thrown back off
+    // the boss (the cool-down doubled, deflected, no longer open to harm,
+    // the miss in its streak, the deflection's sound and no strike's).
+    void ExpectStruck(const Val& turtle, double streak, bool hit) {
+        EXPECT_EQ(ToReal(F().Of(B())[collisionTarget][1]), a::kPlayerTwo) << "the contact was not the turtle's";
+        EXPECT_TRUE(IsTrue(F().Of(P())[substate_THROW_PLAYER])) << "the turtle was not thrown";
+        if (hit) {
+            EXPECT_EQ(V(B(), hp), 3) << "the turtle did not hit the boss" << Where();
+            EXPECT_TRUE(gametest::Sounding(a::kSoundThrowStrike)) << "no strike sound";
+            EXPECT_TRUE(gametest::Sounding(a::kSoundBossHit)) << "no hit sound";
+            EXPECT_EQ(V(turtle, consecutiveHits), std::max(streak, 0.0) + 1) << "the hit is not in the turtle's streak";
+            EXPECT_NE(V(turtle, baseState), kDeflected);
+        } else {
+            EXPECT_EQ(V(B(), hp), 4) << "the turtle thrown back hit the boss" << Where();
+            EXPECT_EQ(V(B(), collisionPause), kThrowBackPause);
+            EXPECT_EQ(V(turtle, baseState), kDeflected) << "the turtle was not thrown back off the boss";
+            EXPECT_EQ(V(turtle, consecutiveHits), std::min(streak, 0.0) - 1) << "the miss is not in the turtle's streak";
+            EXPECT_FALSE(IsTrue(F().Of(turtle)[isExposed]));
+            EXPECT_TRUE(gametest::Sounding(a::kSoundShell)) << "no deflection sound";
+            EXPECT_FALSE(gametest::Sounding(a::kSoundThrowStrike)) << "a strike sounded for a throw sent back";
+        }
+        EXPECT_EQ(G().Errors(m_errors), "");
+    }
+};
+
+// Up on the pillar with the first wave out, the player alone jumps into
+// the angry boss, coming down into it from above its side: the touch hurts
+// the player, which, alone, strikes it down in the frame of the contact.
+// The boss keeps its hit points and stays angry, and the player is neither
+// bounced off it as from a stomp nor deflected.
+TEST_F(Boss4Contact, APlayerJumpingIntoTheAngryBossIsStruckDownAndDoesNotHitIt) {
+    Start();
+    if (HasFatalFailure()) return;
+    ASSERT_NO_FATAL_FAILURE(UpThePillarAsTheWaveComes(false));
+    ASSERT_FALSE(Dead());
+    ASSERT_TRUE(JumpAtTheBoss(-1, kLeftPillar + kRunUp)) << "the jump never met the boss" << Where();
+    EXPECT_EQ(ToReal(F().Of(B())[collisionTarget][1]), a::kPlayerOne) << "the contact was not the player's";
+    EXPECT_EQ(V(B(), isAngry), kAngry);
+    EXPECT_EQ(V(B(), collisionPause), kTouchPause) << Where();
+    EXPECT_TRUE(Dead()) << "the touch did not strike the player down" << Where();
+    EXPECT_EQ(V(B(), hp), 4) << "the touch hit the angry boss";
+    EXPECT_NE(V(P(), baseState), kDeflected) << "the player was deflected off the boss";
+    EXPECT_GE(V(P(), speed_V), 0) << "the player was bounced off the boss as from a stomp";
+    Play([] { return false; }, 5);
+    EXPECT_EQ(V(B(), hp), 4);
+    EXPECT_EQ(V(B(), isAngry), kAngry);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The turtle thrown at the angry boss in the jump from the pillar, on a new
+// game for each frame of the jump it is thrown in: the later the throw, the
+// higher the turtle comes in. Thrown anywhere from the sixth to the twelfth
+// frame it meets the boss and is struck back from it. Either it hits the
+// boss, angry as it is (as only a throw that comes in over the boss's top,
+// inside its width, leaves it), or it is thrown back off it. Some throws of
+// that span hit, the others, and the earliest, are thrown back.
+TEST_F(Boss4Contact, TheTurtleThrownAtTheAngryBossHitsItOverItsTopOrIsThrownBack) {
+    constexpr int kFirstThrow = 6, kLastThrow = 12;
+    int hits = 0, throwsBack = 0;
+    bool earliestBack = false;
+    for (int frame = kFirstThrow; frame <= kLastThrow; ++frame) {
+        SCOPED_TRACE("thrown " + std::to_string(frame) + " frames into the jump");
+        IntoStageOneWithTheTurtle();
+        if (HasFatalFailure()) return;
+        ASSERT_NO_FATAL_FAILURE(UpThePillarAsTheWaveComes(true));
+        const Val turtle = Turtle();
+        const double streak = V(turtle, consecutiveHits);
+        ASSERT_TRUE(JumpAtTheBoss(frame)) << "the thrown turtle never met the boss" << Where();
+        EXPECT_EQ(V(B(), isAngry), kAngry);
+        const bool hit = V(B(), hp) == 3;
+        if (hit) {
+            ++hits;
+        } else {
+            ++throwsBack;
+            if (frame == kFirstThrow) earliestBack = true;
+        }
+        ExpectStruck(turtle, streak, hit);
+    }
+    EXPECT_GT(hits, 0) << "no throw hit the boss";
+    EXPECT_TRUE(earliestBack) << "the earliest throw was not thrown back";
+    EXPECT_EQ(hits + throwsBack, kLastThrow - kFirstThrow + 1);
+}
+
+// Once the first wave is gone the boss calms down and flies at the pillar
+// on its flight's side, where the player waits carrying the turtle, facing
+// it. The turtle thrown from there as the boss sets off is thrown back off
+// it, the boss calm; thrown once the boss has come within 90 it comes in
+// over the boss's top and hits it, calm as it was, which angers it.
+TEST_F(Boss4Contact, TheTurtleThrownAtTheCalmBossAsItFliesInHitsItOnlyOverItsTop) {
+    struct Throw {
+        const char* what;
+        double within;
+        bool hits;
+    };
+    for (const Throw& t : {Throw{"as the boss sets off", 1000, false}, Throw{"with the boss within 90", 90, true}}) {
+        SCOPED_TRACE(std::string("thrown ") + t.what);
+        IntoStageOneWithTheTurtle();
+        if (HasFatalFailure()) return;
+        ASSERT_NO_FATAL_FAILURE(UpThePillarAsTheWaveComes(true, true));
+        ASSERT_TRUE(Play([&] { return V(D(), action) == kFly && V(B(), path_position) > 0; }, kWaveFrames))
+            << "the flight never started" << Where();
+        // A tap towards the boss turns the player to face it.
+        const int toward = Bc() < Pc() ? kLeft : kRight;
+        Hold(toward, true);
+        Play([] { return false; }, 2);
+        Hold(toward, false);
+        ASSERT_TRUE(Play([&] { return std::abs(Bc() - Pc()) < t.within; }, kWaveFrames)) << Where();
+        const Val turtle = Turtle();
+        const double streak = V(turtle, consecutiveHits);
+        double angry = -1;
+        int frames = 0;
+        Hold(kThrow, true);
+        const bool met = Play([&] {
+            if (++frames == 4) Hold(kThrow, false);
+            if (V(B(), collisionPause) > 0) return true;
+            angry = V(B(), isAngry);
+            return false;
+        }, kJumpFrames);
+        Hold(kThrow, false);
+        ASSERT_TRUE(met) << "the thrown turtle never met the boss" << Where();
+        EXPECT_EQ(angry, 0) << "the boss was not calm as the turtle met it";
+        ExpectStruck(turtle, streak, t.hits);
+        if (t.hits) EXPECT_EQ(V(B(), isAngry), kAngry) << "the hit did not anger the boss";
+    }
+}
+
+}  // namespace
