@@ -122,14 +122,10 @@ TEST_F(DeathFallPair, ARunnerKilledAtHalfTheGameSpeedHopsUpBeforeItsBodyFalls) {
     ASSERT_FALSE(alone.empty());
     ASSERT_EQ(OnTheFirstMap(alone, R"([{"assist_GameSpeed":0}])"), "") << Where();
     ASSERT_DOUBLE_EQ(ToReal(F().global[g::ImageGameSpeedMultiplier]), 0.5) << "the game speed was not lowered";
-    ASSERT_TRUE(G().Enter(a::m0));
-    ASSERT_TRUE(Until([&] { return ToReal(F().global[g::mode_Minigame]) == 0; }, 30)) << Where();
-    ASSERT_TRUE(G().Enter(a::s92));
-    ASSERT_TRUE(Until([&] { return G().Room() == a::s92 && ToReal(F().global[g::mode_Minigame]) == 2; }, 30))
-        << "the auto-runner was not entered" << Where();
-    G().Frames(2);
-    ASSERT_TRUE(Exists(a::kPoppingHazardA)) << "no thorn over the run";
-    const Val thorn = First(a::kPoppingHazardA), runner = First(a::kPlayerOne);
+    std::string failed;
+    const Val thorn = IntoTheAutoRunnersThorn(&failed);
+    ASSERT_EQ(failed, "") << Where();
+    const Val runner = First(a::kPlayerOne);
     ASSERT_TRUE(Until([&] { return V(runner, x) >= V(thorn, x) - 60; }, 900)) << "the run never came to the thorn"
                                                                             << Where();
     IO_OnKeyDown(kJump, 0, false);
