@@ -4,7 +4,9 @@
 // shell sticks at the sticky floor's edge, then jumps at the sticky
 // ceiling's left end into its thorn and dies with its throw still held. Its
 // body, knocked back out of the sticky zone, turns upright and falls onto
-// the shell, and bounces off it as a living duck would.
+// the shell, and bounces off it as a living duck would. And on a file whose
+// settings lower the assist game speed, a runner killed in the auto-runner
+// minigame hops up as its body begins to fall.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -105,6 +107,38 @@ TEST_F(DeathFallPair, ADuckKilledWithItsThrowHeldBouncesOffTheShellItFallsOnto) 
     }
     EXPECT_TRUE(fell) << "the body never fell upright" << Where();
     EXPECT_TRUE(bounced) << "the body falling onto the shell did not bounce off it" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// On a file whose settings lower the assist game speed to half, the
+// animations run at half speed too. The auto-runner minigame (s92), come to
+// from the arcade hub: a jump into the thorn over the run kills the runner,
+// whose death pose starts on its first frame. At half speed the pose is still
+// on that frame when the body's fall begins, and the body hops up first
+// (2.8 a frame), then falls; at the full speed the pose has moved on by then
+// and the body only falls.
+TEST_F(DeathFallPair, ARunnerKilledAtHalfTheGameSpeedHopsUpBeforeItsBodyFalls) {
+    const std::string alone = ProgressSave({61}, "0|-1", 1, 61);
+    ASSERT_FALSE(alone.empty());
+    ASSERT_EQ(OnTheFirstMap(alone, R"([{"assist_GameSpeed":0}])"), "") << Where();
+    ASSERT_DOUBLE_EQ(ToReal(F().global[g::ImageGameSpeedMultiplier]), 0.5) << "the game speed was not lowered";
+    std::string failed;
+    const Val thorn = IntoTheAutoRunnersThorn(&failed);
+    ASSERT_EQ(failed, "") << Where();
+    const Val runner = First(a::kPlayerOne);
+    ASSERT_TRUE(Until([&] { return V(runner, x) >= V(thorn, x) - 60; }, 900)) << "the run never came to the thorn"
+                                                                            << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    const bool died = Until([&] { return IsTrue(F().Of(runner)[isDead]); }, 60);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(died) << "the jump never met the thorn" << Where();
+    ASSERT_EQ(V(runner, image_index), 0) << "the death pose did not start on its first frame";
+    const double at = V(runner, y);
+    G().Frames(1);
+    EXPECT_LT(V(runner, image_index), 1) << "the pose ran at the full speed";
+    EXPECT_DOUBLE_EQ(V(runner, speed_V), -2.8) << "the body did not hop up" << Where();
+    EXPECT_LT(V(runner, y), at) << "the body did not rise" << Where();
+    EXPECT_TRUE(Until([&] { return V(runner, speed_V) > 0; }, 60)) << "the body never fell" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -1250,6 +1250,22 @@ protected:
         }
         return "";
     }
+    // From the arcade hub, which ends any minigame mode, into the auto-runner
+    // minigame (s92), started under its own mode, and its thorn over the run.
+    // The thorn; noone with the step that did not come in *failed.
+    kwl::Val IntoTheAutoRunnersThorn(std::string* failed) {
+        namespace a = game::assets;
+        const auto mode = [&] { return ToReal(F().global[g::mode_Minigame]); };
+        *failed = "";
+        if (!G().Enter(a::m0)) *failed = "the hub was not entered";
+        else if (!Until([&] { return mode() == 0; }, 30)) *failed = "the hub kept the minigame mode";
+        else if (!G().Enter(a::s92) || !Until([&] { return G().Room() == a::s92 && mode() == 2; }, 30))
+            *failed = "the auto-runner was not entered";
+        if (!failed->empty()) return kwl::Val(-4);
+        G().Frames(2);
+        if (!Exists(a::kPoppingHazardA)) *failed = "no thorn over the run";
+        return failed->empty() ? First(a::kPoppingHazardA) : kwl::Val(-4);
+    }
 
     std::unique_ptr<StartedGame> m_game;
     std::string m_folder;

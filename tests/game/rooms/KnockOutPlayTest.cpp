@@ -165,14 +165,10 @@ TEST_F(KnockOutPlay, AJumpIntoTheThornOverTheAutoRunnerKillsItAndItsBodyTumblesA
     const std::string alone = ProgressSave({61}, "0|-1", 1, 61);
     ASSERT_FALSE(alone.empty());
     ASSERT_EQ(OnTheFirstMap(alone), "") << Where();
-    ASSERT_TRUE(G().Enter(a::m0));
-    ASSERT_TRUE(Until([&] { return ToReal(F().global[g::mode_Minigame]) == 0; }, 30)) << Where();
-    ASSERT_TRUE(G().Enter(a::s92));
-    ASSERT_TRUE(Until([&] { return G().Room() == a::s92 && ToReal(F().global[g::mode_Minigame]) == 2; }, 30))
-        << "the auto-runner was not entered" << Where();
-    G().Frames(2);
-    ASSERT_TRUE(Exists(a::kPoppingHazardA)) << "no thorn over the run";
-    const Val thorn = First(a::kPoppingHazardA), runner = First(a::kPlayerOne);
+    std::string failed;
+    const Val thorn = IntoTheAutoRunnersThorn(&failed);
+    ASSERT_EQ(failed, "") << Where();
+    const Val runner = First(a::kPlayerOne);
     ASSERT_TRUE(Exists(a::pMinigame_Goal));
     const Val goal = First(a::pMinigame_Goal);
     const double lives = ToReal(F().global[g::lives_Minigame]);
