@@ -1252,7 +1252,7 @@ protected:
     }
     // From the arcade hub, which ends any minigame mode, into the auto-runner
     // minigame (s92), started under its own mode, and its thorn over the run.
-    // The thorn; noone with the step that did not come in *failed.
+    // Gives the thorn; or noone, with the step that did not come in *failed.
     kwl::Val IntoTheAutoRunnersThorn(std::string* failed) {
         namespace a = game::assets;
         const auto mode = [&] { return ToReal(F().global[g::mode_Minigame]); };
