@@ -771,4 +771,59 @@ TEST_F(Surfaces, AJumpIntoAHangingSlipperyBlockBumpsItsUnderside) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// Stage 35's bonus room, far right of the start: a pool with a slippery
+// block on its bottom and a short wall standing on the block's right end.
+// A swimmer walks the pool's bottom to the block, strokes up over it to the
+// wall and sinks pressed against the wall, down held: it comes down on the
+// block's corner, is slid off it to the left, and sinks on to the pool's
+// bottom beside the block, never held on the block nor slipping on it.
+TEST_F(Surfaces, ASwimmerSinkingOntoASlipperyBlocksCornerIsSlidOffIt) {
+    // The swimming state; how far the wall leaves the swimmer over the
+    // block, and how far a slide off a corner moves it.
+    constexpr double kSwimming = 34, kOver = 6, kNudge = 6;
+    EnterStage(a::s35b1);
+    const Box block = Span(a::oSlippery_Slope, 1e9, 800);
+    ASSERT_LT(block.left, block.right) << "the room holds no slippery block in its pool" << Where();
+    Down({kRight});
+    ASSERT_TRUE(Until([&] { return Of(baseState) == kSwimming && Of(bbox_right) >= block.left - 1; },
+                      kWalkFrames))
+        << "the walk never came to the block in the pool" << Where();
+    // Strokes up: jump held for six frames, then let go for six.
+    int frame = 0;
+    const bool over = Until([&] {
+        if (frame % 12 == 0) Down({kJumpKey});
+        if (frame % 12 == 6) Up({kJumpKey});
+        ++frame;
+        return Of(bbox_bottom) < block.top - 4 && Of(bbox_right) > block.left + 1;
+    }, 3 * kMoveFrames);
+    Up({kJumpKey});
+    ASSERT_TRUE(over) << "the stroke never came up over the block" << Where();
+    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= block.left + 5.5; }, kMoveFrames)) << "the swimmer never came to the wall" << Where();
+    ASSERT_NEAR(Of(bbox_right) - block.left, kOver, 1) << "the swimmer is not over the block's corner" << Where();
+    // Down to the frame the box first comes down past the block's top (a
+    // box's bottom lies a pixel under its last row).
+    Down({kDown});
+    double lastX = Of(x), lastSpeed = Of(speed_V);
+    const bool met = Until([&] {
+        if (Of(bbox_bottom) > block.top + 1) return true;
+        lastX = Of(x);
+        lastSpeed = Of(speed_V);
+        return false;
+    }, kMoveFrames);
+    ASSERT_TRUE(met) << "the swimmer never came down to the block" << Where();
+    EXPECT_NEAR(lastX - Of(x), kNudge, 0.01) << "the swimmer was not slid off the corner" << Where();
+    EXPECT_NEAR(Of(speed_V), lastSpeed * 0.95, 1e-6) << "the slide did not keep the sink's speed" << Where();
+    EXPECT_EQ(Of(slipping_Duration), 0) << "the swimmer slipped on the block" << Where();
+    bool stood = false;
+    const bool down = Until([&] {
+        stood = stood || (IsTrue(F().Of(P())[onGround]) && Of(bbox_bottom) <= block.top + 1);
+        return IsTrue(F().Of(P())[onGround]) && Of(bbox_bottom) > block.top + 16;
+    }, kWalkFrames);
+    Up({kDown, kRight});
+    EXPECT_FALSE(stood) << "the swimmer stood on the block" << Where();
+    ASSERT_TRUE(down) << "the swimmer never came down to the pool's bottom" << Where();
+    EXPECT_LT(Of(bbox_right), block.left + 1) << "the swimmer did not come down beside the block" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 }  // namespace
