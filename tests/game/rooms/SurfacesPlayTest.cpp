@@ -11,8 +11,10 @@
 // and 7 (slippery, steep and shallow) and 27 (one-way, and a one-way wall
 // beyond them; a slope block hanging over the low one, jumped into from
 // under it and turned into from beside it), the slope block
-// of stage 38's first bonus room that ends at a slippery edge, and the
-// slippery block hanging over the floor of stage 23's second. Each test
+// of stage 38's first bonus room that ends at a slippery edge, the
+// slippery block hanging over the floor of stage 23's second, and in stage
+// 35's bonus room a pool with a slippery block on its bottom and two
+// climbables with slippery blocks across them. Each test
 // starts its stage afresh and walks from its start point, judging by what
 // the player does: its state, its place and its speeds.
 #include <gtest/gtest.h>
@@ -823,6 +825,87 @@ TEST_F(Surfaces, ASwimmerSinkingOntoASlipperyBlocksCornerIsSlidOffIt) {
     EXPECT_FALSE(stood) << "the swimmer stood on the block" << Where();
     ASSERT_TRUE(down) << "the swimmer never came down to the pool's bottom" << Where();
     EXPECT_LT(Of(bbox_right), block.left + 1) << "the swimmer did not come down beside the block" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 35's bonus room, short of the pool: a climbable with a slippery
+// block hung across it near its top. A walker jumps onto the climbable and
+// climbs up, the up arrow held: it stops under the block as under a
+// ceiling, still climbing, neither pushed along the block nor left in it.
+TEST_F(Surfaces, AClimberGoingUpIntoASlipperyBlockStopsUnderIt) {
+    EnterStage(a::s35b1);
+    const Box block = Span(a::oSlippery_Slope, 500, 200);
+    ASSERT_LT(block.left, block.right) << "the room holds no slippery block over its climbable" << Where();
+    ASSERT_TRUE(Exists(a::kClimbableVertical)) << "the room holds no climbable" << Where();
+    Down({kRight});
+    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= block.left - 12; }, kWalkFrames)) << Where();
+    Up({kRight});
+    Down({kJumpKey});
+    const bool holds = Until([&] { return Of(state) == kClimbing; }, kMoveFrames);
+    Up({kJumpKey});
+    ASSERT_TRUE(holds) << "the jump never took hold of the climbable" << Where();
+    G().Frames(10);
+    ASSERT_EQ(Of(state), kClimbing) << "the climber let go" << Where();
+    const double onX = Of(x);
+    Down({kUp});
+    double highest = Of(bbox_top);
+    bool in = false;
+    const bool up = Until([&] {
+        highest = std::min(highest, Of(bbox_top));
+        in = in || (Of(bbox_top) < block.bottom - 0.5 && Of(bbox_bottom) > block.top + 0.5);
+        return highest < block.bottom + 2;
+    }, 3 * kMoveFrames);
+    G().Frames(20);
+    highest = std::min(highest, Of(bbox_top));
+    Up({kUp});
+    ASSERT_TRUE(up) << "the climb never came up to the block" << Where();
+    EXPECT_FALSE(in) << "the climber went into the block" << Where();
+    EXPECT_GE(highest, block.bottom - 1) << "the climber went up into the block" << Where();
+    EXPECT_EQ(Of(state), kClimbing) << "the block threw the climber off" << Where();
+    EXPECT_EQ(Of(x), onX) << "the block pushed the climber along it" << Where();
+    EXPECT_EQ(Of(slipping_Duration), 0) << "the climber slipped on the block" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Past it a second climbable, a thin slippery block hung across its foot.
+// A jump from beside it takes hold with the climber's box across the block;
+// climbing down, the down arrow held, the climber goes on down through the
+// block, neither pushed off it nor held on it, and climbs off the
+// climbable's foot onto the floor.
+TEST_F(Surfaces, AClimberGoingDownThroughASlipperyBlockClimbsOnPastIt) {
+    EnterStage(a::s35b1);
+    const Box block = Span(a::oSlippery_Slope, 800, 500);
+    ASSERT_LT(block.left, block.right) << "the room holds no slippery block across a climbable's foot" << Where();
+    Down({kRight});
+    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= block.left - 6; }, kWalkFrames)) << Where();
+    Down({kJumpKey});
+    const bool holds = Until([&] { return Of(state) == kClimbing; }, kMoveFrames);
+    // The walk let go of a little after, and the jump once the climber
+    // holds on.
+    G().Frames(8);
+    Up({kRight});
+    G().Frames(20);
+    Up({kJumpKey});
+    ASSERT_TRUE(holds) << "the jump never took hold of the climbable" << Where();
+    G().Frames(10);
+    ASSERT_EQ(Of(state), kClimbing) << "the climber let go" << Where();
+    ASSERT_GT(Of(bbox_bottom), block.top + 1) << "the climber holds on above the block" << Where();
+    ASSERT_LT(Of(bbox_top), block.top) << "the climber holds on below the block's top" << Where();
+    const double onX = Of(x);
+    Down({kDown});
+    bool moved = false, slipped = false;
+    const bool past = Until([&] {
+        moved = moved || Of(x) != onX;
+        slipped = slipped || Of(slipping_Duration) != 0;
+        return Of(bbox_top) > block.bottom || Of(state) != kClimbing;
+    }, kMoveFrames);
+    EXPECT_TRUE(past) << "the climber was held on the block" << Where();
+    EXPECT_EQ(Of(state), kClimbing) << "the climber let go in the block" << Where();
+    EXPECT_FALSE(moved) << "the block pushed the climber off it" << Where();
+    EXPECT_FALSE(slipped) << "the climber slipped on the block" << Where();
+    const bool off = Until([&] { return IsTrue(F().Of(P())[onGround]); }, kMoveFrames);
+    Up({kDown});
+    EXPECT_TRUE(off) << "the climber never came down off the climbable onto the floor" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
