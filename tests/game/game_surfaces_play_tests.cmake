@@ -1,6 +1,7 @@
 # Stage 30 played over its climbables, sticky surfaces, gust and ice zones and
 # its slope with the keyboard; the slippery slope of stage 26 and the slippery
-# block hanging in stage 23's second bonus room, the climbable of stage 30's
+# block hanging in stage 23's second bonus room, the slippery blocks of stage
+# 35's bonus room (in a pool, and across two climbables), the climbable of stage 30's
 # first bonus room grabbed from under it, the one-way
 # slopes and wall of stage 27 and its hanging slope block; stage 27's rope bridge walked across and stage 29's
 # moving, falling and sinking platforms ridden; markers met on the way in

@@ -11,8 +11,10 @@
 // and 7 (slippery, steep and shallow) and 27 (one-way, and a one-way wall
 // beyond them; a slope block hanging over the low one, jumped into from
 // under it and turned into from beside it), the slope block
-// of stage 38's first bonus room that ends at a slippery edge, and the
-// slippery block hanging over the floor of stage 23's second. Each test
+// of stage 38's first bonus room that ends at a slippery edge, the
+// slippery block hanging over the floor of stage 23's second, and in stage
+// 35's bonus room a pool with a slippery block on its bottom and two
+// climbables with slippery blocks across them. Each test
 // starts its stage afresh and walks from its start point, judging by what
 // the player does: its state, its place and its speeds.
 #include <gtest/gtest.h>
@@ -768,6 +770,142 @@ TEST_F(Surfaces, AJumpIntoAHangingSlipperyBlockBumpsItsUnderside) {
     EXPECT_EQ(Of(x), underX) << "the bump pushed the player along the block" << Where();
     EXPECT_EQ(Of(slipping_Duration), 0) << "the bump slid the player" << Where();
     EXPECT_NEAR(Of(y), floorY, 0.5) << "the jump did not come back onto the floor" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 35's bonus room, far right of the start: a pool with a slippery
+// block on its bottom and a short wall standing on the block's right end.
+// A swimmer walks the pool's bottom to the block, strokes up over it to the
+// wall and sinks pressed against the wall, down held: it comes down on the
+// block's corner, is slid off it to the left, and sinks on to the pool's
+// bottom beside the block, never held on the block nor slipping on it.
+TEST_F(Surfaces, ASwimmerSinkingOntoASlipperyBlocksCornerIsSlidOffIt) {
+    // The swimming state; how far the wall leaves the swimmer over the
+    // block, and how far a slide off a corner moves it.
+    constexpr double kSwimming = 34, kOver = 6, kNudge = 6;
+    EnterStage(a::s35b1);
+    const Box block = Span(a::oSlippery_Slope, 1e9, 800);
+    ASSERT_LT(block.left, block.right) << "the room holds no slippery block in its pool" << Where();
+    Down({kRight});
+    ASSERT_TRUE(Until([&] { return Of(baseState) == kSwimming && Of(bbox_right) >= block.left - 1; },
+                      kWalkFrames))
+        << "the walk never came to the block in the pool" << Where();
+    // Strokes up: jump held for six frames, then let go for six.
+    int frame = 0;
+    const bool over = Until([&] {
+        if (frame % 12 == 0) Down({kJumpKey});
+        if (frame % 12 == 6) Up({kJumpKey});
+        ++frame;
+        return Of(bbox_bottom) < block.top - 4 && Of(bbox_right) > block.left + 1;
+    }, 3 * kMoveFrames);
+    Up({kJumpKey});
+    ASSERT_TRUE(over) << "the stroke never came up over the block" << Where();
+    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= block.left + 5.5; }, kMoveFrames)) << "the swimmer never came to the wall" << Where();
+    ASSERT_NEAR(Of(bbox_right) - block.left, kOver, 1) << "the swimmer is not over the block's corner" << Where();
+    // Down to the frame the box first comes down past the block's top (a
+    // box's bottom lies a pixel under its last row).
+    Down({kDown});
+    double lastX = Of(x), lastSpeed = Of(speed_V);
+    const bool met = Until([&] {
+        if (Of(bbox_bottom) > block.top + 1) return true;
+        lastX = Of(x);
+        lastSpeed = Of(speed_V);
+        return false;
+    }, kMoveFrames);
+    ASSERT_TRUE(met) << "the swimmer never came down to the block" << Where();
+    EXPECT_NEAR(lastX - Of(x), kNudge, 0.01) << "the swimmer was not slid off the corner" << Where();
+    EXPECT_NEAR(Of(speed_V), lastSpeed * 0.95, 1e-6) << "the slide did not keep the sink's speed" << Where();
+    EXPECT_EQ(Of(slipping_Duration), 0) << "the swimmer slipped on the block" << Where();
+    bool stood = false;
+    const bool down = Until([&] {
+        stood = stood || (IsTrue(F().Of(P())[onGround]) && Of(bbox_bottom) <= block.top + 1);
+        return IsTrue(F().Of(P())[onGround]) && Of(bbox_bottom) > block.top + 16;
+    }, kWalkFrames);
+    Up({kDown, kRight});
+    EXPECT_FALSE(stood) << "the swimmer stood on the block" << Where();
+    ASSERT_TRUE(down) << "the swimmer never came down to the pool's bottom" << Where();
+    EXPECT_LT(Of(bbox_right), block.left + 1) << "the swimmer did not come down beside the block" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 35's bonus room, short of the pool: a climbable with a slippery
+// block hung across it near its top. A walker jumps onto the climbable and
+// climbs up, the up arrow held: it stops under the block as under a
+// ceiling, still climbing, neither pushed along the block nor left in it.
+TEST_F(Surfaces, AClimberGoingUpIntoASlipperyBlockStopsUnderIt) {
+    EnterStage(a::s35b1);
+    const Box block = Span(a::oSlippery_Slope, 500, 200);
+    ASSERT_LT(block.left, block.right) << "the room holds no slippery block over its climbable" << Where();
+    ASSERT_TRUE(Exists(a::kClimbableVertical)) << "the room holds no climbable" << Where();
+    Down({kRight});
+    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= block.left - 12; }, kWalkFrames)) << Where();
+    Up({kRight});
+    Down({kJumpKey});
+    const bool holds = Until([&] { return Of(state) == kClimbing; }, kMoveFrames);
+    Up({kJumpKey});
+    ASSERT_TRUE(holds) << "the jump never took hold of the climbable" << Where();
+    G().Frames(10);
+    ASSERT_EQ(Of(state), kClimbing) << "the climber let go" << Where();
+    const double onX = Of(x);
+    Down({kUp});
+    double highest = Of(bbox_top);
+    bool in = false;
+    const bool up = Until([&] {
+        highest = std::min(highest, Of(bbox_top));
+        in = in || (Of(bbox_top) < block.bottom - 0.5 && Of(bbox_bottom) > block.top + 0.5);
+        return highest < block.bottom + 2;
+    }, 3 * kMoveFrames);
+    G().Frames(20);
+    highest = std::min(highest, Of(bbox_top));
+    Up({kUp});
+    ASSERT_TRUE(up) << "the climb never came up to the block" << Where();
+    EXPECT_FALSE(in) << "the climber went into the block" << Where();
+    EXPECT_GE(highest, block.bottom - 1) << "the climber went up into the block" << Where();
+    EXPECT_EQ(Of(state), kClimbing) << "the block threw the climber off" << Where();
+    EXPECT_EQ(Of(x), onX) << "the block pushed the climber along it" << Where();
+    EXPECT_EQ(Of(slipping_Duration), 0) << "the climber slipped on the block" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Past it a second climbable, a thin slippery block hung across its foot.
+// A jump from beside it takes hold with the climber's box across the block;
+// climbing down, the down arrow held, the climber goes on down through the
+// block, neither pushed off it nor held on it, and climbs off the
+// climbable's foot onto the floor.
+TEST_F(Surfaces, AClimberGoingDownThroughASlipperyBlockClimbsOnPastIt) {
+    EnterStage(a::s35b1);
+    const Box block = Span(a::oSlippery_Slope, 800, 500);
+    ASSERT_LT(block.left, block.right) << "the room holds no slippery block across a climbable's foot" << Where();
+    Down({kRight});
+    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= block.left - 6; }, kWalkFrames)) << Where();
+    Down({kJumpKey});
+    const bool holds = Until([&] { return Of(state) == kClimbing; }, kMoveFrames);
+    // The walk let go of a little after, and the jump once the climber
+    // holds on.
+    G().Frames(8);
+    Up({kRight});
+    G().Frames(20);
+    Up({kJumpKey});
+    ASSERT_TRUE(holds) << "the jump never took hold of the climbable" << Where();
+    G().Frames(10);
+    ASSERT_EQ(Of(state), kClimbing) << "the climber let go" << Where();
+    ASSERT_GT(Of(bbox_bottom), block.top + 1) << "the climber holds on above the block" << Where();
+    ASSERT_LT(Of(bbox_top), block.top) << "the climber holds on below the block's top" << Where();
+    const double onX = Of(x);
+    Down({kDown});
+    bool moved = false, slipped = false;
+    const bool past = Until([&] {
+        moved = moved || Of(x) != onX;
+        slipped = slipped || Of(slipping_Duration) != 0;
+        return Of(bbox_top) > block.bottom || Of(state) != kClimbing;
+    }, kMoveFrames);
+    EXPECT_TRUE(past) << "the climber was held on the block" << Where();
+    EXPECT_EQ(Of(state), kClimbing) << "the climber let go in the block" << Where();
+    EXPECT_FALSE(moved) << "the block pushed the climber off it" << Where();
+    EXPECT_FALSE(slipped) << "the climber slipped on the block" << Where();
+    const bool off = Until([&] { return IsTrue(F().Of(P())[onGround]); }, kMoveFrames);
+    Up({kDown});
+    EXPECT_TRUE(off) << "the climber never came down off the climbable onto the floor" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
