@@ -3,7 +3,11 @@
 // in to lead (the pound is the turtle's alone). A pound on Capt. Pipt sets
 // its hit points to 1 before the hit's own damage is taken, so one pound on
 // the boss at full hit points defeats it at once: no angry charge, the
-// defeat scene, the mountain shown in full.
+// defeat scene, the mountain shown in full. The third boss, released at the
+// end of its encounter (the fight played through by the duck, the turtle
+// following), is pounded by the turtle: its one hit point is set to 1
+// again and taken by the hit, the pound's own sound is heard, and the
+// defeat follows.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +16,7 @@
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
+#include "tests/game/bosses/encounters/Boss3Fight.h"
 #include "tests/game/rooms/KeyPlay.h"
 
 namespace {
@@ -43,6 +48,8 @@ constexpr double kBoss2InPlayFrom = 480;
 constexpr double kJumpFar = 100, kJumpNear = 70;
 constexpr double kPoundLead = 29, kOverMiddle = 8, kNearTop = -1, kOverTop = 12;
 constexpr int kRestFrames = 240, kMoveFrames = 90;
+// A standing boss is jumped at from no nearer than this and no farther.
+constexpr double kStandNear = 20, kStandFar = 40;
 
 class BossPound : public gametest::OneGamePlay {
 protected:
@@ -139,6 +146,110 @@ TEST_F(BossPound, APoundOnTheSecondBossAtFullHitPointsDefeatsItAtOnce) {
     EXPECT_EQ(V(director, travelProgress), 3) << Where(boss);
     EXPECT_TRUE(Until([&] { return V(director, scene) == kBoss2Defeated; }, 120)) << "no defeat followed" << Where(boss);
     EXPECT_TRUE(Until([&] { return V(boss, isAngry) == kDefeatedMood; }, 120)) << Where(boss);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The third boss's encounter, the turtle in the party behind the duck.
+class Boss3Pound : public boss3fight::Boss3Fight {
+protected:
+    void SetUp() override {
+        Boss3Fight::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(Party(), "");
+    }
+    void TearDown() override {
+        IO_OnKeyUp(kDown, 0);
+        Boss3Fight::TearDown();
+    }
+    // From the stage's start through the five warps of the fight, each
+    // marker's bonus room won, and the closing, to the boss released.
+    void PlayToTheRelease() {
+        using namespace boss3fight;
+        ASSERT_NO_FATAL_FAILURE(IntoTheFight());
+        auto chase = [&] { ChaseFrame(); };
+        for (int stage = 0; stage < 4; ++stage) {
+            SCOPED_TRACE("stage " + std::to_string(stage));
+            ASSERT_TRUE(Play(chase, [&] { return D(warpCount) > stage; }, 6000)) << "no warp opened" << Where();
+            ASSERT_NO_FATAL_FAILURE(TakeMarker(kStages[stage], V(Boss(), x), V(Boss(), y) - 15));
+            ASSERT_NO_FATAL_FAILURE(WinBonusRoom(stage));
+            ASSERT_TRUE(Play([&] { G().Frames(1); }, [&] { return D(backgroundScene) == 0; }, 300)) << Where();
+        }
+        auto aside = [&] {
+            Hold(V(Player(), x) > kClearOfStars ? kLeft : 0);
+            G().Frames(1);
+        };
+        ASSERT_TRUE(Play(aside, [&] { return D(warpCount) == 5; }, kShowerFrames + 600))
+            << "the stars never all fell" << Where();
+        ASSERT_NO_FATAL_FAILURE(TakeMarker(kStages[4], D(bbox_midx), D(bbox_midy), false));
+        ASSERT_NO_FATAL_FAILURE(WinBonusRoom(4));
+        ASSERT_TRUE(Play([&] { G().Frames(1); }, [&] { return D(scene) == kAfterwards; }, kOpeningFrames + 400))
+            << "the boss was never released" << Where();
+    }
+};
+
+// The released third boss stands in the arena; the turtle, tagged in, walks
+// up to it, jumps and pounds down onto it. The pound's reactions run on the
+// boss (its hit points set to 1, as they were, and the pound's sound in
+// place of a bounce), then the hit takes that one: the director sets up the
+// defeat and the boss shows it.
+TEST_F(Boss3Pound, APoundOnTheReleasedThirdBossDefeatsIt) {
+    ASSERT_TRUE(G().Enter(a::s25, 30)) << Where();
+    // The duck plays the fight: it leads, tagged back in if an earlier case
+    // left the turtle leading.
+    const auto leader = [&] { return Controlled(); };
+    ASSERT_TRUE(Until([&] { return TakesInput(); }, kRestFrames)) << Where();
+    if (IsTrue(F().Of(leader())[isTurtle])) Press(kTagTeam);
+    ASSERT_FALSE(IsTrue(F().Of(leader())[isTurtle])) << "the tag team did not bring the duck in" << Where();
+    ASSERT_NO_FATAL_FAILURE(PlayToTheRelease());
+    ASSERT_FALSE(IsTrue(F().Of(Boss())[isUntouchable])) << Where();
+    Hold(0);
+    ASSERT_TRUE(Until([&] { return TakesInput() && IsTrue(F().Of(leader())[onGround]); }, kRestFrames)) << Where();
+    Press(kTagTeam);
+    ASSERT_TRUE(IsTrue(F().Of(leader())[isTurtle])) << "the tag team did not bring the turtle in" << Where();
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(leader())[onGround]) && V(leader(), state) == 0; }, kMoveFrames))
+        << Where();
+
+    // Up to the boss, a jump, steered over its middle, and the pound there.
+    const Val boss = Boss();
+    double hitIn = -1;
+    bool pressed = false, heard = false;
+    int jumpFor = 0;
+    for (int n = 0; n < 900 && D(scene) == boss3fight::kAfterwards; ++n) {
+        const Val p = leader();
+        const double dx = MidX(boss) - MidX(p);
+        const int toward = dx > 0 ? boss3fight::kRight : boss3fight::kLeft;
+        const bool ground = IsTrue(F().Of(p)[onGround]);
+        hitIn = V(p, baseState);
+        if (jumpFor > 0 && --jumpFor == 0) IO_OnKeyUp(kJump, 0);
+        if (ground && jumpFor == 0) {
+            IO_OnKeyUp(kDown, 0);
+            pressed = false;
+            const double far = std::abs(dx);
+            Hold(far > kStandFar ? toward : far < kStandNear ? (toward == boss3fight::kRight ? boss3fight::kLeft : boss3fight::kRight) : 0);
+            if (far <= kStandFar && far >= kStandNear) {
+                IO_OnKeyDown(kJump, 0, false);
+                jumpFor = kJumpHeld;
+            }
+        } else if (!ground) {
+            const bool over = std::abs(dx) <= kOverMiddle / 2;
+            Hold(pressed || over ? 0 : toward);
+            if (!pressed && over && V(p, bbox_bottom) < V(boss, bbox_top) - kOverTop) {
+                IO_OnKeyDown(kDown, 0, false);
+                pressed = true;
+            }
+        }
+        G().Frames(1);
+        heard = heard || gametest::Sounding(a::kSoundGroundPound);
+    }
+    Hold(0);
+    IO_OnKeyUp(kDown, 0);
+    if (jumpFor > 0) IO_OnKeyUp(kJump, 0);
+    ASSERT_NE(D(scene), boss3fight::kAfterwards) << "no pound ever came down on the boss" << Where();
+    EXPECT_EQ(hitIn, kPounding) << "the boss was hit by something other than a pound" << Where();
+    EXPECT_EQ(V(boss, hp), 0) << "the pound's hit did not take the boss's hit point" << Where();
+    EXPECT_TRUE(heard) << "the pound's sound was not heard" << Where();
+    EXPECT_TRUE(Until([&] { return D(scene) == boss3fight::kDefeated; }, 10)) << "no defeat followed" << Where();
+    EXPECT_EQ(V(boss, sprite_index), a::kSpriteRuzovaDefeated) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
