@@ -48,8 +48,9 @@ constexpr double kBoss2InPlayFrom = 480;
 constexpr double kJumpFar = 100, kJumpNear = 70;
 constexpr double kPoundLead = 29, kOverMiddle = 8, kNearTop = -1, kOverTop = 12;
 constexpr int kRestFrames = 240, kMoveFrames = 90;
-// A standing boss is jumped at from no nearer than this and no farther.
-constexpr double kStandNear = 20, kStandFar = 40;
+// A standing boss is jumped at from no nearer than this and no farther, and
+// pounded once the player is this near over its middle.
+constexpr double kStandNear = 20, kStandFar = 40, kOverStanding = 4;
 
 class BossPound : public gametest::OneGamePlay {
 protected:
@@ -116,9 +117,9 @@ protected:
 
 // Into the second boss's arena, the turtle leading; once the fight has
 // begun, the turtle jumps at the walking boss and pounds down onto it. The
-// boss, at 3 hit points, is left with none by that one hit: it takes no
-// angry charge, the director goes on to the defeat and its progress shows
-// the whole mountain.
+// boss, at 3 hit points, is left with none by that one hit, heard as a
+// pound's: it takes no angry charge, the director goes on to the defeat and
+// its progress shows the whole mountain.
 TEST_F(BossPound, APoundOnTheSecondBossAtFullHitPointsDefeatsItAtOnce) {
     ASSERT_TRUE(G().Enter(a::s18, 60));
     ASSERT_EQ(TurtleLeads(), "") << PlayAt(m_errors);
@@ -137,10 +138,12 @@ TEST_F(BossPound, APoundOnTheSecondBossAtFullHitPointsDefeatsItAtOnce) {
         PoundFrame(boss);
         ASSERT_FALSE(IsTrue(F().global[g::player_isDead][0]) || IsTrue(F().global[g::player_isDead][1])) << Where(boss);
     }
+    const bool heard = gametest::Sounding(a::kSoundGroundPound);
     Hold(0);
     IO_OnKeyUp(kDown, 0);
     ASSERT_LT(V(boss, hp), 3) << "no pound ever came down on the boss" << Where(boss);
     EXPECT_EQ(hitIn, kPounding) << "the boss was hit by something other than a pound" << Where(boss);
+    EXPECT_TRUE(heard) << "the hit was not heard as a pound's" << Where(boss);
     EXPECT_EQ(V(boss, hp), 0) << "the pound took one hit point, as a stomp does" << Where(boss);
     EXPECT_NE(V(boss, isAngry), 1) << "the pounded boss went into its charge" << Where(boss);
     EXPECT_EQ(V(director, travelProgress), 3) << Where(boss);
@@ -212,7 +215,7 @@ TEST_F(Boss3Pound, APoundOnTheReleasedThirdBossDefeatsIt) {
     // Up to the boss, a jump, steered over its middle, and the pound there.
     const Val boss = Boss();
     double hitIn = -1;
-    bool pressed = false, heard = false;
+    bool pressed = false;
     int jumpFor = 0;
     for (int n = 0; n < 900 && D(scene) == boss3fight::kAfterwards; ++n) {
         const Val p = leader();
@@ -225,13 +228,14 @@ TEST_F(Boss3Pound, APoundOnTheReleasedThirdBossDefeatsIt) {
             IO_OnKeyUp(kDown, 0);
             pressed = false;
             const double far = std::abs(dx);
-            Hold(far > kStandFar ? toward : far < kStandNear ? (toward == boss3fight::kRight ? boss3fight::kLeft : boss3fight::kRight) : 0);
+            const int away = toward == boss3fight::kRight ? boss3fight::kLeft : boss3fight::kRight;
+            Hold(far > kStandFar ? toward : far < kStandNear ? away : 0);
             if (far <= kStandFar && far >= kStandNear) {
                 IO_OnKeyDown(kJump, 0, false);
                 jumpFor = kJumpHeld;
             }
         } else if (!ground) {
-            const bool over = std::abs(dx) <= kOverMiddle / 2;
+            const bool over = std::abs(dx) <= kOverStanding;
             Hold(pressed || over ? 0 : toward);
             if (!pressed && over && V(p, bbox_bottom) < V(boss, bbox_top) - kOverTop) {
                 IO_OnKeyDown(kDown, 0, false);
@@ -239,15 +243,15 @@ TEST_F(Boss3Pound, APoundOnTheReleasedThirdBossDefeatsIt) {
             }
         }
         G().Frames(1);
-        heard = heard || gametest::Sounding(a::kSoundGroundPound);
     }
+    const bool heard = gametest::Sounding(a::kSoundGroundPound);
     Hold(0);
     IO_OnKeyUp(kDown, 0);
     if (jumpFor > 0) IO_OnKeyUp(kJump, 0);
     ASSERT_NE(D(scene), boss3fight::kAfterwards) << "no pound ever came down on the boss" << Where();
     EXPECT_EQ(hitIn, kPounding) << "the boss was hit by something other than a pound" << Where();
     EXPECT_EQ(V(boss, hp), 0) << "the pound's hit did not take the boss's hit point" << Where();
-    EXPECT_TRUE(heard) << "the pound's sound was not heard" << Where();
+    EXPECT_TRUE(heard) << "the hit was not heard as a pound's" << Where();
     EXPECT_TRUE(Until([&] { return D(scene) == boss3fight::kDefeated; }, 10)) << "no defeat followed" << Where();
     EXPECT_EQ(V(boss, sprite_index), a::kSpriteRuzovaDefeated) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
