@@ -169,14 +169,7 @@ protected:
     void PlayToTheRelease() {
         using namespace boss3fight;
         ASSERT_NO_FATAL_FAILURE(IntoTheFight());
-        auto chase = [&] { ChaseFrame(); };
-        for (int stage = 0; stage < 4; ++stage) {
-            SCOPED_TRACE("stage " + std::to_string(stage));
-            ASSERT_TRUE(Play(chase, [&] { return D(warpCount) > stage; }, 6000)) << "no warp opened" << Where();
-            ASSERT_NO_FATAL_FAILURE(TakeMarker(kStages[stage], V(Boss(), x), V(Boss(), y) - 15));
-            ASSERT_NO_FATAL_FAILURE(WinBonusRoom(stage));
-            ASSERT_TRUE(Play([&] { G().Frames(1); }, [&] { return D(backgroundScene) == 0; }, 300)) << Where();
-        }
+        ASSERT_NO_FATAL_FAILURE(PlayTheFourStages());
         auto aside = [&] {
             Hold(V(Player(), x) > kClearOfStars ? kLeft : 0);
             G().Frames(1);
