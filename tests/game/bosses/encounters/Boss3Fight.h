@@ -340,6 +340,9 @@ protected:
     // From the stage's start into the arena, whose touch starts the
     // director, through its opening to the fight.
     void IntoTheFight();
+    // The fight's first four stages, each ended by its third stomp and its
+    // marker's bonus room, won, up to the star shower.
+    void PlayTheFourStages();
 
     // Draw events run (and their errors show) up to this frame: the software
     // renderer is slow, so they run over the scenes that change what shows.
@@ -437,6 +440,17 @@ inline void Boss3Fight::IntoTheFight() {
     EXPECT_GE(m_frame - touched, kOpeningFrames) << "the opening was cut short" << Where();
     EXPECT_TRUE(IsTrue(F().Of(Director())[bossFight])) << Where();
     EXPECT_EQ(V(Boss(), sprite_index), a::kSpriteRuzovaJump) << "the boss leaps off" << Where();
+}
+
+inline void Boss3Fight::PlayTheFourStages() {
+    auto chase = [&] { ChaseFrame(); };
+    for (int stage = 0; stage < 4; ++stage) {
+        SCOPED_TRACE("stage " + std::to_string(stage));
+        ASSERT_TRUE(Play(chase, [&] { return D(warpCount) > stage; }, 6000)) << "the stage's marker never opened" << Where();
+        ASSERT_NO_FATAL_FAILURE(TakeMarker(kStages[stage], V(Boss(), x), V(Boss(), y) - 15));
+        ASSERT_NO_FATAL_FAILURE(WinBonusRoom(stage));
+        ASSERT_TRUE(Play([&] { G().Frames(1); }, [&] { return D(backgroundScene) == 0; }, 300)) << Where();
+    }
 }
 
 inline void Boss3Fight::WinBonusRoom(int stage) {
