@@ -29,17 +29,10 @@ class Boss3StarTrails : public Boss3Fight {};
 
 TEST_F(Boss3StarTrails, TheFallingStarsGatherTheirTrailsAroundThemAndTheTrailsGoAfterThem) {
     ASSERT_TRUE(G().Enter(a::s25, 30)) << Where();
-    auto chase = [&] { ChaseFrame(); };
     ASSERT_NO_FATAL_FAILURE(IntoTheFight());
     // The first four stages, each ended by its third stomp and its marker's
     // bonus room, lead to the star shower.
-    for (int stage = 0; stage < 4; ++stage) {
-        SCOPED_TRACE("stage " + std::to_string(stage));
-        ASSERT_TRUE(Play(chase, [&] { return D(warpCount) > stage; }, 6000)) << "the stage's marker never opened" << Where();
-        ASSERT_NO_FATAL_FAILURE(TakeMarker(kStages[stage], V(Boss(), x), V(Boss(), y) - 15));
-        ASSERT_NO_FATAL_FAILURE(WinBonusRoom(stage));
-        ASSERT_TRUE(Play([&] { G().Frames(1); }, [&] { return D(backgroundScene) == 0; }, 300)) << Where();
-    }
+    ASSERT_NO_FATAL_FAILURE(PlayTheFourStages());
 
     auto aside = [&] {
         Hold(V(Player(), x) > kClearOfStars ? kLeft : 0);
