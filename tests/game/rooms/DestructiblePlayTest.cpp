@@ -953,11 +953,7 @@ TEST_F(Destructible, TheTurtleThrownUpIntoTheHangingCrateHandsItsImpactPauseToTh
 TEST_F(Destructible, ARiderCarriedUpIntoTheHangingCrateBreaksItFromInside) {
     EnterStage(a::s44b1);
     if (HasFatalFailure()) return;
-    Val platform(-4.0);
-    for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::oPlatform_Move)))); k < n; ++k) {
-        const Val each = F().Call(fn::instance_find, Obj(a::oPlatform_Move), k);
-        if (std::abs(V(each, xstart) - 300) < 1) platform = each;
-    }
+    const Val platform = PlacedAt(a::oPlatform_Move, 300);
     ASSERT_GE(ToReal(platform), 0) << "the room holds no platform on a vertical path";
     const Val crate = Only(a::oCrate_MothHut);
     ASSERT_TRUE(Alive(crate)) << "no crate hangs over the platform's path";
