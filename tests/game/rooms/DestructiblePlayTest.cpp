@@ -945,3 +945,56 @@ TEST_F(Destructible, TheTurtleThrownUpIntoTheHangingCrateHandsItsImpactPauseToTh
     EXPECT_TRUE(Until([&] { return !held(); }, 10)) << "the impact pause never ended" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
+
+// Stage 44's bonus room: a moth-hut crate hangs over the top of the first
+// platform's vertical path. A walker carried up on the platform is lifted
+// into it, its head well inside before the crate is met: neither a head hit
+// nor an attack, the overlap from inside breaks it, with its impact pause.
+TEST_F(Destructible, ARiderCarriedUpIntoTheHangingCrateBreaksItFromInside) {
+    EnterStage(a::s44b1);
+    if (HasFatalFailure()) return;
+    const Val platform = PlacedAt(a::oPlatform_Move, 300);
+    ASSERT_GE(ToReal(platform), 0) << "the room holds no platform on a vertical path";
+    const Val crate = Only(a::oCrate_MothHut);
+    ASSERT_TRUE(Alive(crate)) << "no crate hangs over the platform's path";
+    const double crateX = V(crate, x), crateTop = V(crate, bbox_top), crateBottom = V(crate, bbox_bottom);
+    const double crateLeft = V(crate, bbox_left), crateRight = V(crate, bbox_right);
+
+    IO_OnKeyDown(kRight, 0, false);
+    const bool near = Until([&] { return Of(bbox_right) >= V(platform, bbox_left) - 40; }, kWalkFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(near) << "the walk never came up to the platform" << Where();
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0 && IsTrue(F().Of(P())[onGround]); }, kMoveFrames)) << Where();
+    // Onto it as it comes down, the walk let go of short of it so that the
+    // jump's drift ends over its middle.
+    ASSERT_TRUE(Until([&] { return V(platform, speed_V) > 0; }, 200)) << "the platform never came down";
+    IO_OnKeyDown(kJump, 0, false);
+    IO_OnKeyDown(kRight, 0, false);
+    bool over = false;
+    const bool landed = Until([&] {
+        if (!over && Of(bbox_left) >= crateLeft - 24) {
+            IO_OnKeyUp(kRight, 0);
+            over = true;
+        }
+        return IsTrue(F().Of(P())[onGround]) && Eq(F().Of(P())[onMovingPlatform], platform);
+    }, kMoveFrames);
+    IO_OnKeyUp(kRight, 0);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(landed) << "the jump never landed on the platform" << Where();
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+    ASSERT_GT(Of(bbox_right), crateLeft + 5) << "the rider stands off the crate's span" << Where();
+    ASSERT_LT(Of(bbox_left), crateRight - 5) << "the rider stands off the crate's span" << Where();
+    EXPECT_TRUE(Alive(crate) && !IsTrue(F().Of(crate)[drawFlash])) << "the crate broke before the ride";
+
+    ASSERT_TRUE(Breaks(crate, 300)) << "the ride up did not break the crate" << Where();
+    EXPECT_EQ(BreakShown(crate, crateX, crateBottom), "");
+    // Deeper in than a head hit reaches, and no attack.
+    EXPECT_GT(Of(bbox_top), crateTop);
+    EXPECT_LE(Of(bbox_top), crateBottom - 2) << "the head only touched the crate's bottom" << Where();
+    EXPECT_NE(Of(baseState), 1);
+    EXPECT_NE(Of(baseState), 17);
+    EXPECT_GT(Of(pause_Impact), 0) << "the break gave the rider no impact pause" << Where();
+    G().Frames(10);
+    EXPECT_FALSE(Alive(crate));
+    EXPECT_EQ(G().Errors(m_errors), "");
+}

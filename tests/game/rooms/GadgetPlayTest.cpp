@@ -11,8 +11,9 @@
 // animation, and its belt, which its speed marker has doubled and which
 // carries the helper statue standing on it to its end;
 // stage 10's bridge wheel, which an attack sets laying out its bridge;
-// stage 46's belts, which carry the rider each its own way; and stage 36's
-// timed bells and giant bell, rung by an attack.
+// stage 46's belts, which carry the rider each its own way; stage 36's
+// timed bells and giant bell, rung by an attack; and stage 6's bonus-room
+// bell, whose strike a step short of a kept marker gives no hit-stop.
 // Each test starts its stage afresh, judging by what the player meets: the
 // decoys' drawing values and spin, the trigger and its sound, the current's
 // speed and the bucket's place over the frames.
@@ -933,3 +934,57 @@ TEST_F(Gadgets, APlayerHoppedOutOfTheBucketOntoTheFloorStopsTheRide) {
 
 }  // namespace
 
+
+// Stage 6's first bonus room: a bell on the floor ahead of the start, with a
+// size marker laid over its far side. No enemy is there to take the marker,
+// and the player has not met it yet: it is kept. An attack run into the bell
+// rings it a step short of the marker: the strike's next step lies over the
+// kept marker, and the strike gives no hit-stop.
+TEST_F(Gadgets, ABellStruckAStepShortOfAKeptMarkerGivesNoHitStop) {
+    EnterStage(a::s6b1);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oBell)) << "the room holds no bell";
+    ASSERT_TRUE(Exists(a::kMarkerSizeScale)) << "no marker lies over the bell";
+    const Val bell = First(a::oBell), marker = First(a::kMarkerSizeScale);
+    const double markerLeft = V(marker, bbox_left);
+    ASSERT_GT(markerLeft, V(bell, bbox_left)) << "the marker does not lie on the bell's far side";
+
+    // From the room's left edge, so that the run meets the bell at the same
+    // place every time: either character's run strikes it within a step of
+    // the marker.
+    Down(kLeft);
+    double last = Of(x);
+    int still = 0;
+    const bool edge = Until([&] {
+        still = Of(x) == last ? still + 1 : 0;
+        last = Of(x);
+        return still >= 5;
+    }, kWalkFrames);
+    Up(kLeft);
+    ASSERT_TRUE(edge) << "the walk left never came to a stop" << Where();
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0 && OnGround(); }, kMoveFrames)) << Where();
+    Down(kRight);
+    const bool near = Until([&] { return Of(bbox_right) >= V(bell, bbox_left) - 20; }, kWalkFrames);
+    ASSERT_TRUE(near) << "the walk never came up to the bell" << Where();
+    Down(kAttack);
+    double step = 0;
+    const bool struck = Until([&] {
+        if (V(bell, collisionPause) > 0) return true;
+        step = Of(speed_H);
+        return false;
+    }, kMoveFrames);
+    const double pause = Of(pause_Impact), front = Of(bbox_right);
+    const bool kept = IsTrue(F().Call(fn::instance_exists, marker));
+    Up(kAttack);
+    Up(kRight);
+    ASSERT_TRUE(struck) << "the attack never struck the bell" << Where();
+    EXPECT_EQ(Of(baseState), 1) << "the bell was met without an attack";
+    // The marker still lies there, short of the attack's front and a step
+    // from it at the attack's speed.
+    EXPECT_TRUE(kept) << "the marker was taken before the strike";
+    EXPECT_LT(front, markerLeft) << "the attack ran into the marker before the bell" << Where();
+    EXPECT_GE(front + step, markerLeft) << "the strike's next step falls short of the marker" << Where();
+    EXPECT_EQ(pause, 0) << "the strike over the marker gave a hit-stop";
+    G().Frames(10);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}

@@ -61,6 +61,16 @@ protected:
     static kwl::Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
     static kwl::Val Rm(int32_t index) { return kwl::Frame::AssetRef(REF_ROOM, index); }
     kwl::Val First(int32_t object) { return F().Call(fn::instance_find, Obj(object), 0); }
+    // The instance of the object the room placed at this x; noone when none.
+    kwl::Val PlacedAt(int32_t object, double startX) {
+        kwl::Val found(-4.0);
+        const int n = int(ToReal(F().Call(fn::instance_number, Obj(object))));
+        for (int k = 0; k < n; ++k) {
+            const kwl::Val each = F().Call(fn::instance_find, Obj(object), double(k));
+            if (std::abs(V(each, xstart) - startX) < 1) found = each;
+        }
+        return found;
+    }
     // The texts an instance queued for its draw events this frame.
     std::vector<std::string> QueuedTexts(const kwl::Val& inst) {
         std::vector<std::string> texts;

@@ -588,11 +588,7 @@ TEST_F(ActionRows, AJumpFromTheBeltTakesHalfItsVelocityOnce) {
 TEST_F(ActionRows, AJumpOffTheRisingPlatformTakesAThirdOfItsRise) {
     EnterStage(a::s44b1);
     if (HasFatalFailure()) return;
-    Val platform(-4.0);
-    for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::oPlatform_Move)))); k < n; ++k) {
-        const Val each = F().Call(fn::instance_find, Obj(a::oPlatform_Move), k);
-        if (std::abs(V(each, xstart) - 300) < 1) platform = each;
-    }
+    const Val platform = PlacedAt(a::oPlatform_Move, 300);
     ASSERT_GE(ToReal(platform), 0) << "the room holds no platform on a vertical path";
     const double middle = (V(platform, bbox_left) + V(platform, bbox_right)) / 2;
     IO_OnKeyDown(kRight, 0, false);
