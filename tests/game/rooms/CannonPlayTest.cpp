@@ -15,7 +15,8 @@
 // back and forth, which takes a jump only while its aim is on a whole
 // degree, the other once along its sweep, which fires only at an end of it;
 // a deflector hung over that one's mouth knocks its shot aside and uses up
-// the rest of the launch.
+// the rest of the launch. The swinging one's shot comes down onto a bee,
+// and the stomp takes the shot's carry down.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -544,3 +545,75 @@ TEST_F(Cannons, AShotPlayerPushedByADeflectorHasTheRestOfItsLaunchUsedUp) {
         << "the pushed player never landed" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
+
+// Stage 24's first bonus room: the swinging cannon behind the start, fired
+// as its aim comes onto up and to the right, shoots the player over the
+// start; the fall at the shot's end comes down onto the bee hung ahead of
+// it, the shot's carry still on. The stomp takes the carry down: to a
+// quarter with no way held, to a half with the way held (right pressed
+// just before the player meets the bee). The values seen on the frames
+// either side of the stomp.
+namespace {
+
+struct Stomped {
+    double before = 0, after = 0;
+    bool inertia = false;
+};
+class CannonStomps : public Cannons, public ::testing::WithParamInterface<bool> {
+protected:
+    static constexpr double kUpRight = 315;
+    Stomped ShotOntoTheBee(bool wayHeld) {
+        Stomped seen;
+        EnterStage(a::s24b1);
+        const Val cannon = CannonNear(a::pCannon, 32);
+        Down(kLeft);
+        const bool seated = Until([&] { return Held() == V(cannon, id); }, kWalkFrames);
+        Up(kLeft);
+        EXPECT_TRUE(seated) << "the walk never came into the cannon" << Where();
+        if (HasFailure()) return seen;
+        // Jump pressed as the aim comes round onto up and to the right.
+        G().Frames(20);
+        Until([&] { return V(cannon, angle_Current) != kUpRight; }, kWalkFrames);
+        EXPECT_TRUE(Until([&] { return V(cannon, angle_Current) == kUpRight; }, kWalkFrames)) << Where();
+        Down(kJump);
+        EXPECT_TRUE(Until([&] { return Of(baseState) == kLaunched; }, 10)) << "jump did not fire the cannon" << Where();
+        EXPECT_EQ(Of(fire_Direction_H), 1) << "the shot is not aimed to the right";
+        Up(kJump);
+        EXPECT_TRUE(Until([&] { return Of(baseState) != kLaunched; }, kWalkFrames)) << "the shot never ended" << Where();
+        // The bee is made as the view comes near it.
+        Val bee(-4.0);
+        bool found = false, falling = false;
+        const bool met = Until([&] {
+            if (!found) {
+                found = Exists(a::oBeevy);
+                if (found) bee = Only(a::oBeevy);
+            }
+            falling = falling || Of(speed_V) > 0;
+            if (falling && Of(speed_V) < 0) return true;
+            if (found && wayHeld && Of(bbox_bottom) > V(bee, bbox_top) - 12) Down(kRight);
+            seen.before = Of(accel_Attack);
+            seen.inertia = Of(cannon_Inertia_H) != 0;
+            return OnGround();
+        }, kWalkFrames);
+        seen.after = Of(accel_Attack);
+        Up(kRight);
+        EXPECT_TRUE(found) << "no bee under the shot's fall";
+        EXPECT_TRUE(met && !OnGround()) << "the fall never bounced off the bee" << Where();
+        return seen;
+    }
+};
+
+TEST_P(CannonStomps, AStompAtTheEndOfACannonShotTakesDownItsCarry) {
+    const bool wayHeld = GetParam();
+    const Stomped seen = ShotOntoTheBee(wayHeld);
+    ASSERT_FALSE(HasFailure());
+    EXPECT_TRUE(seen.inertia) << "the shot's carry was gone before the stomp";
+    ASSERT_GT(seen.before, 1) << "no carry left to take down";
+    EXPECT_NEAR(seen.after / seen.before, wayHeld ? 0.5 : 0.25, 0.02)
+        << "carry " << seen.before << " became " << seen.after << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+INSTANTIATE_TEST_SUITE_P(WayHeldOrNot, CannonStomps, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "WayHeld" : "NoWayHeld"; });
+
+}  // namespace

@@ -27,7 +27,9 @@
 // starts again. In stage 17 a big saw turns in the mouth of its first bonus
 // warp: a player on its own who jumps into the warp dies there, and the
 // warp closes the screen on the failure card, leads nowhere, and the stage
-// starts again.
+// starts again. In stage 10's first bonus room a player stopped under a
+// minchi raised on a slope piece meets only the bottom strip of its box,
+// and is not hurt.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -980,3 +982,49 @@ TEST_F(DamagePlay, APlayerKilledBesideTheMothRegionIsNotTakenByItAsItsBodyFallsI
         << "the stage did not start again" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
+namespace {
+
+// Stage 10's first bonus room: a minchi stands at the near edge of a raised
+// slope piece ahead of the start, 13 px over the floor, its box reaching out
+// past the piece's side. Standing there eases its drawing up the slope, and
+// its contacts are tested at that raised place. A player who walks up to
+// the piece stops against its side under the minchi's overhang, its head in
+// the bottom strip of the minchi's box: the contact is taken (the minchi
+// records the player) but, with the raised box clear of the player, it ends
+// there: the player stands unhurt however long it stays, and the minchi
+// lives on.
+TEST_F(DamagePlay, APlayerUnderTheBottomStripOfAMinchiRaisedOnASlopeIsNotTouched) {
+    ASSERT_TRUE(G().EnterAfresh(a::s10b1)) << "the bonus room was not entered";
+    ASSERT_TRUE(Until([&] { return TakesInput(); }, 300)) << Where();
+    ASSERT_TRUE(Exists(a::oMinchi)) << "no minchi ahead of the start";
+    const Val minchi = First(a::oMinchi);
+    const auto raised = [&] { return V(minchi, drawSlopeOffset_Y); };
+    ASSERT_TRUE(Until([&] { return raised() > 3.5; }, 120)) << "the minchi is not drawn up a slope: " << raised();
+    IO_OnKeyDown(kRight, 0, false);
+    double last = R(x);
+    int still = 0;
+    const bool stopped = Until([&] {
+        if (Dead() || R(invincibility) > 0) return true;
+        still = R(x) == last ? still + 1 : 0;
+        last = R(x);
+        return still >= 5;
+    }, kWalkFrames);
+    ASSERT_TRUE(stopped && !Dead() && R(invincibility) == 0) << "the walk up to the slope piece was hurt" << Where();
+    // Under the overhang: the boxes meet, by less than the minchi is raised.
+    ASSERT_GT(R(bbox_right), V(minchi, bbox_left)) << "the player stopped short of the minchi" << Where();
+    ASSERT_LT(R(bbox_top), V(minchi, bbox_bottom)) << Where();
+    ASSERT_LT(V(minchi, bbox_bottom) - R(bbox_top), raised()) << "more than the minchi's bottom strip meets" << Where();
+    for (int n = 0; n < 60 && !HasFailure(); ++n) {
+        G().Frames(1);
+        EXPECT_FALSE(Dead() || R(invincibility) > 0) << "the minchi's bottom strip hurt the player, frame " << n << Where();
+    }
+    IO_OnKeyUp(kRight, 0);
+    // The companion, following, stands in the same place, so the frame's
+    // last contact may be its own.
+    const double toucher = ToReal(F().Of(minchi)[collisionTarget][1.0]);
+    EXPECT_TRUE(toucher == a::kPlayerOne || toucher == a::kPlayerTwo) << "the minchi took no contact: " << toucher;
+    EXPECT_TRUE(Alive(minchi));
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
