@@ -35,27 +35,16 @@ class ChaosRirar : public ChaosPlay {
 protected:
     Val P() { return First(a::kPlayerOne); }
     double Of(const kwl::VarAt& name) { return V(P(), name); }
-    bool Active(double modifier) {
-        const std::vector<double> slots = Slots();
-        return std::find(slots.begin(), slots.end(), modifier) != slots.end();
-    }
     std::string Where() {
-        std::string slots;
-        for (double id : Slots()) slots += " " + std::to_string(int(id));
-        return PlayAt(m_errors) + ", slots" + slots + ", at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) +
+        return PlayAt(m_errors) + SlotsText() + ", at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) +
                " accel " + std::to_string(Of(accel_Move)) + "/" + std::to_string(Of(accel_Run)) + " speed " +
                std::to_string(Of(speed_H)) + " mount " + std::to_string(Of(state_MOUNT_ID));
     }
     // A new chaos game from its card, and stage 49 entered in it, its Rirar
     // under the player's keys.
     void RideStage49InAChaosGame() {
-        Start();
+        IntoAChaosGameAt(a::s49);
         if (HasFatalFailure()) return;
-        ASSERT_EQ(IntoTheChaosCard(), "") << Where();
-        ASSERT_TRUE(Until([&] { return Global(g::mode_Chaos) == 1 && !IsTrue(F().global[g::player_Warping]); },
-                          kRoomChangeFrames))
-            << "the chaos card did not start a chaos game" << Where();
-        ASSERT_TRUE(G().Enter(a::s49)) << Where();
         ASSERT_TRUE(Until([&] { return Exists(a::kPlayerOne) && Of(state_MOUNT_ID) == a::kRirar && TakesInput(); },
                           kRestFrames))
             << "the stage turned no one into a Rirar" << Where();
