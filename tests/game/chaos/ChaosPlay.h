@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,28 @@ protected:
         return groups;
     }
     double Newest() { return Slots().empty() ? 0 : Slots()[0]; }
+    // Whether the modifier is in one of the slots in use.
+    bool Active(double modifier) {
+        const std::vector<double> slots = Slots();
+        return std::find(slots.begin(), slots.end(), modifier) != slots.end();
+    }
+    // The slots in use for a failure's message.
+    std::string SlotsText() {
+        std::string text = ", slots";
+        for (double id : Slots()) text += " " + std::to_string(int(id));
+        return text;
+    }
+    // A new chaos game from the chaos card, and the stage room entered in it
+    // once the card's warp is over.
+    void IntoAChaosGameAt(int32_t room) {
+        Start();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(IntoTheChaosCard(), "") << Where();
+        ASSERT_TRUE(Until([&] { return Global(g::mode_Chaos) == 1 && !IsTrue(F().global[g::player_Warping]); },
+                          kRoomChangeFrames))
+            << "the chaos card did not start a chaos game" << Where();
+        ASSERT_TRUE(G().Enter(room)) << Where();
+    }
     // The icons the chaos HUD holds for the slots in use.
     std::vector<double> Icons() {
         std::vector<double> icons;

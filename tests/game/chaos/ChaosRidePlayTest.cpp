@@ -43,10 +43,6 @@ protected:
     Val P() { return First(a::kPlayerOne); }
     double Of(const kwl::VarAt& name) { return V(P(), name); }
     bool OnGround() { return IsTrue(F().Of(P())[onGround]); }
-    bool Active(double modifier) {
-        const std::vector<double> slots = Slots();
-        return std::find(slots.begin(), slots.end(), modifier) != slots.end();
-    }
     // The dropper farthest right that is in the game's play, -4 for none.
     Val Ahead() {
         Val found(-4.0);
@@ -59,13 +55,8 @@ protected:
     // A new chaos game from its card, and stage 47 entered in it, its rider
     // under the player's keys.
     void IntoStage47InAChaosGame() {
-        Start();
+        IntoAChaosGameAt(a::s47);
         if (HasFatalFailure()) return;
-        ASSERT_EQ(IntoTheChaosCard(), "") << Where();
-        ASSERT_TRUE(Until([&] { return Global(g::mode_Chaos) == 1 && !IsTrue(F().global[g::player_Warping]); },
-                          kRoomChangeFrames))
-            << "the chaos card did not start a chaos game" << Where();
-        ASSERT_TRUE(G().Enter(a::s47)) << Where();
         ASSERT_TRUE(Until([&] { return Exists(a::kPlayerOne) && TakesInput(); }, kRestFrames)) << Where();
     }
     // The same, the stage ridden on Ziv.
@@ -74,11 +65,7 @@ protected:
         if (HasFatalFailure()) return;
         ASSERT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the stage is not ridden on Ziv" << Where();
     }
-    std::string Where() {
-        std::string slots;
-        for (double id : Slots()) slots += " " + std::to_string(int(id));
-        return PlayAt(m_errors) + ", slots" + slots;
-    }
+    std::string Where() { return PlayAt(m_errors) + SlotsText(); }
 };
 
 TEST_F(ChaosRide, TheChaosJumpsDriveTheIdleZivRider) {
