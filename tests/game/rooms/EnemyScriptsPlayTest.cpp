@@ -4,7 +4,8 @@
 // at the end of its psychic time; the moving platforms and
 // the cannons of stage 44's bonus room, dressed by the markers laid over
 // them, and the side corker under them, beaten with its cork out, and
-// beaten after a catch, the cork it parked going with it.
+// beaten after a catch, the cork it parked going with it; stage 52's down
+// corker, its tilted cork met side on at its low point by a walker.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -417,6 +418,56 @@ TEST_F(EnemyScripts, ADownCorkerCatchesItsCorkAndShootsAgain) {
     if (HasFatalFailure()) return;
     EXPECT_GT(lowest, V(corker, bbox_bottom) + V(corker, cork_DistanceThreshold))
         << "the cork never flew down its distance below the corker";
+}
+
+// Stage 52's first bonus room, its down corker on a ledge over the floor
+// behind the players' start: its cork comes down in the open, tilted, and
+// at its low point its top lies just over a standing player's feet, by more
+// than a walker's stomp margin but less than the wider margin a tilted cork
+// gives. The player waits at the start for a cork to turn at its low point,
+// then turns back into it: the walk into its side is taken as a stomp and
+// the player bounces off it.
+TEST_F(EnemyScripts, AWalkerTurningIntoADownCorkersCorkAtItsLowPointStompsIt) {
+    constexpr int kLeft = 37;
+    EnterAfresh(a::s52b1);
+    if (HasFatalFailure()) return;
+    Val corker(-4);
+    ASSERT_TRUE(Until([&] {
+        const std::vector<Val> found = All(a::oPCorkerDown);
+        if (found.empty()) return false;
+        corker = found[0];
+        return true;
+    }, 120)) << "the room has no down corker" << PlayAt(m_errors);
+    // A cork shot afresh (the player stands in reach from the start), then
+    // turned at the bottom of its flight.
+    ASSERT_TRUE(Until([&] { return V(corker, pause_Action2) == 0; }, 300)) << "the corker never caught its cork";
+    ASSERT_TRUE(Until([&] { return V(corker, pause_Action2) == 1; }, 300)) << "the corker never shot";
+    const Val shot = F().Of(corker)[cork];
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(shot)[isActive]); }, 120)) << "the cork never turned";
+    ASSERT_TRUE(IsTrue(F().Of(shot)[image_angle])) << "the down corker's cork is not tilted";
+    ASSERT_TRUE(OnGround() && Of(bbox_left) >= V(shot, bbox_right)) << "the player is not clear of the cork";
+    Down(kLeft);
+    double gap = -1;
+    const bool met = Until([&] {
+        if (Of(bbox_left) >= V(shot, bbox_right) || Of(bbox_bottom) <= V(shot, bbox_top)) return false;
+        gap = Of(bbox_bottom) - V(shot, bbox_top);
+        return true;
+    }, 10);
+    Up(kLeft);
+    ASSERT_TRUE(met) << "the player never turned into the cork; the player is at " << Of(bbox_left);
+    EXPECT_TRUE(gap >= 3 && gap < 6) << "the walker met the cork " << gap
+                                     << " px under its top, outside the tilted cork's wider window";
+    // The stomp bounces the player off the cork; a touch instead kills the
+    // lone player there and then. (The cork itself cannot die, and the
+    // bouncing player, still in its side, rises into it next.)
+    bool bounced = false, dead = false;
+    Until([&] {
+        bounced = Of(speed_V) < -3;
+        dead = Of(isDead) > 0.5;
+        return bounced || dead;
+    }, 10);
+    EXPECT_TRUE(bounced && !dead) << "the walk into the cork was no stomp: the player "
+                                  << (dead ? "was killed" : "never bounced") << PlayAt(m_errors);
 }
 
 }  // namespace
