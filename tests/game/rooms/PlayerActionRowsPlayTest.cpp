@@ -15,8 +15,9 @@
 // and the turtle's ground pound held into stage 13's secret-exit room,
 // which waits out the room's first 32 frames, and the duck's attack held
 // through a tag team pressed in it, not spent at the trade's end, and
-// a carrier walked off stage 43's ledge with the partner on its back, and
-// a drop-dash back into stage 2's goal spring.
+// a carrier walked off stage 43's ledge with the partner on its back,
+// a drop-dash back into stage 2's goal spring, and the partner taken up by
+// a walker turned into stage 3's player stop, which steps it back out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,6 +55,8 @@ protected:
     }
     void TearDown() override {
         for (int key : {kAttack, kTagTeam, kPiggyback}) IO_OnKeyUp(key, 0);
+        // No checkpoint a case walks through (stage 3's) holds in the next.
+        F().Call(player_Checkpoint_Clear, 1);
         // Out of a minigame by the arcade hub, which ends its mode.
         if (ToReal(F().global[g::mode_Minigame]) != 0) {
             EXPECT_TRUE(G().Enter(a::m0));
@@ -1225,5 +1228,61 @@ TEST_F(ActionRows, ADropDashBackIntoTheGoalsSpringMoonwalks) {
     EXPECT_EQ(Of(object_Sprite), kMoonwalkPose) << "the player is not drawn moonwalking" << Where();
     EXPECT_EQ(Of(image_xscale), -1) << Where();
     EXPECT_EQ(Of(object_Direction), -1) << "the partial landing turned the player round" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 3's player stop stands on the floor. A walker skidding to a stop
+// just short of it, facing away, and turning to it there reaches a pixel or
+// two into it: the turn swings its box round. Taking the partner onto its
+// back there steps it back 2 px against its facing, out of the stop. The
+// skid's rest is set by where the walk is let go of: each try lets go a
+// little further from the stop until the turn reaches into it by less than
+// the step back.
+TEST_F(ActionRows, TakingThePartnerUpReachingIntoThePlayerStopStepsBackOutOfIt) {
+    constexpr double kStepBack = 2;
+    double stopLeft = 0, reach = 0;
+    bool into = false;
+    for (double letGo = 4; letGo < 12 && !into; letGo += 0.5) {
+        SCOPED_TRACE(letGo);
+        EnterStage(a::s3);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(Exists(a::oStopPlayer)) << "stage 3 holds no player stop";
+        stopLeft = V(First(a::oStopPlayer), bbox_left);
+        // The walk right let go of short of the stop, and the turn back
+        // held until the skid ends.
+        IO_OnKeyDown(kRight, 0, false);
+        const bool near = Until([&] { return Of(bbox_right) >= stopLeft - letGo; }, kWalkFrames * 3);
+        IO_OnKeyUp(kRight, 0);
+        ASSERT_TRUE(near) << Where();
+        IO_OnKeyDown(kLeft, 0, false);
+        const bool skidded = Until([&] { return Of(speed_H) <= 0; }, kMoveFrames);
+        IO_OnKeyUp(kLeft, 0);
+        ASSERT_TRUE(skidded && Until([&] { return Of(speed_H) == 0 && Grounded(); }, kMoveFrames)) << Where();
+        ASSERT_LT(Of(object_Direction), 0) << "the skid did not turn the walker" << Where();
+        ASSERT_LT(Of(bbox_right), stopLeft) << "the skid ran into the stop" << Where();
+        // The turn to the stop: a frame's press.
+        IO_OnKeyDown(kRight, 0, false);
+        G().Frames(1);
+        IO_OnKeyUp(kRight, 0);
+        G().Frames(2);
+        ASSERT_GT(Of(object_Direction), 0) << "the walker did not turn" << Where();
+        reach = Of(bbox_right) - stopLeft;
+        into = reach > 0.5 && reach < kStepBack - 0.25;
+    }
+    ASSERT_TRUE(into) << "no turn reached a pixel or two into the stop" << Where();
+    ASSERT_TRUE(Grounded() && Of(speed_H) == 0) << Where();
+    const double before = Of(x);
+    IO_OnKeyDown(kPiggyback, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(baseState) == kCarrying; }, 4)) << "the partner was not taken up" << Where();
+    IO_OnKeyUp(kPiggyback, 0);
+    EXPECT_DOUBLE_EQ(Of(x), before - kStepBack) << "the carrier did not step back out of the stop" << Where();
+    EXPECT_LE(Of(bbox_right), stopLeft) << "the carrier is left inside the stop" << Where();
+    G().Frames(30);
+    // The partner set down again, for the cases that come next.
+    IO_OnKeyDown(kPiggyback, 0, false);
+    const bool down = Until([&] { return Of(baseState) != kCarrying; }, kMoveFrames);
+    IO_OnKeyUp(kPiggyback, 0);
+    EXPECT_TRUE(down) << "the partner was not set down" << Where();
+    G().Frames(30);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
