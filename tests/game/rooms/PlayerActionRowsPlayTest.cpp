@@ -16,8 +16,9 @@
 // which waits out the room's first 32 frames, and the duck's attack held
 // through a tag team pressed in it, not spent at the trade's end, and
 // a carrier walked off stage 43's ledge with the partner on its back,
-// a drop-dash back into stage 2's goal spring, and the partner taken up by
-// a walker turned into stage 3's player stop, which steps it back out.
+// a drop-dash back into stage 2's goal spring, the partner taken up by
+// a walker turned into stage 3's player stop, which steps it back out, and
+// the turtle thrown off stage 42's left side, past its edge and back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1284,5 +1285,55 @@ TEST_F(ActionRows, TakingThePartnerUpReachingIntoThePlayerStopStepsBackOutOfIt) 
     IO_OnKeyUp(kPiggyback, 0);
     EXPECT_TRUE(down) << "the partner was not set down" << Where();
     G().Frames(30);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 42 wraps around at its sides. The turtle, carried by the duck and
+// thrown left off the room's left side, flies on past the edge: the zone
+// that moves it across tests the left edge only every other frame, so the
+// shell's own bounds test, after its move, finds it more than 5 px out. The
+// room wraps, so that does not stop its fall; it comes back into the room.
+// Which frames the shell crosses the edge on is set by where and when it is
+// thrown: each try waits a frame longer before the throw.
+TEST_F(ActionRows, AShellThrownOffStage42sLeftSideFliesOnPastTheEdgeAndComesBack) {
+    constexpr double kThrowState = 31;
+    constexpr double kMargin = 5;
+    bool past = false;
+    for (int wait = 5; wait < 12 && !past; ++wait) {
+        SCOPED_TRACE(wait);
+        EnterStage(a::s42);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(ToReal(F().global[g::room_Wrap][1]), 1) << "the room does not wrap";
+        ASSERT_EQ(Leads(false), "") << Where();
+        IO_OnKeyDown(kPiggyback, 0, false);
+        const bool carrying = Until([&] {
+            return Of(baseState) == kCarrying && !IsTrue(F().Of(P())[animation_Piggyback]);
+        }, kMoveFrames);
+        IO_OnKeyUp(kPiggyback, 0);
+        ASSERT_TRUE(carrying) << "the duck never took the turtle up" << Where();
+        IO_OnKeyDown(kLeft, 0, false);
+        const bool near = Until([&] { return Of(x) <= 60 + wait; }, kWalkFrames * 3);
+        IO_OnKeyUp(kLeft, 0);
+        ASSERT_TRUE(near && Until([&] { return Of(speed_H) == 0 && Grounded(); }, kMoveFrames)) << Where();
+        G().Frames(wait);
+        const Val shell = F().Of(P())[otherPlayer];
+        IO_OnKeyDown(kAttack, 0, false);
+        const bool thrown = Until([&] { return V(shell, speed_H) < -4; }, kMoveFrames);
+        IO_OnKeyUp(kAttack, 0);
+        ASSERT_TRUE(thrown) << "the attack did not throw the turtle left" << Where();
+        // Followed until it is moved across, or it is more than 5 px out.
+        const bool outOrAcross = Until([&] {
+            return V(shell, state) != kThrowState || V(shell, x) < -kMargin || V(shell, x) > Of(room_width) / 2;
+        }, kMoveFrames);
+        ASSERT_TRUE(outOrAcross) << "the shell never reached the left edge" << Where();
+        if (V(shell, x) >= -kMargin || V(shell, state) != kThrowState) continue;
+        past = true;
+        EXPECT_GT(V(shell, gravity_Strength), 0) << "the wrapping room stopped the shell's fall";
+        // Moved across on the next left-edge frame, then back to the duck.
+        EXPECT_TRUE(Until([&] { return V(shell, x) >= 0 && V(shell, x) <= Of(room_width); }, 4))
+            << "the shell was left outside the room at " << V(shell, x);
+    }
+    ASSERT_TRUE(past) << "no throw left the shell more than 5 px past the edge" << Where();
+    G().Frames(60);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
