@@ -15,8 +15,10 @@
 // and the turtle's ground pound held into stage 13's secret-exit room,
 // which waits out the room's first 32 frames, and the duck's attack held
 // through a tag team pressed in it, not spent at the trade's end, and
-// a carrier walked off stage 43's ledge with the partner on its back, and
-// a drop-dash back into stage 2's goal spring.
+// a carrier walked off stage 43's ledge with the partner on its back,
+// a drop-dash back into stage 2's goal spring, the partner taken up by
+// a walker turned into stage 3's player stop, which steps it back out, and
+// the turtle thrown off stage 42's left side, past its edge and back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,6 +56,8 @@ protected:
     }
     void TearDown() override {
         for (int key : {kAttack, kTagTeam, kPiggyback}) IO_OnKeyUp(key, 0);
+        // No checkpoint a case walks through (stage 3's) holds in the next.
+        F().Call(player_Checkpoint_Clear, 1);
         // Out of a minigame by the arcade hub, which ends its mode.
         if (ToReal(F().global[g::mode_Minigame]) != 0) {
             EXPECT_TRUE(G().Enter(a::m0));
@@ -1221,5 +1225,111 @@ TEST_F(ActionRows, ADropDashBackIntoTheGoalsSpringMoonwalks) {
     EXPECT_EQ(Of(object_Sprite), kMoonwalkPose) << "the player is not drawn moonwalking" << Where();
     EXPECT_EQ(Of(image_xscale), -1) << Where();
     EXPECT_EQ(Of(object_Direction), -1) << "the partial landing turned the player round" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 3's player stop stands on the floor. A walker skidding to a stop
+// just short of it, facing away, and turning to it there reaches a pixel or
+// two into it: the turn swings its box round. Taking the partner onto its
+// back there steps it back 2 px against its facing, out of the stop. The
+// skid's rest is set by where the walk is let go of: each try lets go a
+// little further from the stop until the turn reaches into it by less than
+// the step back.
+TEST_F(ActionRows, TakingThePartnerUpReachingIntoThePlayerStopStepsBackOutOfIt) {
+    constexpr double kStepBack = 2;
+    double stopLeft = 0, reach = 0;
+    bool into = false;
+    for (double letGo = 4; letGo < 12 && !into; letGo += 0.5) {
+        SCOPED_TRACE(letGo);
+        EnterStage(a::s3);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(Exists(a::oStopPlayer)) << "stage 3 holds no player stop";
+        stopLeft = V(First(a::oStopPlayer), bbox_left);
+        // The walk right let go of short of the stop, and the turn back
+        // held until the skid ends.
+        IO_OnKeyDown(kRight, 0, false);
+        const bool near = Until([&] { return Of(bbox_right) >= stopLeft - letGo; }, kWalkFrames * 3);
+        IO_OnKeyUp(kRight, 0);
+        ASSERT_TRUE(near) << Where();
+        IO_OnKeyDown(kLeft, 0, false);
+        const bool skidded = Until([&] { return Of(speed_H) <= 0; }, kMoveFrames);
+        IO_OnKeyUp(kLeft, 0);
+        ASSERT_TRUE(skidded && Until([&] { return Of(speed_H) == 0 && Grounded(); }, kMoveFrames)) << Where();
+        ASSERT_LT(Of(object_Direction), 0) << "the skid did not turn the walker" << Where();
+        ASSERT_LT(Of(bbox_right), stopLeft) << "the skid ran into the stop" << Where();
+        // The turn to the stop: a frame's press.
+        IO_OnKeyDown(kRight, 0, false);
+        G().Frames(1);
+        IO_OnKeyUp(kRight, 0);
+        G().Frames(2);
+        ASSERT_GT(Of(object_Direction), 0) << "the walker did not turn" << Where();
+        reach = Of(bbox_right) - stopLeft;
+        into = reach > 0.5 && reach < kStepBack - 0.25;
+    }
+    ASSERT_TRUE(into) << "no turn reached a pixel or two into the stop" << Where();
+    ASSERT_TRUE(Grounded() && Of(speed_H) == 0) << Where();
+    const double before = Of(x);
+    IO_OnKeyDown(kPiggyback, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(baseState) == kCarrying; }, 4)) << "the partner was not taken up" << Where();
+    IO_OnKeyUp(kPiggyback, 0);
+    EXPECT_DOUBLE_EQ(Of(x), before - kStepBack) << "the carrier did not step back out of the stop" << Where();
+    EXPECT_LE(Of(bbox_right), stopLeft) << "the carrier is left inside the stop" << Where();
+    G().Frames(30);
+    // The partner set down again, for the cases that come next.
+    IO_OnKeyDown(kPiggyback, 0, false);
+    const bool down = Until([&] { return Of(baseState) != kCarrying; }, kMoveFrames);
+    IO_OnKeyUp(kPiggyback, 0);
+    EXPECT_TRUE(down) << "the partner was not set down" << Where();
+    G().Frames(30);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 42 wraps around at its sides. The turtle, carried by the duck and
+// thrown left off the room's left side, flies on past the edge: the zone
+// that moves it across tests the left edge only every other frame, so the
+// shell's own bounds test, after its move, finds it more than 5 px out. The
+// room wraps, so that does not stop its fall; it comes back into the room.
+// Which frames the shell crosses the edge on is set by where and when it is
+// thrown: each try waits a frame longer before the throw.
+TEST_F(ActionRows, AShellThrownOffStage42sLeftSideFliesOnPastTheEdgeAndComesBack) {
+    constexpr double kThrowState = 31;
+    constexpr double kMargin = 5;
+    bool past = false;
+    for (int wait = 5; wait < 12 && !past; ++wait) {
+        SCOPED_TRACE(wait);
+        EnterStage(a::s42);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(ToReal(F().global[g::room_Wrap][1]), 1) << "the room does not wrap";
+        ASSERT_EQ(Leads(false), "") << Where();
+        IO_OnKeyDown(kPiggyback, 0, false);
+        const bool carrying = Until([&] {
+            return Of(baseState) == kCarrying && !IsTrue(F().Of(P())[animation_Piggyback]);
+        }, kMoveFrames);
+        IO_OnKeyUp(kPiggyback, 0);
+        ASSERT_TRUE(carrying) << "the duck never took the turtle up" << Where();
+        IO_OnKeyDown(kLeft, 0, false);
+        const bool near = Until([&] { return Of(x) <= 60 + wait; }, kWalkFrames * 3);
+        IO_OnKeyUp(kLeft, 0);
+        ASSERT_TRUE(near && Until([&] { return Of(speed_H) == 0 && Grounded(); }, kMoveFrames)) << Where();
+        G().Frames(wait);
+        const Val shell = F().Of(P())[otherPlayer];
+        IO_OnKeyDown(kAttack, 0, false);
+        const bool thrown = Until([&] { return V(shell, speed_H) < -4; }, kMoveFrames);
+        IO_OnKeyUp(kAttack, 0);
+        ASSERT_TRUE(thrown) << "the attack did not throw the turtle left" << Where();
+        // Followed until it is moved across, or it is more than 5 px out.
+        const bool outOrAcross = Until([&] {
+            return V(shell, state) != kThrowState || V(shell, x) < -kMargin || V(shell, x) > Of(room_width) / 2;
+        }, kMoveFrames);
+        ASSERT_TRUE(outOrAcross) << "the shell never reached the left edge" << Where();
+        if (V(shell, x) >= -kMargin || V(shell, state) != kThrowState) continue;
+        past = true;
+        EXPECT_GT(V(shell, gravity_Strength), 0) << "the wrapping room stopped the shell's fall";
+        // Moved across on the next left-edge frame, then back to the duck.
+        EXPECT_TRUE(Until([&] { return V(shell, x) >= 0 && V(shell, x) <= Of(room_width); }, 4))
+            << "the shell was left outside the room at " << V(shell, x);
+    }
+    ASSERT_TRUE(past) << "no throw left the shell more than 5 px past the edge" << Where();
+    G().Frames(60);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
