@@ -402,8 +402,8 @@ TEST_F(WaterPlay, TheStage46BonusTorrentHoldsTheVoridoToItsFlowAsItSteers) {
 }
 
 // Stage 28's hanging piece of moving water, made lava by the water-settings
-// marker laid over it, a jump up over the floor between the pool behind the
-// start and the start. A player who jumps up into it is not taken in to
+// marker laid over its end in the left wall, a jump up over the floor behind
+// the start. A player who jumps up into it is not taken in to
 // swim: moving lava is walked and jumped through. Each frame in it adds 3
 // to its exposure and then drains 6, never below 0, so the exposure stays 0
 // however long the player is in it, and the player comes out unhurt, where
@@ -411,6 +411,8 @@ TEST_F(WaterPlay, TheStage46BonusTorrentHoldsTheVoridoToItsFlowAsItSteers) {
 TEST_F(WaterPlay, AJumpUpIntoStage28sHangingMovingLavaLeavesItsExposureAt0AndThePlayerUnhurt) {
     constexpr int kJump = 32;
     EnterAfreshOnFoot(a::s28);
+    if (HasFatalFailure()) return;
+    RestartTheStage(a::s28);
     if (HasFatalFailure()) return;
     const Val piece = Find(a::kMovingWater, [&](const Val& w) { return V(w, bbox_top) == 528; });
     ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, piece))) << "no moving water hangs over the floor by the start";
