@@ -418,13 +418,15 @@ TEST_F(WaterPlay, AJumpUpIntoStage28sHangingMovingLavaLeavesItsExposureAt0AndThe
     ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, piece))) << "no moving water hangs over the floor by the start";
     ASSERT_EQ(V(piece, waterType), kLava) << "the hanging moving water is not lava";
     ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, 120)) << Where();
-    const double middle = MidX(piece);
     ASSERT_GT(Of(bbox_left), V(piece, bbox_right)) << "the player starts under the piece";
+    // A short walk back: the player comes to rest under the piece's right
+    // part, short of the pool behind the start.
     Down(kLeft);
-    const bool under = Until([&] { return MidX(P()) <= middle + 2; }, 200);
+    const bool under = Until([&] { return Of(bbox_left) <= V(piece, bbox_right) - 16; }, 200);
     Up(kLeft);
     ASSERT_TRUE(under) << "the walk back never came under the piece" << Where();
     ASSERT_TRUE(Until([&] { return OnGround() && std::abs(Of(speed_H)) < 0.01; }, 60)) << Where();
+    ASSERT_EQ(Of(state_SWIM_ID), -4) << "the walk back went on into the pool" << Where();
     ASSERT_FALSE(InBody(piece)) << "a walker's head reaches the piece";
     int framesIn = 0;
     double most = 0;
