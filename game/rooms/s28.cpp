@@ -165,3 +165,6 @@ KWL_ROOM_CC(kwl_RoomCC_s28_62_Create) { self[bgParallaxDepth] = 4; }
 KWL_ROOM_CC(kwl_RoomCC_s28_63_Create) { self[bgParallaxDepth] = 0; }
 KWL_ROOM_CC(kwl_RoomCC_s28_64_Create) { self[waterType] = 2; }
 KWL_ROOM_CC(kwl_RoomCC_s28_65_Create) { self[type] = 7; }
+// Routine 66: the water-settings marker that makes the moving water hanging
+// behind the start lava.
+KWL_ROOM_CC(kwl_RoomCC_s28_66_Create) { self[waterType] = 2; }

@@ -401,4 +401,51 @@ TEST_F(WaterPlay, TheStage46BonusTorrentHoldsTheVoridoToItsFlowAsItSteers) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// Stage 28's hanging piece of moving water, made lava by the water-settings
+// marker laid over its end in the left wall, a jump up over the floor behind
+// the start. A player who jumps up into it is not taken in to
+// swim: moving lava is walked and jumped through. Each frame in it adds 3
+// to its exposure and then drains 6, never below 0, so the exposure stays 0
+// however long the player is in it, and the player comes out unhurt, where
+// plain lava kills within seven frames.
+TEST_F(WaterPlay, AJumpUpIntoStage28sHangingMovingLavaLeavesItsExposureAt0AndThePlayerUnhurt) {
+    constexpr int kJump = 32;
+    EnterAfreshOnFoot(a::s28);
+    if (HasFatalFailure()) return;
+    RestartTheStage(a::s28);
+    if (HasFatalFailure()) return;
+    const Val piece = Find(a::kMovingWater, [&](const Val& w) { return V(w, bbox_top) == 528; });
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, piece))) << "no moving water hangs over the floor by the start";
+    ASSERT_EQ(V(piece, waterType), kLava) << "the hanging moving water is not lava";
+    ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, 120)) << Where();
+    ASSERT_GT(Of(bbox_left), V(piece, bbox_right)) << "the player starts under the piece";
+    // A short walk back: the player comes to rest under the piece's right
+    // part, short of the pool behind the start.
+    Down(kLeft);
+    const bool under = Until([&] { return Of(bbox_left) <= V(piece, bbox_right) - 16; }, 200);
+    Up(kLeft);
+    ASSERT_TRUE(under) << "the walk back never came under the piece" << Where();
+    ASSERT_TRUE(Until([&] { return OnGround() && std::abs(Of(speed_H)) < 0.01; }, 60)) << Where();
+    ASSERT_EQ(Of(state_SWIM_ID), -4) << "the walk back went on into the pool" << Where();
+    ASSERT_FALSE(InBody(piece)) << "a walker's head reaches the piece";
+    int framesIn = 0;
+    double most = 0;
+    Down(kJump);
+    const bool landed = Until([&] {
+        if (InBody(piece)) {
+            ++framesIn;
+            most = std::max(most, V(piece, inWaterDuration));
+            EXPECT_EQ(Of(state_SWIM_ID), -4) << "the player swims in the moving lava";
+        }
+        return framesIn > 0 && OnGround();
+    }, 120);
+    Up(kJump);
+    ASSERT_TRUE(landed) << "the jump never went up into the piece and back down" << Where();
+    EXPECT_GE(framesIn, 7) << "too few frames in the piece for its exposure to pass the limit";
+    EXPECT_EQ(most, 0) << "the moving lava's exposure rose";
+    EXPECT_EQ(Of(isDying), 0) << "the moving lava killed the player" << Where();
+    EXPECT_EQ(Of(isDead), 0) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 }  // namespace
