@@ -123,7 +123,7 @@ TEST_F(ChaosHudRows, TheBonusMagnetPullsTheWarpsTowardsTheSecondPlayerFurtherLef
     ASSERT_TRUE(InRoom(a::w1, kRoomChangeFrames)) << "the chaos card did not lead to the first map" << Where();
     ASSERT_TRUE(IntoStage(a::s1, kRoomChangeFrames)) << "the stage did not take input" << Where();
     IO_OnKeyDown(kRight, 0, false);
-    const bool joined = Until([&] { return !IsTrue(F().global[g::player_isDead][1]); }, kJoinFrames);
+    const bool joined = UntilOffClimbables([&] { return !IsTrue(F().global[g::player_isDead][1]); }, kJoinFrames);
     IO_OnKeyUp(kRight, 0);
     ASSERT_TRUE(joined) << "the walk never brought the turtle in" << Where();
     ASSERT_TRUE(Until([&] { return gametest::KeyPlay::TakesInput(); }, kRestFrames)) << Where();

@@ -300,7 +300,8 @@ TEST_F(GamepadPlay, ASecondPadJoinsAsTheSecondPlayerInTwoPlayerMode) {
 
     // On to the turtle, which joins the party.
     PadStick(first, 1, 0);
-    const bool joined = Until([&] { return !IsTrue(F().global[g::player_isDead][1]); }, kStageFrames);
+    const bool joined = UntilOffClimbables([&](bool down) { PadButton(first, kPadA, down); },
+                                           [&] { return !IsTrue(F().global[g::player_isDead][1]); }, kStageFrames);
     PadStick(first, 0, 0);
     ASSERT_TRUE(joined) << "the walk never brought the turtle in" << Where();
     // Its arrival holds the play while the partner hops in.

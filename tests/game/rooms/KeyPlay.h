@@ -206,6 +206,31 @@ protected:
         IO_OnKeyUp(jump, 0);
         return reached;
     }
+    // Waits until done while a walk goes on: a walker meeting a climbable
+    // from the side holds on to it, so each climb the walk catches on is
+    // left by a jump (jump(true) presses it, jump(false) lets it go) with
+    // the walk's way still held.
+    bool UntilOffClimbables(const std::function<void(bool)>& jump, const std::function<bool()>& done, int limit) {
+        constexpr double kClimbing = 12;
+        int held = 0;
+        const bool reached = Until([&] {
+            if (held > 0 && --held == 0) jump(false);
+            if (held == 0 && Exists(game::assets::kPlayerOne) &&
+                V(First(game::assets::kPlayerOne), state) == kClimbing) {
+                jump(true);
+                held = 6;
+            }
+            return done();
+        }, limit);
+        if (held > 0) jump(false);
+        return reached;
+    }
+    // The same with Space as the jump.
+    bool UntilOffClimbables(const std::function<bool()>& done, int limit) {
+        constexpr int kSpace = 32;
+        return UntilOffClimbables([](bool down) { down ? IO_OnKeyDown(kSpace, 0, false) : IO_OnKeyUp(kSpace, 0); },
+                                  done, limit);
+    }
     // The charged leap of the minigames: Space held charge frames crouches
     // and charges; let go with the right arrow held, the player leaps; the
     // arrow is let go 5 frames on.
@@ -833,7 +858,7 @@ protected:
             if (!G().EnterAfresh(game::assets::s1)) return "the first stage was not entered";
             G().Frames(60);
             IO_OnKeyDown(kRightArrow, 0, false);
-            const bool in = Until([&] { return !IsTrue(F().global[g::player_isDead][1]); }, 1200);
+            const bool in = UntilOffClimbables([&] { return !IsTrue(F().global[g::player_isDead][1]); }, 1200);
             IO_OnKeyUp(kRightArrow, 0);
             if (!in) return "the walk never brought the turtle in";
             if (!Until([&] { return !IsTrue(F().global[g::pause_All]); }, 240)) return "the join never ended";
@@ -1068,7 +1093,7 @@ protected:
         if (HasFatalFailure()) return;
         ASSERT_TRUE(G().Enter(game::assets::s1)) << PlayAt(m_errors);
         IO_OnKeyDown(kRightArrow, 0, false);
-        const bool joined = Until([&] { return !IsTrue(F().global[g::player_isDead][1]); }, kJoinFrames);
+        const bool joined = UntilOffClimbables([&] { return !IsTrue(F().global[g::player_isDead][1]); }, kJoinFrames);
         IO_OnKeyUp(kRightArrow, 0);
         ASSERT_TRUE(joined) << "the walk never brought the turtle in" << PlayAt(m_errors);
         ASSERT_TRUE(Until([&] { return TakesInput(); }, kSettleLimit)) << PlayAt(m_errors);

@@ -536,7 +536,7 @@ TEST_F(TwisterSecret, TheTwisterSummonedByThePoseUnlocksTheWholeGame) {
     ASSERT_TRUE(G().Enter(a::s1)) << Where();
 
     IO_OnKeyDown(kRightKey, 0, false);
-    const bool joined = Until([&] { return !IsTrue(F().global[g::player_isDead][1]); }, kJoinFrames);
+    const bool joined = UntilOffClimbables([&] { return !IsTrue(F().global[g::player_isDead][1]); }, kJoinFrames);
     IO_OnKeyUp(kRightKey, 0);
     ASSERT_TRUE(joined) << "the walk never brought the turtle in" << Where();
     ASSERT_TRUE(Until([&] { return TakesInput(); }, kRestFrames)) << Where();

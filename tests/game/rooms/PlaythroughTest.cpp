@@ -264,7 +264,7 @@ TEST_F(Playthrough, TheFirstStagesTurtleJoinsAsTheCompanionThatFollowsTheTokenOn
     G().Frames(60);
     ASSERT_TRUE(IsTrue(F().global[g::player_isDead][1])) << "the second character was in before the turtle";
     IO_OnKeyDown(kRight, 0, false);
-    const bool joined = Until([&] { return !IsTrue(F().global[g::player_isDead][1]); }, kStageFrames);
+    const bool joined = UntilOffClimbables([&] { return !IsTrue(F().global[g::player_isDead][1]); }, kStageFrames);
     IO_OnKeyUp(kRight, 0);
     ASSERT_TRUE(joined) << "the walk never brought the turtle in" << Where();
     // Its arrival pauses the game while the partner hops in, and then lets
