@@ -18,6 +18,7 @@
 #include "game/names/Names.h"
 #include "tests/game/bosses/encounters/Boss3Fight.h"
 #include "tests/game/rooms/KeyPlay.h"
+#include "tests/game/rooms/PartyPlay.h"
 
 namespace {
 
@@ -52,21 +53,12 @@ constexpr int kRestFrames = 240, kMoveFrames = 90;
 // pounded once the player is this near over its middle.
 constexpr double kStandNear = 20, kStandFar = 40, kOverStanding = 4;
 
-class BossPound : public gametest::OneGamePlay {
+class BossPound : public gametest::PartyPlay {
 protected:
-    void SetUp() override {
-        OneGamePlay::SetUp();
-        if (HasFatalFailure()) return;
-        ASSERT_EQ(Party(), "");
-    }
     void TearDown() override {
         Hold(0);
-        for (int key : {kDown, kTagTeam}) IO_OnKeyUp(key, 0);
-        OneGamePlay::TearDown();
+        PartyPlay::TearDown();
     }
-    Val P() { return Controlled(); }
-    double Of(const kwl::VarAt& name) { return V(P(), name); }
-    bool Grounded() { return IsTrue(F().Of(P())[onGround]); }
     void Hold(int key) {
         if (m_held == key) return;
         if (m_held != 0) IO_OnKeyUp(m_held, 0);
