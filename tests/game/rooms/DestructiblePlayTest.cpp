@@ -121,7 +121,9 @@ protected:
         IO_OnKeyDown(kRight, 0, false);
         double last = Of(x);
         int still = 0, held = 0;
+        const auto over = OverFloorGrabbas(P(), [&](bool down) { JumpKey(down); });
         const bool near = Until([&] {
+            over();
             still = Of(x) == last ? still + 1 : 0;
             last = Of(x);
             if (held > 0 && --held == 0) IO_OnKeyUp(kJump, 0);
@@ -132,8 +134,10 @@ protected:
             return held == 0 && Of(x) >= to && IsTrue(F().Of(P())[onGround]);
         }, 2 * kWalkFrames);
         IO_OnKeyUp(kRight, 0);
+        IO_OnKeyUp(kJump, 0);
         return near;
     }
+    void JumpKey(bool down) { down ? IO_OnKeyDown(kJump, 0, false) : IO_OnKeyUp(kJump, 0); }
     // Stage 33 started afresh with the duck leading: the turtle is the one
     // thrown, so if it leads, a tag brings the other in and the stage is
     // started again with it.
@@ -531,7 +535,7 @@ TEST_F(Destructible, AJumpFromUnderTheHangingCrateBreaksItWithTheHead) {
 
     // Let go a slide short of it, the walk comes to rest under it.
     IO_OnKeyDown(kRight, 0, false);
-    ASSERT_TRUE(Until([&] { return Of(x) >= crateLeft - 20; }, kWalkFrames)) << Where();
+    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= crateLeft - 4; }, kWalkFrames)) << Where();
     IO_OnKeyUp(kRight, 0);
     ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
     ASSERT_GT(Of(bbox_right), crateLeft + 4) << "the walk stopped short of the crate" << Where();
@@ -803,8 +807,13 @@ TEST_F(Destructible, TheTurtlesGroundPoundOntoTheMovingPlatformEndsItsLandingThe
     const double low = V(platform, origin_X) - 40;
     const double width = V(platform, bbox_right) - V(platform, bbox_left);
     IO_OnKeyDown(kRight, 0, false);
-    const bool under = Until([&] { return (Of(bbox_left) + Of(bbox_right)) / 2 >= low + width / 2 - 6; }, kWalkFrames);
+    const auto over = OverFloorGrabbas(P(), [&](bool down) { JumpKey(down); });
+    const bool under = Until([&] {
+        over();
+        return IsTrue(F().Of(P())[onGround]) && (Of(bbox_left) + Of(bbox_right)) / 2 >= low + width / 2 - 6;
+    }, kWalkFrames);
     IO_OnKeyUp(kRight, 0);
+    IO_OnKeyUp(kJump, 0);
     ASSERT_TRUE(under) << "the walk never came under the platform's left end" << Where();
     ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
     ASSERT_TRUE(Until([&] { return V(platform, x) == low && V(platform, speed_H) == 0; }, 400))

@@ -191,6 +191,22 @@ TEST_F(EnemyKnock, WalkingIntoAShieldedBeeKnocksBackByItsSpeedAndTheStrongKnockD
     ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, 120)) << PlayAt(m_errors);
     ASSERT_TRUE(Exists(a::oBeevy_Snow)) << "no bee in play";
     const Val bee = First(a::oBeevy_Snow);
+    // Up to a run-up's length short of the bee's beat, and on once it has
+    // turned back to the player at the beat's far end: the walk then meets
+    // it while it comes on facing the player, wherever the player's box
+    // sits about its x.
+    constexpr double kRunUp = 70;
+    Down(kRight);
+    const bool near = Until([&] { return Of(bbox_right) >= V(bee, x) - kRunUp; }, 600);
+    Up(kRight);
+    ASSERT_TRUE(near && Until([&] { return Of(speed_H) == 0; }, 120)) << "the walk never came up to the bee" << PlayAt(m_errors);
+    double facing = V(bee, object_Direction);
+    const bool turned = Until([&] {
+        const bool back = facing > 0 && V(bee, object_Direction) < 0;
+        facing = V(bee, object_Direction);
+        return back;
+    }, 240);
+    ASSERT_TRUE(turned) << "the bee never turned back to the player" << PlayAt(m_errors);
     Down(kRight);
     double beeSpeed = 0;
     const bool knocked = Until([&] {

@@ -231,6 +231,30 @@ protected:
         return UntilOffClimbables([](bool down) { down ? IO_OnKeyDown(kSpace, 0, false) : IO_OnKeyUp(kSpace, 0); },
                                   done, limit);
     }
+    // A step run once a frame through a walk right by who: once who, on the
+    // ground, comes within 24 px of a grabbing enemy hovering at the floor
+    // ahead, the jump is pressed (jump(true)) and let go (jump(false)) 14
+    // frames on, so that the walk goes over it. Caught there instead, the
+    // walker is let go at the enemy with a hop too short to take its box
+    // clear of the enemy before the catch may come again. The jump held at
+    // the walk's end is let go by the caller.
+    std::function<void()> OverFloorGrabbas(const kwl::Val& who, const std::function<void(bool)>& jump) {
+        constexpr double kReach = 24, kFloorBand = 8;
+        constexpr int kHeld = 14;
+        auto held = std::make_shared<int>(0);
+        return [this, who, jump, held] {
+            if (*held > 0 && --*held == 0) jump(false);
+            if (*held != 0 || !IsTrue(F().Of(who)[onGround])) return;
+            for (const kwl::Val& grabba : All(game::assets::oGrabba)) {
+                const double gap = V(grabba, bbox_left) - V(who, bbox_right);
+                if (gap >= 0 && gap < kReach && std::abs(V(grabba, bbox_bottom) - V(who, bbox_bottom)) < kFloorBand) {
+                    jump(true);
+                    *held = kHeld;
+                    return;
+                }
+            }
+        };
+    }
     // The charged leap of the minigames: Space held charge frames crouches
     // and charges; let go with the right arrow held, the player leaps; the
     // arrow is let go 5 frames on.

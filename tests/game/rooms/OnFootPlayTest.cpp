@@ -40,11 +40,13 @@ protected:
     using PartyPlay::EnterStage;
     // Starts stage 30 afresh and lets its players drop onto the floor.
     void EnterStage() { PartyPlay::EnterStage(a::s30); }
-    // A walk right until the player's x has reached `to`, then the walk
-    // let go of and the player come to rest; whether it got there.
+    // A walk right until the right edge of the player's box has reached
+    // `to`, then the walk let go of and the player come to rest; whether it
+    // got there. Aimed by the box, so that the player meets what lies ahead
+    // wherever its sprite's origin sits in its box.
     bool WalkTo(double to) {
         IO_OnKeyDown(kRight, 0, false);
-        const bool reached = Until([&] { return Of(x) >= to; }, kWalkFrames);
+        const bool reached = Until([&] { return Of(bbox_right) >= to; }, kWalkFrames);
         IO_OnKeyUp(kRight, 0);
         return reached && Until([&] { return Of(speed_H) == 0; }, kMoveFrames);
     }
@@ -77,7 +79,7 @@ TEST_F(OnFoot, AJumpOffTheStickyWallPushesAwayOrKicksOffHarderByTheArrowHeld) {
         if (HasFatalFailure()) return;
         const Val face = First(a::oSticky_V);
         ASSERT_TRUE(Exists(a::oSticky_V)) << "the stage holds no sticky wall";
-        ASSERT_TRUE(WalkTo(V(face, bbox_left) - 30)) << Where();
+        ASSERT_TRUE(WalkTo(V(face, bbox_left) - 14)) << Where();
         IO_OnKeyDown(kRight, 0, false);
         IO_OnKeyDown(kJump, 0, false);
         ASSERT_TRUE(Until([&] { return Of(state) == kClinging; }, kMoveFrames)) << "no cling to the wall" << Where();
@@ -120,7 +122,7 @@ TEST_F(OnFoot, AJumpOffTheClimbableWithAnArrowHeldLeavesItThatWay) {
         if (HasFatalFailure()) return;
         ASSERT_TRUE(Exists(a::kClimbableVertical)) << "the stage holds no climbable";
         const Val climbable = First(a::kClimbableVertical);
-        ASSERT_TRUE(WalkTo(V(climbable, bbox_left) - 16)) << Where();
+        ASSERT_TRUE(WalkTo(V(climbable, bbox_left))) << Where();
         IO_OnKeyDown(kJump, 0, false);
         ASSERT_TRUE(Until([&] { return Of(state) == kClimbing; }, kMoveFrames)) << "no grab" << Where();
         IO_OnKeyUp(kJump, 0);
@@ -192,7 +194,7 @@ TEST_F(OnFoot, TheThrownTurtleSticksToTheStickyWall) {
     const Val turtle = F().Of(duck)[otherPlayer];
     const Val face = First(a::oSticky_V);
     ASSERT_TRUE(Exists(a::oSticky_V)) << "the stage holds no sticky wall";
-    ASSERT_TRUE(WalkTo(V(face, bbox_left) - 50)) << Where();
+    ASSERT_TRUE(WalkTo(V(face, bbox_left) - 34)) << Where();
     ASSERT_EQ(OnTheBack(), "") << Where();
     IO_OnKeyDown(kJump, 0, false);
     ASSERT_TRUE(Until([&] { return !Grounded() && Of(speed_V) >= 0; }, kMoveFrames)) << "no jump" << Where();
@@ -226,7 +228,7 @@ TEST_F(OnFoot, AJumpFromTheBarWithoutDownJumpsUpOffIt) {
     if (HasFatalFailure()) return;
     ASSERT_TRUE(Exists(a::kClimbBlocker)) << "the stage holds no bar";
     const Val bar = First(a::kClimbBlocker);
-    ASSERT_TRUE(WalkTo(V(bar, bbox_left) + 24)) << Where();
+    ASSERT_TRUE(WalkTo(V(bar, bbox_left) + 40)) << Where();
     IO_OnKeyDown(kJump, 0, false);
     ASSERT_TRUE(Until([&] { return Of(state) == 11; }, kMoveFrames)) << "the jump did not grab the bar" << Where();
     IO_OnKeyUp(kJump, 0);
@@ -304,7 +306,7 @@ TEST_F(OnFoot, AThrowUpsideDownOnTheStickyCeilingLetsThePartnerGoOfIt) {
         const Val partner = F().Of(carrier)[otherPlayer];
         ASSERT_TRUE(Exists(a::oOneWay_B)) << "the stage holds no ledge under the sticky ceiling";
         const Val ledge = First(a::oOneWay_B);
-        ASSERT_TRUE(WalkTo(V(ledge, bbox_left) + 22)) << Where();
+        ASSERT_TRUE(WalkTo(V(ledge, bbox_left) + 38)) << Where();
         IO_OnKeyDown(kJump, 0, false);
         ASSERT_TRUE(Until([&] { return Of(direction_V) == -1; }, kMoveFrames)) << "the jump did not turn the player" << Where();
         IO_OnKeyUp(kJump, 0);
@@ -402,7 +404,7 @@ TEST_F(OnFoot, AnArrowWhileClimbingTurnsTheClimber) {
     ASSERT_EQ(Leads(false), "") << Where();
     ASSERT_TRUE(Exists(a::kClimbableVertical)) << "the stage holds no climbable";
     const Val climbable = First(a::kClimbableVertical);
-    ASSERT_TRUE(WalkTo(V(climbable, bbox_left) - 16)) << Where();
+    ASSERT_TRUE(WalkTo(V(climbable, bbox_left))) << Where();
     IO_OnKeyDown(kJump, 0, false);
     ASSERT_TRUE(Until([&] { return Of(state) == kClimbing; }, kMoveFrames)) << "no grab" << Where();
     IO_OnKeyUp(kJump, 0);
@@ -433,7 +435,7 @@ TEST_F(OnFoot, TheDucksThrowFromTheBucketHopsLittleAndLiftsThePairOutOfIt) {
     EnterStage(a::s28);
     if (HasFatalFailure()) return;
     ASSERT_EQ(Leads(false), "") << Where();
-    ASSERT_TRUE(WalkTo(330)) << Where();
+    ASSERT_TRUE(WalkTo(346)) << Where();
     Val bucket(-4.0);
     for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::oBucket)))); k < n; ++k) {
         const Val b = F().Call(fn::instance_find, Obj(a::oBucket), k);
@@ -444,7 +446,7 @@ TEST_F(OnFoot, TheDucksThrowFromTheBucketHopsLittleAndLiftsThePairOutOfIt) {
     IO_OnKeyDown(kRight, 0, false);
     IO_OnKeyDown(kJump, 0, false);
     const bool boarded = Until([&] {
-        if (Of(x) >= V(bucket, x) - 22) IO_OnKeyUp(kRight, 0);
+        if (Of(bbox_right) >= V(bucket, x) - 6) IO_OnKeyUp(kRight, 0);
         return Of(state_BUCKET_ID) != -4;
     }, kMoveFrames);
     IO_OnKeyUp(kRight, 0);

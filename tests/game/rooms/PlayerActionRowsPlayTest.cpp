@@ -260,9 +260,15 @@ TEST_F(ActionRows, AJumpOffTheMovingPlatformTakesAThirdOfItsSpeedWhenWalkingItsW
         const double low = V(platform, origin_X) - 40;
         const double width = V(platform, bbox_right) - V(platform, bbox_left);
         IO_OnKeyDown(kRight, 0, false);
-        const bool under =
-            Until([&] { return (Of(bbox_left) + Of(bbox_right)) / 2 >= low + width / 2 - 6; }, kWalkFrames);
+        // Over the grabbing enemy at the floor on the way, which lets a
+        // walker it catches go too close to catch it again.
+        const auto over = OverFloorGrabbas(P(), [](bool down) { down ? IO_OnKeyDown(kJump, 0, false) : IO_OnKeyUp(kJump, 0); });
+        const bool under = Until([&] {
+            over();
+            return Grounded() && (Of(bbox_left) + Of(bbox_right)) / 2 >= low + width / 2 - 6;
+        }, kWalkFrames);
         IO_OnKeyUp(kRight, 0);
+        IO_OnKeyUp(kJump, 0);
         ASSERT_TRUE(under) << "the walk never came under the platform's left end" << Where();
         ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
         ASSERT_TRUE(Until([&] { return V(platform, x) == low && V(platform, speed_H) == 0; }, 400))
@@ -903,10 +909,15 @@ TEST_F(ActionRows, APartnerThrownFromJustUnderTheOverhangsEndIsNudgedOutPastIt) 
     const struct {
         const char* where;
         int firstRunUp, lastRunUp;  // frames of the walk in
-        double lowest, highest;     // the duck's left edge where it stops
+        // Where the turtle's box would start, brought to the duck's place:
+        // thrown, the turtle shows its throw pose, whose box reaches its
+        // width back from its x against the facing, wherever the duck's own
+        // box sits about the duck's x.
+        double lowest, highest;
         double nudge;
-    } cases[] = {{"just under the end", 10, 14, kOverhangRight - 5, kOverhangRight, 5},
-                 {"clear of the end", 6, 10, kOverhangRight, kOverhangRight + 4, 0}};
+    } cases[] = {{"just under the end", 10, 18, kOverhangRight - 5, kOverhangRight, 5},
+                 {"clear of the end", 6, 14, kOverhangRight, kOverhangRight + 4, 0}};
+    constexpr double kThrownWidth = 16;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
         Val partner(-4.0);
@@ -929,8 +940,9 @@ TEST_F(ActionRows, APartnerThrownFromJustUnderTheOverhangsEndIsNudgedOutPastIt) 
             G().Frames(runUp);
             IO_OnKeyUp(kLeft, 0);
             ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
-            standing = Of(baseState) == kCarrying && Of(object_Direction) == -1 && Of(bbox_left) > c.lowest &&
-                       Of(bbox_left) < c.highest;
+            const double turtleLeft = Of(x) - kThrownWidth;
+            standing = Of(baseState) == kCarrying && Of(object_Direction) == -1 && turtleLeft > c.lowest &&
+                       turtleLeft < c.highest;
         }
         ASSERT_TRUE(standing) << "no run-up stopped the duck there" << Where();
         const double from = Of(x);
@@ -1105,7 +1117,8 @@ TEST_F(ActionRows, AWalkerAtStage42sSeamIsMovedAcrossOnceAndTheViewHoldsStill) {
         ASSERT_TRUE(clear) << Where();
         G().Frames(30);
         IO_OnKeyDown(kRight, 0, false);
-        const bool back = Until([&] { return Of(x) > letGoAt; }, kMoveFrames);
+        // Let go by the box's right edge, where it is whatever the facing.
+        const bool back = Until([&] { return Of(bbox_right) > letGoAt + 16; }, kMoveFrames);
         IO_OnKeyUp(kRight, 0);
         ASSERT_TRUE(back) << Where();
         G().Frames(40);

@@ -47,6 +47,17 @@ protected:
         for (int key : {kLeft, kRight, kJump, kAttack, kRestartKey, kSecondLeft, kSecondRight, kSecondDown, kSecondJump}) IO_OnKeyUp(key, 0);
         PairWalk::TearDown();
     }
+    // WalkOnTo aimed by the left edge of who's box, jumping over a grabbing
+    // enemy at the floor on the way (OverFloorGrabbas): one that catches the
+    // walker there lets it go too close to catch it again.
+    bool WalkOnToOverGrabbas(const kwl::Val& who, int right, int jump, double to, int frames) {
+        const auto over = OverFloorGrabbas(who, [jump](bool down) { down ? IO_OnKeyDown(jump, 0, false) : IO_OnKeyUp(jump, 0); });
+        return WalkRightJumping(who, right, jump, [&](bool jumping) {
+            over();
+            if (V(who, bbox_left) >= to) IO_OnKeyUp(right, 0);
+            return !jumping && V(who, bbox_left) >= to && OnGround(who);
+        }, frames);
+    }
     // A file played alone whose settings bind the restart to R, resumed on
     // the first map with its token at rest.
     void AloneOnTheFirstMapWithTheRestartKey() {
@@ -77,7 +88,7 @@ protected:
         m_platform = First(a::oPlatform_Move);
         // The platform rests at its left end 40 px left of where it starts.
         const double low = V(m_platform, origin_X) - 40;
-        ASSERT_TRUE(WalkOnTo(m_turtle, kSecondRight, kSecondJump, low - 8, 2 * kWalkFrames)) << At(m_turtle);
+        ASSERT_TRUE(WalkOnToOverGrabbas(m_turtle, kSecondRight, kSecondJump, low - 8, 2 * kWalkFrames)) << At(m_turtle);
         ASSERT_TRUE(Until([&] { return V(m_platform, speed_H) < 0 && V(m_platform, x) <= low + 20; }, 300))
             << "the platform never came back to its left end at " << V(m_platform, x);
         IO_OnKeyDown(kSecondJump, 0, false);
