@@ -424,8 +424,9 @@ TEST_F(EnemyScripts, ADownCorkerCatchesItsCorkAndShootsAgain) {
 // behind the players' start: its cork comes down in the open, tilted, and
 // at its low point its top lies just over a standing player's feet, by more
 // than a walker's stomp margin but less than the wider margin a tilted cork
-// gives. The player waits at the start for a cork to turn at its low point,
-// then turns back into it: the walk into its side is taken as a stomp and
+// gives. The player steps from the start to just beside the corks' line,
+// facing right again, waits there for a cork to turn at its low point, then turns
+// back into it: the walk into its side is taken as a stomp and
 // the player bounces off it.
 TEST_F(EnemyScripts, AWalkerTurningIntoADownCorkersCorkAtItsLowPointStompsIt) {
     constexpr int kLeft = 37;
