@@ -153,9 +153,10 @@ protected:
     // Over the first cannon with a jump, then on into the second.
     void OverTheFirstInto(const Val& first, const Val& cannon) {
         Down(kRight);
-        ASSERT_TRUE(Until([&] { return Of(x) >= V(first, x) - 40; }, kWalkFrames)) << Where();
+        // Aimed by the player's box, which the cannon's seat takes the player by.
+        ASSERT_TRUE(Until([&] { return Of(bbox_left) >= V(first, x) - 40; }, kWalkFrames)) << Where();
         Down(kJump);
-        ASSERT_TRUE(Until([&] { return Of(x) >= V(first, x) + 40 || Held() >= 0; }, kWalkFrames)) << Where();
+        ASSERT_TRUE(Until([&] { return Of(bbox_left) >= V(first, x) + 40 || Held() >= 0; }, kWalkFrames)) << Where();
         Up(kJump);
         ASSERT_LT(Held(), 0) << "the jump did not clear the first cannon" << Where();
         const bool seated = Until([&] { return Held() == V(cannon, id); }, kWalkFrames);

@@ -604,6 +604,15 @@ TEST_F(Collectibles, TheStruckTargetsHandBringsItsCloudCoinDownWithinAJumpsReach
     if (HasFailure()) return;
     EXPECT_NEAR(V(hand, y), handFrom + 80, 1e-6);
 
+    // Under the coin first: the player's box, stopped short of the target,
+    // may still lie beside the coin's, and the jump is taken from the floor.
+    const auto underThe = [&](const Val& item) {
+        Down(kLeft);
+        const bool under = Until([&] { return Of(bbox_left) < V(item, bbox_right) - 4; }, kMoveFrames);
+        Up(kLeft);
+        return under;
+    };
+    ASSERT_TRUE(underThe(coin)) << "the walk never came under the coin" << Where();
     ASSERT_TRUE(JumpInto(coin, 120)) << "the jump never took the brought-down coin" << Where();
     EXPECT_TRUE(HudShows(a::oCloudCoin));
     // The record takes it once the HUD has shown it.
@@ -624,6 +633,7 @@ TEST_F(Collectibles, TheStruckTargetsHandBringsItsCloudCoinDownWithinAJumpsReach
     if (HasFailure()) return;
     EXPECT_NEAR(V(handAgain, y), handFrom + 80, 1e-6);
     double spin = 0;
+    ASSERT_TRUE(underThe(again)) << "the walk never came under the taken coin" << Where();
     Down(kJump);
     ASSERT_TRUE(Until([&] {
         spin = std::max(spin, V(again, image_speed));

@@ -692,15 +692,19 @@ TEST_F(DamagePlay, TheRivazasHeadBreaksTheWallOnTheRideAndTheSawThrowsTheRider) 
     EXPECT_EQ(R(state_MOUNT_ID), a::kRivaza) << "the wall threw the rider";
     EXPECT_FALSE(Dead());
     bool opened = false;
+    // The mount left behind comes out at the hit where the ridden mount was;
+    // its box, not the dying rider's own, is what ran into the saw.
+    double hitReach = -1;
     const bool thrown = Until([&] {
         opened = opened || Sounding(a::kOpenMountASound);
+        if (Dead() && Exists(a::kRivaza)) hitReach = V(First(a::kRivaza), bbox_right);
         return Dead();
     }, 900);
     IO_OnKeyUp(kRight, 0);
     ASSERT_TRUE(thrown) << "the saw never hurt the rider" << Where();
     EXPECT_TRUE(opened || Sounding(a::kOpenMountASound)) << "the hit mount did not open with its sound";
     EXPECT_GT(R(bbox_right), wallX) << "the rider was hurt short of the wall";
-    EXPECT_GE(R(bbox_right), V(saw, bbox_left)) << "something short of the saw hurt the rider";
+    EXPECT_GE(hitReach, V(saw, bbox_left)) << "something short of the saw hurt the rider";
     // The mount left behind runs on the way it faced, into the room's right
     // wall, and rebounds from it, turning, while the stage is about to start
     // again.

@@ -459,7 +459,15 @@ TEST_F(EnemyGadgets, StageTwentyFoursWalkerDoesNoHarmAndItsSlowDropperSinks) {
     }
 
     // The walker walks up to the player and into it.
-    ASSERT_TRUE(Until([&] { return V(walker, speed_H) > 1; }, 60)) << "the walker never walked";
+    // Timed from a frame it steps at the player with a gap between their
+    // boxes: where the player's box reaches back near the walker's start,
+    // the walker bumps it and turns first, and is waited for to come back.
+    double was = V(walker, x);
+    ASSERT_TRUE(Until([&] {
+        const bool stepping = V(walker, speed_H) > 1 && V(walker, x) > was;
+        was = V(walker, x);
+        return stepping && V(player, bbox_left) - V(walker, bbox_right) > 8;
+    }, 600)) << "the walker never walked";
     const double from = V(walker, x);
     G().Frames(10);
     EXPECT_GT(V(walker, x) - from, 5) << "the walker does not walk up to the player";

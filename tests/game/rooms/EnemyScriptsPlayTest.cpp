@@ -424,8 +424,9 @@ TEST_F(EnemyScripts, ADownCorkerCatchesItsCorkAndShootsAgain) {
 // behind the players' start: its cork comes down in the open, tilted, and
 // at its low point its top lies just over a standing player's feet, by more
 // than a walker's stomp margin but less than the wider margin a tilted cork
-// gives. The player waits at the start for a cork to turn at its low point,
-// then turns back into it: the walk into its side is taken as a stomp and
+// gives. The player steps from the start to just beside the corks' line,
+// facing right again, waits there for a cork to turn at its low point, then turns
+// back into it: the walk into its side is taken as a stomp and
 // the player bounces off it.
 TEST_F(EnemyScripts, AWalkerTurningIntoADownCorkersCorkAtItsLowPointStompsIt) {
     constexpr int kLeft = 37;
@@ -439,8 +440,30 @@ TEST_F(EnemyScripts, AWalkerTurningIntoADownCorkersCorkAtItsLowPointStompsIt) {
         return true;
     }, 120)) << "the room has no down corker" << PlayAt(m_errors);
     // A cork shot afresh (the player stands in reach from the start), then
-    // turned at the bottom of its flight.
-    ASSERT_TRUE(Until([&] { return V(corker, pause_Action2) == 0; }, 300)) << "the corker never caught its cork";
+    // turned at the bottom of its flight. The first cork's flight shows the
+    // line the corks come down on.
+    double line = -1;
+    ASSERT_TRUE(Until([&] {
+        const Val flying = F().Of(corker)[cork];
+        if (IsTrue(F().Call(fn::instance_exists, flying)) && V(flying, visible) == 1) line = V(flying, bbox_right);
+        return V(corker, pause_Action2) == 0;
+    }, 300)) << "the corker never caught its cork";
+    ASSERT_GE(line, 0) << "no cork was seen in flight";
+    // While the cork is parked, the player's box is brought to just clear of
+    // that line, facing right again: a box that turns with the facing gets
+    // there by the turn alone.
+    // Short steps, so that no slide carries the box into the line.
+    for (int step = 0; step < 40 && Of(bbox_left) > line + 3; ++step) {
+        Down(kLeft);
+        G().Frames(2);
+        Up(kLeft);
+        ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, 60)) << PlayAt(m_errors);
+    }
+    ASSERT_LE(Of(bbox_left), line + 3) << "the steps never came beside the corks' line" << PlayAt(m_errors);
+    Down(kRight);
+    G().Frames(1);
+    Up(kRight);
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, 60)) << PlayAt(m_errors);
     ASSERT_TRUE(Until([&] { return V(corker, pause_Action2) == 1; }, 300)) << "the corker never shot";
     const Val shot = F().Of(corker)[cork];
     ASSERT_TRUE(Until([&] { return IsTrue(F().Of(shot)[isActive]); }, 120)) << "the cork never turned";

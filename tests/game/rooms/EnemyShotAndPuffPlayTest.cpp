@@ -82,7 +82,8 @@ TEST_F(EnemyShotAndPuff, ALandingOnTheMarkedShootersShotIsAHitNotAStomp) {
     bool jumped = false, bounced = false;
     double fallBefore = 0, bottomBefore = 0, shotTopBefore = 0;
     const bool hit = Until([&] {
-        if (!jumped && Live(shot) && V(shot, x) - Of(x) < kJumpLead) {
+        // Timed by the front of the player's box, which the shot meets.
+        if (!jumped && Live(shot) && V(shot, x) - Of(bbox_right) < kJumpLead - 16) {
             Down(kJump);
             jumped = true;
         }

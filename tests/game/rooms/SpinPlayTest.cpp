@@ -151,7 +151,8 @@ TEST_F(SpinPlay, TheSpinChargedOffAnEdgeSlowsLessInTheAir) {
     ASSERT_GE(ToReal(floor), 0) << "stage 37x has no floor ending over its pit";
     // Walked up to the edge, then the attack held as the player goes over.
     Down(kLeft);
-    ASSERT_TRUE(Until([&] { return Of(x) <= V(floor, bbox_left) + 18; }, 120)) << Where();
+    // Let go by the player's box, which the floor holds up while it overlaps.
+    ASSERT_TRUE(Until([&] { return Of(bbox_left) <= V(floor, bbox_left) + 2; }, 120)) << Where();
     Up(kLeft);
     ASSERT_TRUE(HeldIntoTheSpin()) << "the held attack never charged the spin" << Where();
     ASSERT_FALSE(OnGround()) << "the spin started on the floor" << Where();

@@ -121,7 +121,17 @@ protected:
         Up(kLeft);
         if (!beside) return "the walk never came back beside the bee";
         G().Frames(20);
-        if (!Until([&] { return V(m_bee, bbox_right) < m_least + 15; }, kWalkFrames)) return "the bee never came away";
+        // Taken as it flies on toward that end, not yet there: how long the
+        // walks took, which the player's box sets, leaves the bee anywhere
+        // in its patrol here, and the jump must meet it on its way back.
+        double was = V(m_bee, bbox_right);
+        if (!Until([&] {
+                const double at = V(m_bee, bbox_right);
+                const bool away = at < was;
+                was = at;
+                return away && at < m_least + 15 && at > m_least + 8;
+            }, kWalkFrames))
+            return "the bee never came away";
         if (!JumpSteeredAt(m_bee, done, kWalkFrames)) return "no jump came down on the bee";
         return "";
     }
