@@ -172,6 +172,23 @@ protected:
         return zone;
     }
 
+    // WalkOnto, with each climbable the walk catches on from the side left
+    // by a jump: the first stage's last hint lies past a climbable that a
+    // box centred on the walker meets side on and holds on to.
+    bool WalkOntoOffClimbs(const Val& target) {
+        constexpr int kLeftKey = 37, kRightKey = 39, kWalkOntoFrames = 600, kStopFrames = 30;
+        const Val player = First(a::kPlayerOne);
+        const bool rightwards = MidX(player) < MidX(target);
+        const int key = rightwards ? kRightKey : kLeftKey;
+        IO_OnKeyDown(key, 0, false);
+        const bool reached = UntilOffClimbables([&] {
+            return rightwards ? MidX(player) >= MidX(target) - 4 : MidX(player) <= MidX(target) + 4;
+        }, kWalkOntoFrames);
+        IO_OnKeyUp(key, 0);
+        G().Frames(kStopFrames);
+        return reached && IsTrue(F().Of(player)[onGround]) && Overlaps(player, target);
+    }
+
     std::string m_options;
     double m_icon[2] = {0, 0};
 };
@@ -329,7 +346,7 @@ TEST_F(OverworldPanelPlay, EachMoveHintOfTheFirstStageComesUpWhereItsZoneIsWalke
             ASSERT_GE(V(zone, id), 0) << "the room holds no zone of the move";
             EXPECT_GT(V(zone, x), lastX) << "the hint comes up out of the run's order";
             lastX = V(zone, x);
-            ASSERT_TRUE(WalkOnto(zone)) << "no walk meets the zone" << Where();
+            ASSERT_TRUE(WalkOntoOffClimbs(zone)) << "no walk meets the zone" << Where();
             const Val panel = Panel();
             ASSERT_TRUE(Until([&] { return V(panel, offsetY) == kShown; }, 60)) << "the box did not slide in" << Where();
             EXPECT_EQ(V(panel, menuType), key);

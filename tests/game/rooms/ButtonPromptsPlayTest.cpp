@@ -133,9 +133,14 @@ TEST_F(ButtonPrompts, TheUpPromptAtTheHintShopsDoorShowsOnceItsCountHasRunOut) {
     ASSERT_TRUE(came) << "no walk meets the prompt" << Where();
     // The count starts on a frame in it, one down from its full window, and
     // runs one down a frame while the walker stops at the door; the frame
-    // after it has run out shows the prompt.
+    // after it has run out shows the prompt. The game may count the frame
+    // the box first overlaps the prompt's or the frame after it, as the
+    // walker's box lies about its x: the count is waited for only when it
+    // has not started yet.
     EXPECT_EQ(V(prompt, isActive), 0) << Where();
-    ASSERT_TRUE(Until([&] { return V(prompt, collisionClear) < kPromptCount; }, 4)) << "no count" << Where();
+    ASSERT_TRUE(V(prompt, collisionClear) < kPromptCount ||
+                Until([&] { return V(prompt, collisionClear) < kPromptCount; }, 4))
+        << "no count" << Where();
     EXPECT_EQ(V(prompt, collisionClear), kPromptCount - 1) << Where();
     int frames = 0;
     bool heard = false, steady = true;

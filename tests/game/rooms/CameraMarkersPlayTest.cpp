@@ -270,6 +270,14 @@ TEST_F(CameraMarkersPlay, OnTheLedgeAboveTheMagnetTheViewRisesBetweenAndLocksVer
     EXPECT_GT(ToReal(F().global[g::view_Y]) + 90, magnetY) << "the view's middle stood above the magnet from the floor";
     EXPECT_EQ(V(magnet, magnetLock_Y), 0);
     for (int k = 0; k < 4; ++k) {
+        // Each jump from a ledge starts as the first does from the floor,
+        // the box walked up to the next ledge's side: a landing leaves the
+        // walker wherever its slide ends, and a jump from far back falls
+        // short once the walker's middle must be over the ledge.
+        if (k > 0 && Of(bbox_right) < lefts[k] - 8) {
+            ASSERT_TRUE(WalkUntil([&] { return Of(bbox_right) >= lefts[k] - 8; })) << Where();
+            G().Frames(kStopFrames);
+        }
         IO_OnKeyDown(kJump, 0, false);
         const bool on = Until([&] {
             const bool steer = Of(bbox_bottom) < tops[k] && Of(bbox_left) < lefts[k] + 6;

@@ -51,9 +51,10 @@ TEST_F(DrawActorPlay, TheFadingGhostRaybowShowsOverAWhiteSilhouette) {
     ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, 120)) << Where();
     ASSERT_TRUE(Exists(a::oRaybow_Dead)) << "stage 14 holds no ghost raybow";
     const Val ghost = First(a::oRaybow_Dead);
-    // Walked up to where the ghost's leap shows.
+    // Walked up to where the ghost's leap shows, by the walker's box, which
+    // the view's lift follows, wherever the box lies about its x.
     Down(kRight);
-    ASSERT_TRUE(Until([&] { return Of(x) >= 600; }, 600)) << "the walk did not reach the ghost" << Where();
+    ASSERT_TRUE(Until([&] { return Of(bbox_left) >= 600; }, 600)) << "the walk did not reach the ghost" << Where();
     Up(kRight);
     ASSERT_TRUE(Until([&] { return Of(speed_H) == 0 && OnGround(); }, 90)) << Where();
     // From the ghost's next rest on the floor, frames drawn until one shows

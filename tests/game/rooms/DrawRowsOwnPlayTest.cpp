@@ -201,9 +201,11 @@ TEST_F(DrawRowsOwn, AHangingCrateBrokenByAJumpIsDrawnAsAPaleSilhouette) {
     ASSERT_FALSE(IsTrue(F().Call(fn::instance_exists, F().Of(crate)[tracker]))) << "the hanging crate holds something";
     const double left = V(crate, bbox_left), right = V(crate, bbox_right);
     const double top = V(crate, bbox_top), bottom = V(crate, bbox_bottom);
-    // A walk let go a slide short of it comes to rest under it.
+    // A walk let go a slide short of it comes to rest under it: let go as
+    // the walker's box comes 20 px short of the crate's left edge, wherever
+    // the box lies about the walker's x.
     IO_OnKeyDown(kRight, 0, false);
-    ASSERT_TRUE(Until([&] { return V(Player(), x) >= left - 20; }, 300)) << Where();
+    ASSERT_TRUE(Until([&] { return V(Player(), bbox_left) >= left - 20; }, 300)) << Where();
     IO_OnKeyUp(kRight, 0);
     ASSERT_TRUE(Until([&] { return V(Player(), speed_H) == 0; }, 120)) << Where();
     G().Frames(10);

@@ -128,7 +128,13 @@ TEST_F(TagPause, TheTagInWaitDimsTheScreenAndThePartnerBlinksOverItWithTheCoinSo
 
     // The wait, drawn for three blink cycles and more. The partner is read
     // at the middle of its box, where it is drawn over the dimming.
-    const double midX = (V(partner, bbox_left) + V(partner, bbox_right)) / 2 - V(partner, x) + V(partner, drawOffset_X);
+    // Across, the middle of its picture as drawn: half the sprite's width
+    // from its origin, the way the draw's x scale turns it, so that the read
+    // finds the picture wherever the sprite's origin and the box lie.
+    const Val pose = F().Of(partner)[sprite_index];
+    const double halfFromOrigin = ToReal(F().Call(fn::sprite_get_width, pose)) / 2 -
+                                  ToReal(F().Call(fn::sprite_get_xoffset, pose));
+    const double midX = V(partner, drawOffset_X) + halfFromOrigin * V(partner, drawSquish_X);
     const double midY = (V(partner, bbox_top) + V(partner, bbox_bottom)) / 2 - V(partner, y) + V(partner, drawOffset_Y);
     uint32_t white = 0, grey = 0;
     int whiteFrames = 0, greyFrames = 0, phasesEntered = 0, starts = 0;

@@ -206,7 +206,9 @@ TEST_F(PairRows, AWarpToAPartnerStandingAtTheWrappingStagesEdgeArrives) {
     ASSERT_EQ(V(one, state), kWarping) << "the warp arrived before the second crossed" << Where();
     ASSERT_TRUE(Until([&] { return IsTrue(F().Of(two)[onGround]) && std::abs(V(two, speed_H)) < 0.01; }, kMoveFrames))
         << "the second never stood still" << Where();
-    ASSERT_GT(V(two, x), width - 20) << "the second stands clear of the edge" << Where();
+    // By its box, which the wrap moves across the room, wherever the box
+    // lies about the second's x.
+    ASSERT_GT(V(two, bbox_right), width - 20) << "the second stands clear of the edge" << Where();
     const double standsAt = V(two, x);
     const bool arrived = Until([&] { return V(one, state) != kWarping; }, kWalkFrames);
     ASSERT_TRUE(arrived) << "the warp never arrived at the partner standing at the edge" << Where();

@@ -277,7 +277,10 @@ protected:
                 IO_Poll();
             }
             if (G().Room() != room) break;
-            if (n == kSettleFrames && !stood && Count(a::kPlayerOne) > 0) {
+            if (n >= kSettleFrames && !stood && Count(a::kPlayerOne) > 0) {
+                // Looked for from the settle frame on, until it stands: a
+                // player the room's first enemy knocks into the air just
+                // then lands again, where a player on no ground never does.
                 // A player the batcher holds in moth mode (the overworld
                 // mode a room's entry may turn on) stands on nothing, and a
                 // swimmer is held by its water.

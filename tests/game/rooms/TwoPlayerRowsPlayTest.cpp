@@ -198,7 +198,9 @@ TEST_F(TwoPlayerRows, APlayerInTheAirMayNotSwitchTagTeamOn) {
 // the second player leading and the first out. The lead stays the second
 // player's.
 TEST_F(TwoPlayerRows, StruckInTagTeamLedByTheSecondNoPauseOpens) {
-    ASSERT_EQ(BothRoamIn(a::s1), "") << Where();
+    // The two are switched on in stage 2, whose start leaves the second room
+    // to come in beside the first whichever way the box lies about x.
+    ASSERT_EQ(BothRoamIn(a::s2), "") << Where();
     Press(kEscapeKey);
     IntoThePage();
     if (HasFatalFailure()) return;
