@@ -42,6 +42,23 @@ protected:
 
 class ClimbPlay : public gametest::StagePlay {
 protected:
+    // A walk right that comes to a stop under the climbable at about the
+    // column a climber facing left grips it at, 8 px in from its left (the
+    // arrow let go 12 px short of it, as the walk slides on), and a tap of
+    // left that turns the walker round there: a climber grips the climbable
+    // on the side its sprite faces away from, and one facing left grips it
+    // with its box on the climbable wherever the box's origin sits.
+    bool UnderFacingLeft(const Val& climbable) {
+        IO_OnKeyDown(39, 0, false);
+        const bool under = Until([&] { return Of(x) >= V(climbable, bbox_left) - 4; }, 600);
+        IO_OnKeyUp(39, 0);
+        if (!under || !Until([&] { return Of(speed_H) == 0; }, 90)) return false;
+        IO_OnKeyDown(37, 0, false);
+        G().Frames(1);
+        IO_OnKeyUp(37, 0);
+        return Until([&] { return Of(speed_H) == 0; }, 90) && Of(image_xscale) < 0 &&
+               Of(bbox_right) > V(climbable, bbox_left) && Of(bbox_left) < V(climbable, bbox_right);
+    }
     void TearDown() override {
         for (int key : {kLeft, kUp, kRight, kJump}) Up(key);
         StagePlay::TearDown();
@@ -125,30 +142,28 @@ TEST_F(SkyPlay, TheShipsFamilyDriftsWithTheShipAcrossTheView) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
-// Stage 30's vertical climbable, grabbed from its left: the climber faces
-// away from it. Up and the right arrow pressed together start a climb and a
-// turn; on the turn's first step the climb is cut to a tenth and its run-up
-// lost, which leaves too little speed to climb on: the climber stops dead,
-// where an untouched climb would go on at over a pixel a step.
+// Stage 30's vertical climbable, grabbed from under it with the sprite
+// facing left: on the climbable the climber faces the other way, right. Up
+// and the left arrow pressed together start a climb and a turn; on the
+// turn's first step the climb is cut to a tenth and its run-up lost, which
+// leaves too little speed to climb on: the climber stops dead, where an
+// untouched climb would go on at over a pixel a step.
 TEST_F(ClimbPlay, ATurnOnTheClimbableCutsTheClimbToAStop) {
     EnterAfreshOnFoot(a::s30);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(Exists(a::kClimbableVertical)) << "the stage holds no climbable";
     const Val climbable = First(a::kClimbableVertical);
-    Down(kRight);
-    const bool reached = Until([&] { return Of(x) >= V(climbable, bbox_left) - 16; }, kWalkFrames);
-    Up(kRight);
-    ASSERT_TRUE(reached && Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+    ASSERT_TRUE(UnderFacingLeft(climbable)) << Where();
     Down(kJump);
     ASSERT_TRUE(Until([&] { return Of(state) == kClimbing; }, kMoveFrames)) << "no grab" << Where();
     Up(kJump);
     G().Frames(16);
     ASSERT_EQ(Of(state), kClimbing) << Where();
-    ASSERT_EQ(Of(object_Direction), -1) << "the climber does not face away from the climbable" << Where();
+    ASSERT_EQ(Of(object_Direction), 1) << "the climber does not face away from its sprite's way" << Where();
     ASSERT_EQ(Of(speed_V), 0) << Where();
     Down(kUp);
-    Down(kRight);
-    ASSERT_TRUE(Until([&] { return Of(isTurning) > 0; }, 2)) << "the right arrow started no turn" << Where();
+    Down(kLeft);
+    ASSERT_TRUE(Until([&] { return Of(isTurning) > 0; }, 2)) << "the left arrow started no turn" << Where();
     ASSERT_EQ(Of(state), kClimbing) << Where();
     ASSERT_LT(Of(speed_V), -0.5) << "up does not climb" << Where();
     G().Frames(1);

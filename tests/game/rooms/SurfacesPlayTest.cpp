@@ -51,6 +51,23 @@ protected:
     }
     Val P() { return First(a::kPlayerOne); }
     double Of(const kwl::VarAt& name) { return V(P(), name); }
+    // A walk right that comes to a stop under the climbable at about the
+    // column a climber facing left grips it at, 8 px in from its left (the
+    // arrow let go 12 px short of it, as the walk slides on), and a tap of
+    // left that turns the walker round there: a climber grips the climbable
+    // on the side its sprite faces away from, and one facing left grips it
+    // with its box on the climbable wherever the box's origin sits.
+    bool UnderFacingLeft(const Val& climbable) {
+        IO_OnKeyDown(39, 0, false);
+        const bool under = Until([&] { return Of(x) >= V(climbable, bbox_left) - 4; }, 600);
+        IO_OnKeyUp(39, 0);
+        if (!under || !Until([&] { return Of(speed_H) == 0; }, 90)) return false;
+        IO_OnKeyDown(37, 0, false);
+        G().Frames(1);
+        IO_OnKeyUp(37, 0);
+        return Until([&] { return Of(speed_H) == 0; }, 90) && Of(image_xscale) < 0 &&
+               Of(bbox_right) > V(climbable, bbox_left) && Of(bbox_left) < V(climbable, bbox_right);
+    }
     // Starts the stage afresh and lets its players drop onto the floor.
     void EnterStage(int32_t stage = kStage) {
         ASSERT_TRUE(G().EnterAfresh(stage));
@@ -407,7 +424,7 @@ TEST_F(Surfaces, TheClimbableIsClimbedAndJumpedOffAndTheBarIsHungFromToItsEnd) {
     const Val bar = Piece(a::kClimbBlocker);
 
     // A jump at the climbable grabs it, and the player creeps to its grip.
-    ASSERT_TRUE(WalkTo(V(climbable, bbox_left) - 16)) << Where();
+    ASSERT_TRUE(UnderFacingLeft(climbable)) << Where();
     const double floorY = Of(y);
     Down({kJumpKey});
     ASSERT_TRUE(Until([&] { return Of(state) == kClimbing; }, kMoveFrames)) << "the jump did not grab the climbable"
@@ -434,14 +451,21 @@ TEST_F(Surfaces, TheClimbableIsClimbedAndJumpedOffAndTheBarIsHungFromToItsEnd) {
     EXPECT_EQ(Of(bbox_top), top) << "the climber went past the top" << Where();
     EXPECT_EQ(Of(x), gripX) << Where();
 
-    // A jump leaves the climbable sideways and it does not grab again.
+    // A jump leaves the climbable sideways and it does not grab again. The
+    // jump goes right, the way the climber faces; the left arrow held on
+    // after it turns the jumper back left, over the climbable and clear of
+    // it, away from the bar beyond.
     Down({kJumpKey});
     G().Frames(1);
     EXPECT_EQ(Of(state), kJumping) << "the jump did not leave the climbable" << Where();
     EXPECT_LT(Of(y), top) << Where();
     EXPECT_NE(Of(speed_H), 0) << Where();
+    Down({kLeft});
     G().Frames(10);
     Up({kJumpKey});
+    const bool clear = Until([&] { return Of(bbox_right) < V(climbable, bbox_left) - 2; }, kMoveFrames);
+    Up({kLeft});
+    EXPECT_TRUE(clear) << "the jumper never came off the climbable's left" << Where();
     EXPECT_GT(std::abs(Of(x) - gripX), 8) << "the jump did not carry the player off the climbable" << Where();
     ASSERT_TRUE(Until([&] { return IsTrue(F().Of(P())[onGround]); }, kMoveFrames))
         << "the player never came down from the climbable" << Where();
@@ -837,9 +861,7 @@ TEST_F(Surfaces, AClimberGoingUpIntoASlipperyBlockStopsUnderIt) {
     const Box block = Span(a::oSlippery_Slope, 500, 200);
     ASSERT_LT(block.left, block.right) << "the room holds no slippery block over its climbable" << Where();
     ASSERT_TRUE(Exists(a::kClimbableVertical)) << "the room holds no climbable" << Where();
-    Down({kRight});
-    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= block.left - 12; }, kWalkFrames)) << Where();
-    Up({kRight});
+    ASSERT_TRUE(UnderFacingLeft(First(a::kClimbableVertical))) << Where();
     Down({kJumpKey});
     const bool holds = Until([&] { return Of(state) == kClimbing; }, kMoveFrames);
     Up({kJumpKey});
@@ -910,3 +932,4 @@ TEST_F(Surfaces, AClimberGoingDownThroughASlipperyBlockClimbsOnPastIt) {
 }
 
 }  // namespace
+
