@@ -1320,4 +1320,35 @@ protected:
     void Up(int key) { IO_OnKeyUp(key, 0); }
 };
 
+// A fixture with a walk that hops the grabber standing on the floor ahead:
+// while a walk goes on, the first player jumps (Space held 12 frames, then
+// let go 2) each time it stands with its box within 24 px of the first
+// grabber's box on its left, and lands past it. A walker meeting the
+// grabber on the floor is bounced back off it over and over, and never
+// passes it.
+template <class Base>
+class HopsTheGrabber : public Base {
+protected:
+    bool UntilPastTheGrabber(const std::function<bool()>& done, int limit) {
+        constexpr int kJumpKey = 32;
+        int held = 0;
+        const bool reached = this->Until([&] {
+            if (held > 0 && --held == 2) IO_OnKeyUp(kJumpKey, 0);
+            if (held == 0 && this->Exists(game::assets::oGrabba)) {
+                const kwl::Val who = this->First(game::assets::kPlayerOne);
+                const kwl::Val grabber = this->First(game::assets::oGrabba);
+                if (IsTrue(this->F().Of(who)[onGround]) &&
+                    this->V(who, bbox_right) >= this->V(grabber, bbox_left) - 24 &&
+                    this->V(who, bbox_left) < this->V(grabber, bbox_left)) {
+                    IO_OnKeyDown(kJumpKey, 0, false);
+                    held = 14;
+                }
+            }
+            return done();
+        }, limit);
+        if (held > 2) IO_OnKeyUp(kJumpKey, 0);
+        return reached;
+    }
+};
+
 }  // namespace gametest
