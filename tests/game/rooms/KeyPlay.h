@@ -1351,4 +1351,32 @@ protected:
     }
 };
 
+// A fixture with a walk under a climbable that leaves the first player
+// facing left there. A climber grips the climbable at a column 8 px in from
+// its left on the side its sprite faces away from; one facing left grips it
+// with its box on the climbable wherever the box's origin sits about x.
+template <class Base>
+class GripsFacingLeft : public Base {
+protected:
+    // A walk right that comes to a stop under the climbable at about that
+    // column (the arrow let go 12 px short of it, as the walk slides on),
+    // and a tap of left that turns the walker round there; whether it
+    // stands so, its box under the climbable.
+    bool UnderFacingLeft(const kwl::Val& climbable) {
+        constexpr int kLeftKey = 37, kRightKey = 39;
+        const kwl::Val who = this->First(game::assets::kPlayerOne);
+        const auto still = [&] { return this->Until([&] { return this->V(who, speed_H) == 0; }, 90); };
+        IO_OnKeyDown(kRightKey, 0, false);
+        const bool under = this->Until([&] { return this->V(who, x) >= this->V(climbable, bbox_left) - 4; }, 600);
+        IO_OnKeyUp(kRightKey, 0);
+        if (!under || !still()) return false;
+        IO_OnKeyDown(kLeftKey, 0, false);
+        this->G().Frames(1);
+        IO_OnKeyUp(kLeftKey, 0);
+        return still() && this->V(who, image_xscale) < 0 &&
+               this->V(who, bbox_right) > this->V(climbable, bbox_left) &&
+               this->V(who, bbox_left) < this->V(climbable, bbox_right);
+    }
+};
+
 }  // namespace gametest

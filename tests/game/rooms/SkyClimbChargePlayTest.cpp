@@ -40,25 +40,8 @@ protected:
     double ScreenY(const Val& layer) { return V(layer, drawOffset_Y) - ToReal(F().global[g::view_Y]); }
 };
 
-class ClimbPlay : public gametest::StagePlay {
+class ClimbPlay : public gametest::GripsFacingLeft<gametest::StagePlay> {
 protected:
-    // A walk right that comes to a stop under the climbable at about the
-    // column a climber facing left grips it at, 8 px in from its left (the
-    // arrow let go 12 px short of it, as the walk slides on), and a tap of
-    // left that turns the walker round there: a climber grips the climbable
-    // on the side its sprite faces away from, and one facing left grips it
-    // with its box on the climbable wherever the box's origin sits.
-    bool UnderFacingLeft(const Val& climbable) {
-        IO_OnKeyDown(39, 0, false);
-        const bool under = Until([&] { return Of(x) >= V(climbable, bbox_left) - 4; }, 600);
-        IO_OnKeyUp(39, 0);
-        if (!under || !Until([&] { return Of(speed_H) == 0; }, 90)) return false;
-        IO_OnKeyDown(37, 0, false);
-        G().Frames(1);
-        IO_OnKeyUp(37, 0);
-        return Until([&] { return Of(speed_H) == 0; }, 90) && Of(image_xscale) < 0 &&
-               Of(bbox_right) > V(climbable, bbox_left) && Of(bbox_left) < V(climbable, bbox_right);
-    }
     void TearDown() override {
         for (int key : {kLeft, kUp, kRight, kJump}) Up(key);
         StagePlay::TearDown();

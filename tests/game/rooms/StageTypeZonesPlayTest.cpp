@@ -35,25 +35,8 @@ constexpr double kAcross = 5, kUpward = 7, kDownward = 8, kBonusTop = 9, kLookUp
 constexpr double kTopRow = 0, kTopThird = 1, kMiddle = 2, kBottom = 4;
 constexpr int kWalkFrames = 700, kMoveFrames = 90, kIntroFrames = 400;
 
-class StageTypeZones : public gametest::BonusWarpPlay {
+class StageTypeZones : public gametest::GripsFacingLeft<gametest::BonusWarpPlay> {
 protected:
-    // A walk right that comes to a stop under the climbable at about the
-    // column a climber facing left grips it at, 8 px in from its left (the
-    // arrow let go 12 px short of it, as the walk slides on), and a tap of
-    // left that turns the walker round there: a climber grips the climbable
-    // on the side its sprite faces away from, and one facing left grips it
-    // with its box on the climbable wherever the box's origin sits.
-    bool UnderFacingLeft(const Val& climbable) {
-        IO_OnKeyDown(39, 0, false);
-        const bool under = Until([&] { return Of(x) >= V(climbable, bbox_left) - 4; }, 600);
-        IO_OnKeyUp(39, 0);
-        if (!under || !Until([&] { return Of(speed_H) == 0; }, 90)) return false;
-        IO_OnKeyDown(37, 0, false);
-        G().Frames(1);
-        IO_OnKeyUp(37, 0);
-        return Until([&] { return Of(speed_H) == 0; }, 90) && Of(image_xscale) < 0 &&
-               Of(bbox_right) > V(climbable, bbox_left) && Of(bbox_left) < V(climbable, bbox_right);
-    }
     void TearDown() override {
         for (int key : {kLeft, kUp, kRight, kDown}) IO_OnKeyUp(key, 0);
         // Back in the arcade hub, which ends the minigame mode a case left.

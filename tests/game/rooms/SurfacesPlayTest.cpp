@@ -43,7 +43,7 @@ constexpr double kJumping = 24, kGliding = 20, kHanging = 11, kClimbing = 12, kC
 // Frames any one move may take.
 constexpr int kWalkFrames = 700, kMoveFrames = 90;
 
-class Surfaces : public gametest::OneGamePlay {
+class Surfaces : public gametest::GripsFacingLeft<gametest::OneGamePlay> {
 protected:
     void TearDown() override {
         IO_OnKeyUp(kGlide, 0);
@@ -51,23 +51,6 @@ protected:
     }
     Val P() { return First(a::kPlayerOne); }
     double Of(const kwl::VarAt& name) { return V(P(), name); }
-    // A walk right that comes to a stop under the climbable at about the
-    // column a climber facing left grips it at, 8 px in from its left (the
-    // arrow let go 12 px short of it, as the walk slides on), and a tap of
-    // left that turns the walker round there: a climber grips the climbable
-    // on the side its sprite faces away from, and one facing left grips it
-    // with its box on the climbable wherever the box's origin sits.
-    bool UnderFacingLeft(const Val& climbable) {
-        IO_OnKeyDown(39, 0, false);
-        const bool under = Until([&] { return Of(x) >= V(climbable, bbox_left) - 4; }, 600);
-        IO_OnKeyUp(39, 0);
-        if (!under || !Until([&] { return Of(speed_H) == 0; }, 90)) return false;
-        IO_OnKeyDown(37, 0, false);
-        G().Frames(1);
-        IO_OnKeyUp(37, 0);
-        return Until([&] { return Of(speed_H) == 0; }, 90) && Of(image_xscale) < 0 &&
-               Of(bbox_right) > V(climbable, bbox_left) && Of(bbox_left) < V(climbable, bbox_right);
-    }
     // Starts the stage afresh and lets its players drop onto the floor.
     void EnterStage(int32_t stage = kStage) {
         ASSERT_TRUE(G().EnterAfresh(stage));
