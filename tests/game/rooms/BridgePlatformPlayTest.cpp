@@ -72,7 +72,7 @@ constexpr double kFloorTop = 608;
 constexpr double kPoolTop = 640;
 constexpr double kWaterSinkSpeed = 1.08, kFallStep = 0.15;
 
-class Crossing : public gametest::StagePlay {
+class Crossing : public gametest::HopsTheGrabber<gametest::StagePlay> {
 protected:
     // The room's whole planks over the bridge's span, left to right.
     std::vector<Val> Bridge() {
@@ -101,7 +101,7 @@ protected:
     // jump straight up through it, landing on its top; whether it landed.
     bool JumpUpOnto(const Val& piece) {
         const double middle = (V(piece, bbox_left) + V(piece, bbox_right)) / 2;
-        if (!Until([&] { return (Of(bbox_left) + Of(bbox_right)) / 2 >= middle - 6; }, kWalkFrames)) return false;
+        if (!UntilPastTheGrabber([&] { return (Of(bbox_left) + Of(bbox_right)) / 2 >= middle - 6; }, kWalkFrames)) return false;
         Up(kRight);
         if (!Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) return false;
         Down(kJumpKey);
@@ -216,7 +216,7 @@ TEST_F(Crossing, TheMovingPlatformCarriesItsRiderToItsEndRestsAndReverses) {
     // Under the platform's left end, a jump as the platform comes in to rest
     // there.
     Down(kRight);
-    ASSERT_TRUE(Until([&] { return Of(x) >= low - 8; }, kWalkFrames)) << Where();
+    ASSERT_TRUE(UntilPastTheGrabber([&] { return Of(x) >= low - 8; }, kWalkFrames)) << Where();
     Up(kRight);
     ASSERT_TRUE(Until([&] { return V(platform, speed_H) < 0 && V(platform, x) <= low + 20; }, 300))
         << "the platform never came back to its left end at " << V(platform, x);
@@ -323,7 +323,7 @@ TEST_F(Crossing, TheFallingPlatformHoldsUnderItsRiderThenDropsWithIt) {
     const Val platform = First(a::oPlatform_Fall);
     const double rest = V(platform, y);
     Down(kRight);
-    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(platform)[isSpawned]); }, kWalkFrames))
+    ASSERT_TRUE(UntilPastTheGrabber([&] { return IsTrue(F().Of(platform)[isSpawned]); }, kWalkFrames))
         << "the platform never came into play" << Where();
     EXPECT_EQ(V(platform, y), rest) << "the platform moved before anyone stood on it";
     ASSERT_TRUE(JumpUpOnto(platform)) << "the jump did not land on the platform" << Where();
@@ -394,7 +394,7 @@ TEST_F(Crossing, TheSinkingBlockSinksUnderItsRider) {
     const Val block = First(a::oSinkingBlock);
     const double rest = V(block, y);
     Down(kRight);
-    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(block)[isSpawned]); }, kWalkFrames))
+    ASSERT_TRUE(UntilPastTheGrabber([&] { return IsTrue(F().Of(block)[isSpawned]); }, kWalkFrames))
         << "the block never came into play" << Where();
     EXPECT_EQ(V(block, y), rest) << "the block moved before anyone stood on it";
     ASSERT_TRUE(JumpUpOnto(block)) << "the jump did not land on the block" << Where();

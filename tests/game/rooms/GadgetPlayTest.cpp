@@ -145,7 +145,7 @@ TEST_F(Gadgets, ASpeedMarkerDoublesTheBeltItLiesOn) {
     const double from = Of(x);
     G().Frames(2);
     EXPECT_NEAR(Of(x) - from, 6, 1e-6) << "the belt did not carry the walker at its speed" << Where();
-    ASSERT_TRUE(Until([&] { return Of(x) > V(belt, bbox_right); }, kMoveFrames)) << "the belt never carried the walker off" << Where();
+    ASSERT_TRUE(Until([&] { return Of(bbox_left) > V(belt, bbox_right); }, kMoveFrames)) << "the belt never carried the walker off" << Where();
     const double off = Of(x);
     G().Frames(10);
     EXPECT_LT(Of(x) - off, 6) << "the walker was carried on past the belt" << Where();
@@ -465,13 +465,30 @@ TEST_F(Gadgets, TheGrabbyHandLiftsItsCannonOutOfTheFloorForAWalkerToRide) {
     ASSERT_TRUE(AttackUntil([&] { return V(trigger, isActive) == 1; }))
         << "the attack did not send the hand" << Where();
     // Back to stand by the cannon while it rises, brightening.
+    // The cannon is seen on the first frame it has risen 10 px, whether
+    // the walk back is still under way or not.
+    bool risen = false;
+    double risenBlend = 0, risenGrey = 0, risenIgnores = 0;
+    const auto watch = [&] {
+        if (risen || V(cannon, y) >= rest - 10) return;
+        risen = true;
+        risenBlend = V(cannon, image_blend);
+        risenGrey = grey();
+        risenIgnores = V(cannon, ignorePlayer);
+    };
     Down(kLeft);
-    ASSERT_TRUE(Until([&] { return Of(bbox_left) <= V(cannon, bbox_right) + 16; }, kMoveFrames)) << Where();
+    ASSERT_TRUE(Until([&] {
+        watch();
+        return Of(bbox_left) <= V(cannon, bbox_right) + 16;
+    }, kMoveFrames)) << Where();
     Up(kLeft);
-    ASSERT_TRUE(Until([&] { return V(cannon, y) < rest - 10; }, kMoveFrames)) << "the cannon did not rise";
-    EXPECT_GT(V(cannon, image_blend), dim) << "the rising cannon did not brighten";
-    EXPECT_EQ(V(cannon, image_blend), grey());
-    EXPECT_EQ(V(cannon, ignorePlayer), 1) << "the cannon opened on its way up";
+    ASSERT_TRUE(Until([&] {
+        watch();
+        return risen;
+    }, kMoveFrames)) << "the cannon did not rise";
+    EXPECT_GT(risenBlend, dim) << "the rising cannon did not brighten";
+    EXPECT_EQ(risenBlend, risenGrey);
+    EXPECT_EQ(risenIgnores, 1) << "the cannon opened on its way up";
     ASSERT_TRUE(Until([&] { return V(cannon, ignorePlayer) == 0; }, kMoveFrames)) << "the cannon never opened";
     EXPECT_NEAR(V(cannon, y), rest - 50, 3) << "the cannon opened short of the top";
     EXPECT_EQ(V(cannon, image_blend), white);

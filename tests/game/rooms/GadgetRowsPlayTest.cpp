@@ -33,7 +33,7 @@ constexpr int kMoveFrames = 90;
 // back at twice that speed.
 constexpr double kBulgeRise = 0.25, kBulgeFrames = 32, kBulgeRest = 2;
 
-class GadgetRows : public gametest::StagePlay {
+class GadgetRows : public gametest::HopsTheGrabber<gametest::StagePlay> {
 protected:
     std::string Where() { return PlayAt(m_errors); }
     bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
@@ -139,7 +139,7 @@ TEST_F(GadgetRows, TheFallingPlatformLandedOnPuffsTheDustEffectsDust) {
     ASSERT_TRUE(Exists(a::oPlatform_Fall)) << "the stage holds no falling platform";
     const Val pad = First(a::oPlatform_Fall);
     Down(kRight);
-    const bool near = Until([&] { return Of(x) >= V(pad, x) - 70; }, 400);
+    const bool near = UntilPastTheGrabber([&] { return Of(x) >= V(pad, x) - 70; }, 400);
     if (!near) Up(kRight);
     ASSERT_TRUE(near) << Where();
     Down(kJump);

@@ -1344,4 +1344,63 @@ protected:
     void Up(int key) { IO_OnKeyUp(key, 0); }
 };
 
+// A fixture with a walk that hops the grabber standing on the floor ahead:
+// while a walk goes on, the first player jumps (Space held 12 frames, then
+// let go 2) each time it stands with its box within 24 px of the first
+// grabber's box on its left, and lands past it. A walker meeting the
+// grabber on the floor is bounced back off it over and over, and never
+// passes it.
+template <class Base>
+class HopsTheGrabber : public Base {
+protected:
+    bool UntilPastTheGrabber(const std::function<bool()>& done, int limit) {
+        constexpr int kJumpKey = 32;
+        int held = 0;
+        const bool reached = this->Until([&] {
+            if (held > 0 && --held == 2) IO_OnKeyUp(kJumpKey, 0);
+            if (held == 0 && this->Exists(game::assets::oGrabba)) {
+                const kwl::Val who = this->First(game::assets::kPlayerOne);
+                const kwl::Val grabber = this->First(game::assets::oGrabba);
+                if (IsTrue(this->F().Of(who)[onGround]) &&
+                    this->V(who, bbox_right) >= this->V(grabber, bbox_left) - 24 &&
+                    this->V(who, bbox_left) < this->V(grabber, bbox_left)) {
+                    IO_OnKeyDown(kJumpKey, 0, false);
+                    held = 14;
+                }
+            }
+            return done();
+        }, limit);
+        if (held > 2) IO_OnKeyUp(kJumpKey, 0);
+        return reached;
+    }
+};
+
+// A fixture with a walk under a climbable that leaves the first player
+// facing left there. A climber grips the climbable at a column 8 px in from
+// its left on the side its sprite faces away from; one facing left grips it
+// with its box on the climbable wherever the box's origin sits about x.
+template <class Base>
+class GripsFacingLeft : public Base {
+protected:
+    // A walk right that comes to a stop under the climbable at about that
+    // column (the arrow let go 12 px short of it, as the walk slides on),
+    // and a tap of left that turns the walker round there; whether it
+    // stands so, its box under the climbable.
+    bool UnderFacingLeft(const kwl::Val& climbable) {
+        constexpr int kLeftKey = 37, kRightKey = 39;
+        const kwl::Val who = this->First(game::assets::kPlayerOne);
+        const auto still = [&] { return this->Until([&] { return this->V(who, speed_H) == 0; }, 90); };
+        IO_OnKeyDown(kRightKey, 0, false);
+        const bool under = this->Until([&] { return this->V(who, x) >= this->V(climbable, bbox_left) - 4; }, 600);
+        IO_OnKeyUp(kRightKey, 0);
+        if (!under || !still()) return false;
+        IO_OnKeyDown(kLeftKey, 0, false);
+        this->G().Frames(1);
+        IO_OnKeyUp(kLeftKey, 0);
+        return still() && this->V(who, image_xscale) < 0 &&
+               this->V(who, bbox_right) > this->V(climbable, bbox_left) &&
+               this->V(who, bbox_left) < this->V(climbable, bbox_right);
+    }
+};
+
 }  // namespace gametest

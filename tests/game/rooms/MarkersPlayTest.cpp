@@ -40,7 +40,7 @@ constexpr double kViewWidth = 320;
 // Where stage 27's placed snow pillar platform stands, under its spawn link.
 constexpr double kLinkedPlatformX = 880;
 
-class Markers : public gametest::OneGamePlay {
+class Markers : public gametest::HopsTheGrabber<gametest::OneGamePlay> {
 protected:
     Val P() { return First(a::kPlayerOne); }
     double Of(const kwl::VarAt& name) { return V(P(), name); }
@@ -147,13 +147,13 @@ TEST_F(Markers, TheSpawnLinkedPlatformGoesOutOfPlayWithItsLink) {
     const Val link = First(a::oMovement_SpawnLink);
     IO_OnKeyDown(kRight, 0, false);
     // Out of view, the platform is put away until the player nears it.
-    ASSERT_TRUE(Until([&] { return Exists(a::pPlatform_Propeller); }, kWalkFrames)) << Where();
+    ASSERT_TRUE(UntilPastTheGrabber([&] { return Exists(a::pPlatform_Propeller); }, kWalkFrames)) << Where();
     const Val platform = First(a::pPlatform_Propeller);
     ASSERT_TRUE(Alive(link)) << "the spawn link linked nothing and went";
     EXPECT_EQ(V(platform, isSpawnLinked), ToReal(link)) << "the link does not own the platform";
-    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(platform)[isSpawned]); }, kWalkFrames)) << Where();
+    ASSERT_TRUE(UntilPastTheGrabber([&] { return IsTrue(F().Of(platform)[isSpawned]); }, kWalkFrames)) << Where();
     EXPECT_TRUE(IsTrue(F().Of(link)[isSpawned])) << "the platform came into play before its link";
-    ASSERT_TRUE(Until([&] { return !IsTrue(F().Of(platform)[isSpawned]) || !IsTrue(F().Of(link)[isSpawned]); },
+    ASSERT_TRUE(UntilPastTheGrabber([&] { return !IsTrue(F().Of(platform)[isSpawned]) || !IsTrue(F().Of(link)[isSpawned]); },
                       2 * kWalkFrames))
         << "the platform and its link stayed in play" << Where();
     IO_OnKeyUp(kRight, 0);

@@ -44,7 +44,14 @@ protected:
         Press(kJump);
         if (!InRoom(a::s1, kRoomChangeFrames)) return "the marker did not enter its stage";
         if (!Until([&] { return TakesInput() && Exists(a::oGoal_Spring); }, 120)) return "the stage holds no goal";
-        const std::string walked = OnTo(First(a::oGoal_Spring), [&] { return G().Room() != a::s1; }, kStageFrames);
+        // The walk right to the goal first, off each climbable it catches
+        // on, then onto the goal's spring.
+        const Val goal = First(a::oGoal_Spring);
+        const Val player = First(a::kPlayerOne);
+        IO_OnKeyDown(kRight, 0, false);
+        UntilOffClimbables([&] { return V(player, bbox_right) >= V(goal, bbox_left) - 40; }, kStageFrames);
+        IO_OnKeyUp(kRight, 0);
+        const std::string walked = OnTo(goal, [&] { return G().Room() != a::s1; }, kStageFrames);
         if (!walked.empty()) return walked;
         if (!InRoom(a::w1, kRoomChangeFrames)) return "the first stage's goal never led back to the map";
         if (StageClear(1) == 0) return "the first stage's clear was not recorded";

@@ -66,7 +66,7 @@ TEST_F(FreeRoamClimb, ACompanionFollowingOntoThePoleTakesItsOwnControlThere) {
     const double poleRight = V(pole, bbox_right);
     ASSERT_TRUE(WalkOnTo(one, kRight, kJump, poleRight + 60, 2 * kWalkFrames)) << "the first never got past the pole" << Show(one);
     IO_OnKeyDown(kLeft, 0, false);
-    const bool turned = Until([&] { return V(one, x) < poleRight + 44; }, kMoveFrames);
+    const bool turned = Until([&] { return V(one, bbox_right) < poleRight + 44; }, kMoveFrames);
     IO_OnKeyUp(kLeft, 0);
     ASSERT_TRUE(turned) << Show(one);
     ASSERT_TRUE(Until([&] { return V(one, speed_H) == 0 && OnGround(one); }, kMoveFrames)) << Show(one);

@@ -42,7 +42,7 @@ constexpr int kWait = 150;
 // A rider's feet in a bucket: 10 px above the bucket's origin.
 constexpr double kRiderAbove = 10;
 
-class ReachedGadgets : public gametest::OneGamePlay {
+class ReachedGadgets : public gametest::HopsTheGrabber<gametest::OneGamePlay> {
 protected:
     void TearDown() override {
         IO_OnKeyUp(kAttack, 0);
@@ -152,9 +152,9 @@ TEST_F(ReachedGadgets, ALandingStartsThePropellerPlatformWhichShakesAndFalls) {
     EnterStage(a::s29);
     Down(kRight);
     // Out of view, the platform is put away until the player nears it.
-    ASSERT_TRUE(Until([&] { return Exists(a::pPlatform_Propeller); }, kWalkFrames)) << Where();
+    ASSERT_TRUE(UntilPastTheGrabber([&] { return Exists(a::pPlatform_Propeller); }, kWalkFrames)) << Where();
     const Val pad = First(a::pPlatform_Propeller);
-    ASSERT_TRUE(Until([&] { return Of(x) >= V(pad, x) - 70; }, kWalkFrames)) << Where();
+    ASSERT_TRUE(UntilPastTheGrabber([&] { return Of(x) >= V(pad, x) - 70; }, kWalkFrames)) << Where();
     EXPECT_EQ(V(pad, isActive), 0);
     EXPECT_EQ(V(pad, isActiveFrame), -1);
     EXPECT_EQ(V(pad, drawOffset_X), V(pad, x));

@@ -40,7 +40,7 @@ protected:
     double ScreenY(const Val& layer) { return V(layer, drawOffset_Y) - ToReal(F().global[g::view_Y]); }
 };
 
-class ClimbPlay : public gametest::StagePlay {
+class ClimbPlay : public gametest::GripsFacingLeft<gametest::StagePlay> {
 protected:
     void TearDown() override {
         for (int key : {kLeft, kUp, kRight, kJump}) Up(key);
@@ -125,30 +125,28 @@ TEST_F(SkyPlay, TheShipsFamilyDriftsWithTheShipAcrossTheView) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
-// Stage 30's vertical climbable, grabbed from its left: the climber faces
-// away from it. Up and the right arrow pressed together start a climb and a
-// turn; on the turn's first step the climb is cut to a tenth and its run-up
-// lost, which leaves too little speed to climb on: the climber stops dead,
-// where an untouched climb would go on at over a pixel a step.
+// Stage 30's vertical climbable, grabbed from under it with the sprite
+// facing left: on the climbable the climber faces the other way, right. Up
+// and the left arrow pressed together start a climb and a turn; on the
+// turn's first step the climb is cut to a tenth and its run-up lost, which
+// leaves too little speed to climb on: the climber stops dead, where an
+// untouched climb would go on at over a pixel a step.
 TEST_F(ClimbPlay, ATurnOnTheClimbableCutsTheClimbToAStop) {
     EnterAfreshOnFoot(a::s30);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(Exists(a::kClimbableVertical)) << "the stage holds no climbable";
     const Val climbable = First(a::kClimbableVertical);
-    Down(kRight);
-    const bool reached = Until([&] { return Of(x) >= V(climbable, bbox_left) - 16; }, kWalkFrames);
-    Up(kRight);
-    ASSERT_TRUE(reached && Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+    ASSERT_TRUE(UnderFacingLeft(climbable)) << Where();
     Down(kJump);
     ASSERT_TRUE(Until([&] { return Of(state) == kClimbing; }, kMoveFrames)) << "no grab" << Where();
     Up(kJump);
     G().Frames(16);
     ASSERT_EQ(Of(state), kClimbing) << Where();
-    ASSERT_EQ(Of(object_Direction), -1) << "the climber does not face away from the climbable" << Where();
+    ASSERT_EQ(Of(object_Direction), 1) << "the climber does not face away from its sprite's way" << Where();
     ASSERT_EQ(Of(speed_V), 0) << Where();
     Down(kUp);
-    Down(kRight);
-    ASSERT_TRUE(Until([&] { return Of(isTurning) > 0; }, 2)) << "the right arrow started no turn" << Where();
+    Down(kLeft);
+    ASSERT_TRUE(Until([&] { return Of(isTurning) > 0; }, 2)) << "the left arrow started no turn" << Where();
     ASSERT_EQ(Of(state), kClimbing) << Where();
     ASSERT_LT(Of(speed_V), -0.5) << "up does not climb" << Where();
     G().Frames(1);

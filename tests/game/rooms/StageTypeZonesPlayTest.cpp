@@ -35,7 +35,7 @@ constexpr double kAcross = 5, kUpward = 7, kDownward = 8, kBonusTop = 9, kLookUp
 constexpr double kTopRow = 0, kTopThird = 1, kMiddle = 2, kBottom = 4;
 constexpr int kWalkFrames = 700, kMoveFrames = 90, kIntroFrames = 400;
 
-class StageTypeZones : public gametest::BonusWarpPlay {
+class StageTypeZones : public gametest::GripsFacingLeft<gametest::BonusWarpPlay> {
 protected:
     void TearDown() override {
         for (int key : {kLeft, kUp, kRight, kDown}) IO_OnKeyUp(key, 0);
@@ -82,10 +82,7 @@ TEST_F(StageTypeZones, AClimberInTheUprightZonePicksTheWayOnByTheArrowHeld) {
     }
     const double start = StageType();
     EXPECT_EQ(start, kAcross) << "the wide stage did not start across";
-    Down(kRight);
-    const bool there = Until([&] { return Of(x) >= V(pole, bbox_left) - 16; }, kWalkFrames);
-    Up(kRight);
-    ASSERT_TRUE(there && Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+    ASSERT_TRUE(UnderFacingLeft(pole)) << Where();
     EXPECT_EQ(StageType(), start) << "the walk touched a zone on the way" << Where();
 
     Down(kJumpKey);

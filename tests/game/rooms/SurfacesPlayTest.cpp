@@ -43,7 +43,7 @@ constexpr double kJumping = 24, kGliding = 20, kHanging = 11, kClimbing = 12, kC
 // Frames any one move may take.
 constexpr int kWalkFrames = 700, kMoveFrames = 90;
 
-class Surfaces : public gametest::OneGamePlay {
+class Surfaces : public gametest::GripsFacingLeft<gametest::OneGamePlay> {
 protected:
     void TearDown() override {
         IO_OnKeyUp(kGlide, 0);
@@ -407,7 +407,7 @@ TEST_F(Surfaces, TheClimbableIsClimbedAndJumpedOffAndTheBarIsHungFromToItsEnd) {
     const Val bar = Piece(a::kClimbBlocker);
 
     // A jump at the climbable grabs it, and the player creeps to its grip.
-    ASSERT_TRUE(WalkTo(V(climbable, bbox_left) - 16)) << Where();
+    ASSERT_TRUE(UnderFacingLeft(climbable)) << Where();
     const double floorY = Of(y);
     Down({kJumpKey});
     ASSERT_TRUE(Until([&] { return Of(state) == kClimbing; }, kMoveFrames)) << "the jump did not grab the climbable"
@@ -434,14 +434,21 @@ TEST_F(Surfaces, TheClimbableIsClimbedAndJumpedOffAndTheBarIsHungFromToItsEnd) {
     EXPECT_EQ(Of(bbox_top), top) << "the climber went past the top" << Where();
     EXPECT_EQ(Of(x), gripX) << Where();
 
-    // A jump leaves the climbable sideways and it does not grab again.
+    // A jump leaves the climbable sideways and it does not grab again. The
+    // jump goes right, the way the climber faces; the left arrow held on
+    // after it turns the jumper back left, over the climbable and clear of
+    // it, away from the bar beyond.
     Down({kJumpKey});
     G().Frames(1);
     EXPECT_EQ(Of(state), kJumping) << "the jump did not leave the climbable" << Where();
     EXPECT_LT(Of(y), top) << Where();
     EXPECT_NE(Of(speed_H), 0) << Where();
+    Down({kLeft});
     G().Frames(10);
     Up({kJumpKey});
+    const bool clear = Until([&] { return Of(bbox_right) < V(climbable, bbox_left) - 2; }, kMoveFrames);
+    Up({kLeft});
+    EXPECT_TRUE(clear) << "the jumper never came off the climbable's left" << Where();
     EXPECT_GT(std::abs(Of(x) - gripX), 8) << "the jump did not carry the player off the climbable" << Where();
     ASSERT_TRUE(Until([&] { return IsTrue(F().Of(P())[onGround]); }, kMoveFrames))
         << "the player never came down from the climbable" << Where();
@@ -837,9 +844,7 @@ TEST_F(Surfaces, AClimberGoingUpIntoASlipperyBlockStopsUnderIt) {
     const Box block = Span(a::oSlippery_Slope, 500, 200);
     ASSERT_LT(block.left, block.right) << "the room holds no slippery block over its climbable" << Where();
     ASSERT_TRUE(Exists(a::kClimbableVertical)) << "the room holds no climbable" << Where();
-    Down({kRight});
-    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= block.left - 12; }, kWalkFrames)) << Where();
-    Up({kRight});
+    ASSERT_TRUE(UnderFacingLeft(First(a::kClimbableVertical))) << Where();
     Down({kJumpKey});
     const bool holds = Until([&] { return Of(state) == kClimbing; }, kMoveFrames);
     Up({kJumpKey});
@@ -910,3 +915,4 @@ TEST_F(Surfaces, AClimberGoingDownThroughASlipperyBlockClimbsOnPastIt) {
 }
 
 }  // namespace
+

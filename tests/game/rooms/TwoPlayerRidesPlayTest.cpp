@@ -66,18 +66,37 @@ protected:
         ASSERT_EQ(OwnGamePlay::BothRoamIn(stage, switchIn), "") << Where();
     }
     // Each player walked on its own keys until its x reaches at (from the
-    // left); whether both came there.
+    // left); whether both came there. Each hops the grabber standing on the
+    // floor on the way, where there is one (its jump held 12 frames, then
+    // let go 2, each time it stands with its box within 24 px of the
+    // grabber's on its left): a walker meeting the grabber on the floor is
+    // bounced back off it over and over, and never passes it.
     bool BothWalkTo(double at) {
         const Val one = First(), two = Second();
+        int held[2] = {0, 0};
+        const auto hop = [&](const Val& who, int jump, int& count) {
+            if (count > 0 && --count == 2) IO_OnKeyUp(jump, 0);
+            if (count > 0 || !IsTrue(F().Call(fn::instance_exists, Obj(a::oGrabba)))) return;
+            const Val grabber = F().Call(fn::instance_find, Obj(a::oGrabba), 0);
+            if (OnGround(who) && V(who, bbox_right) >= V(grabber, bbox_left) - 24 &&
+                V(who, bbox_left) < V(grabber, bbox_left)) {
+                IO_OnKeyDown(jump, 0, false);
+                count = 14;
+            }
+        };
         IO_OnKeyDown(kRight, 0, false);
         IO_OnKeyDown(kSecondRight, 0, false);
         const bool came = Until([&] {
+            hop(one, kJump, held[0]);
+            hop(two, kSecondJump, held[1]);
             if (V(one, x) >= at) IO_OnKeyUp(kRight, 0);
             if (V(two, x) >= at) IO_OnKeyUp(kSecondRight, 0);
             return V(one, x) >= at && V(two, x) >= at;
         }, kWalkFrames);
         IO_OnKeyUp(kRight, 0);
         IO_OnKeyUp(kSecondRight, 0);
+        IO_OnKeyUp(kJump, 0);
+        IO_OnKeyUp(kSecondJump, 0);
         return came;
     }
     bool StandsOn(const Val& who, const Val& platform) {

@@ -40,7 +40,7 @@ constexpr int kMoveFrames = 90;
 // Water type 2 is lava; an enemy more than 10 px into it is hurt.
 constexpr double kLava = 2, kLavaDepth = 10;
 
-class WaterRows : public gametest::StagePlay {
+class WaterRows : public gametest::HopsTheGrabber<gametest::StagePlay> {
 protected:
     std::string Where() { return PlayAt(m_errors); }
     bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
@@ -545,9 +545,9 @@ TEST_F(WaterRows, TheStage29PropellerPlatformPuffsDustOnItsFirstAndFifthFallingS
     EnterAfreshOnFoot(a::s29);
     if (HasFatalFailure()) return;
     Down(kRight);
-    ASSERT_TRUE(Until([&] { return !All(a::kObjectLayerFamily).empty(); }, 400)) << Where();
+    ASSERT_TRUE(UntilPastTheGrabber([&] { return !All(a::kObjectLayerFamily).empty(); }, 400)) << Where();
     const Val pad = All(a::kObjectLayerFamily)[0];
-    ASSERT_TRUE(Until([&] { return Of(x) >= V(pad, x) - 70; }, 400)) << Where();
+    ASSERT_TRUE(UntilPastTheGrabber([&] { return Of(x) >= V(pad, x) - 70; }, 400)) << Where();
     Down(kJump);
     ASSERT_TRUE(Until([&] {
         if (Of(x) >= V(pad, x) - 25) Up(kRight);
