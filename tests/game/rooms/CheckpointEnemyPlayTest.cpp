@@ -137,10 +137,17 @@ TEST_F(SkyZoneRestart, APlayerBackAtACheckpointInStage24sSkyZoneHasTheSkySetAtOn
         const kwl::Val p = Controlled();
         return V(p, bbox_left) >= V(zone(), bbox_left) && V(p, bbox_right) <= V(zone(), bbox_right);
     };
+    // The walk lets go short of the zone's left edge by the walker's slide
+    // to a stop, so that the player stands near the zone's left edge and
+    // the jump steered under the flag stays in the zone too.
+    constexpr double kSlide = 10;
     IO_OnKeyDown(kRightKey, 0, false);
-    const bool walkedIn = Until([&] { return V(zone(), isActive) == 1 && inZone(); }, 600);
+    const bool walkedIn = Until([&] {
+        return V(zone(), isActive) == 1 && V(Controlled(), bbox_left) >= V(zone(), bbox_left) - kSlide;
+    }, 600);
     IO_OnKeyUp(kRightKey, 0);
-    ASSERT_TRUE(walkedIn) << "no walk stands in the sky zone" << PlayAt(m_errors);
+    G().Frames(30);
+    ASSERT_TRUE(walkedIn && inZone()) << "no walk stands in the sky zone" << PlayAt(m_errors);
     ASSERT_NO_FATAL_FAILURE(CheckpointHere(a::s24));
     ASSERT_TRUE(inZone()) << "the checkpoint was taken outside the zone" << PlayAt(m_errors);
 

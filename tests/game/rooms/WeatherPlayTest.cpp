@@ -124,7 +124,7 @@ TEST_F(WeatherPlay, Stage18sSecondZoneTakesTheRainOutAndThickensTheSnow) {
 }
 
 // Stage 18 walked into its zone of rain and snow and on into the second
-// zone with a stop of 4 frames on the way, so that the second zone takes
+// zone with a stop just short of it, timed so that the second zone takes
 // over with the rain on a quarter (the first eases it a fortieth a frame):
 // from there it eases out a quarter a frame and holds exactly 1 on one
 // frame, which slows the rain for good to one emission every 21 frames; the
@@ -132,6 +132,10 @@ TEST_F(WeatherPlay, Stage18sSecondZoneTakesTheRainOutAndThickensTheSnow) {
 // of the rain falls. The rain in front of the water is stopped on the way
 // by the stage's own no-rain event, so the rain behind the water shows it.
 TEST_F(WeatherPlay, Stage18sRainEasedOutThroughOneSlowsTheRainForGood) {
+    // kLag: the walk's first frame and the zone's own step come a frame
+    // after the frame the rain is read on.
+    constexpr int kStand = 20, kLag = 1;
+    constexpr double kShort = 16;
     EnterAfresh(a::s18);
     if (HasFatalFailure()) return;
     const Val first = ZoneWith(rain, 20), second = ZoneWith(snow, 40);
@@ -142,10 +146,31 @@ TEST_F(WeatherPlay, Stage18sRainEasedOutThroughOneSlowsTheRainForGood) {
         if (V(each, isFront) == 0) back = each;
     }
     ASSERT_TRUE(Alive(back)) << "no rain behind the water";
+    // The walk from the start, a standing start, tells how far a walk gets
+    // in each of its frames.
+    std::vector<double> walked;
+    const double start = V(P(), bbox_right);
     Down(kRight);
-    ASSERT_TRUE(Until([&] { return V(first, isActive) == 1; }, 600)) << "no walk meets the zone of rain and snow" << Where();
+    ASSERT_TRUE(Until([&] {
+        walked.push_back(V(P(), bbox_right) - start);
+        return V(first, isActive) == 1;
+    }, 600)) << "no walk meets the zone of rain and snow" << Where();
+    ASSERT_TRUE(Until([&] { return V(P(), bbox_right) >= V(second, bbox_left) - kShort; }, 600))
+        << "no walk comes up to the second zone" << Where();
     Up(kRight);
-    G().Frames(4);
+    G().Frames(kStand);
+    ASSERT_EQ(V(second, isActive), 0) << "the walk met the second zone before its stop";
+    // Standing, the first zone eases the rain a fortieth a frame; the walk
+    // on sets off on the frame that brings the rain onto a quarter as the
+    // walk meets the second zone, read from the frames the walk takes.
+    // A box meets the zone once its right edge rounds past the zone's left.
+    const double standing = V(P(), bbox_right), edge = V(second, bbox_left);
+    const int frames = int(std::find_if(walked.begin(), walked.end(),
+                                        [&](double d) { return std::round(standing + d) > edge; }) -
+                           walked.begin());
+    ASSERT_LT(frames, int(walked.size())) << "the walk from the start was too short to tell";
+    const int setOff = (frames + kLag) % 10;
+    ASSERT_TRUE(Until([&] { return int(std::round(Global(g::weather_Rain) * 40)) % 10 == setOff; }, 10));
     Down(kRight);
     ASSERT_TRUE(Until([&] { return V(second, isActive) == 1; }, 600)) << "no walk meets the second zone" << Where();
     Up(kRight);
