@@ -233,7 +233,7 @@ protected:
     }
     // A step run once a frame through a walk right by who: once who, on the
     // ground, comes within 24 px of a grabbing enemy hovering at the floor
-    // ahead, the jump is pressed (jump(true)) and let go (jump(false)) 14
+    // ahead (or already overlaps its near side), the jump is pressed (jump(true)) and let go (jump(false)) 14
     // frames on, so that the walk goes over it. Caught there instead, the
     // walker is let go at the enemy with a hop too short to take its box
     // clear of the enemy before the catch may come again. The jump held at
@@ -247,7 +247,8 @@ protected:
             if (*held != 0 || !IsTrue(F().Of(who)[onGround])) return;
             for (const kwl::Val& grabba : All(game::assets::oGrabba)) {
                 const double gap = V(grabba, bbox_left) - V(who, bbox_right);
-                if (gap >= 0 && gap < kReach && std::abs(V(grabba, bbox_bottom) - V(who, bbox_bottom)) < kFloorBand) {
+                const bool ahead = V(who, bbox_left) < V(grabba, bbox_left);
+                if (ahead && gap < kReach && std::abs(V(grabba, bbox_bottom) - V(who, bbox_bottom)) < kFloorBand) {
                     jump(true);
                     *held = kHeld;
                     return;
@@ -1345,32 +1346,25 @@ protected:
 };
 
 // A fixture with a walk that hops the grabber standing on the floor ahead:
-// while a walk goes on, the first player jumps (Space held 12 frames, then
-// let go 2) each time it stands with its box within 24 px of the first
-// grabber's box on its left, and lands past it. A walker meeting the
-// grabber on the floor is bounced back off it over and over, and never
-// passes it.
+// while a walk goes on, the first player jumps with Space over each grabber
+// at the floor it comes near (OverFloorGrabbas), and lands past it. A walker
+// meeting the grabber on the floor is bounced back off it over and over,
+// and never passes it.
 template <class Base>
 class HopsTheGrabber : public Base {
 protected:
     bool UntilPastTheGrabber(const std::function<bool()>& done, int limit) {
         constexpr int kJumpKey = 32;
-        int held = 0;
+        bool down = false;
+        const auto hop = this->OverFloorGrabbas(this->First(game::assets::kPlayerOne), [&down](bool press) {
+            down = press;
+            press ? IO_OnKeyDown(kJumpKey, 0, false) : IO_OnKeyUp(kJumpKey, 0);
+        });
         const bool reached = this->Until([&] {
-            if (held > 0 && --held == 2) IO_OnKeyUp(kJumpKey, 0);
-            if (held == 0 && this->Exists(game::assets::oGrabba)) {
-                const kwl::Val who = this->First(game::assets::kPlayerOne);
-                const kwl::Val grabber = this->First(game::assets::oGrabba);
-                if (IsTrue(this->F().Of(who)[onGround]) &&
-                    this->V(who, bbox_right) >= this->V(grabber, bbox_left) - 24 &&
-                    this->V(who, bbox_left) < this->V(grabber, bbox_left)) {
-                    IO_OnKeyDown(kJumpKey, 0, false);
-                    held = 14;
-                }
-            }
+            hop();
             return done();
         }, limit);
-        if (held > 2) IO_OnKeyUp(kJumpKey, 0);
+        if (down) IO_OnKeyUp(kJumpKey, 0);
         return reached;
     }
 };
