@@ -54,9 +54,14 @@ protected:
         IO_OnKeyUp(kJump, 0);
         StagePlay::TearDown();
     }
+    // While a dead player's room starts again there is no player for a few
+    // frames; the reads below then leave it alone rather than read nothing.
+    bool Playing() { return Exists(a::kPlayerOne); }
+    bool Died() { return !Playing() || IsTrue(F().Of(P())[isDead]); }
     std::string Where() {
+        if (!Playing()) return " with no player: the room starts again" + G().Errors(m_errors);
         return " player at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + " in state " +
-               std::to_string(Of(state)) + G().Errors(m_errors);
+               std::to_string(Of(state)) + (Died() ? ", dead" : "") + G().Errors(m_errors);
     }
     // The one instance of exactly this object.
     Val Only(int32_t object) {
@@ -79,7 +84,8 @@ protected:
         }
         return found;
     }
-    double Held() { return Of(baseState) == kHeld ? V(F().Of(P())[state_CANNON_ID], id) : -4; }
+    // The id of the cannon the player sits in, or -4.
+    double Held() { return Playing() && Of(baseState) == kHeld ? Of(state_CANNON_ID) : -4; }
     // The muzzle flash's two layers, made at the cannon's mouth.
     std::multiset<double> Flash(const Val& cannon) {
         std::multiset<double> sprites;
@@ -156,8 +162,12 @@ protected:
         // Aimed by the player's box, which the cannon's seat takes the player by.
         ASSERT_TRUE(Until([&] { return Of(bbox_left) >= V(first, x) - 40; }, kWalkFrames)) << Where();
         Down(kJump);
-        ASSERT_TRUE(Until([&] { return Of(bbox_left) >= V(first, x) + 40 || Held() >= 0; }, kWalkFrames)) << Where();
+        // The bee hung short of the first cannon kills a player who jumps
+        // into it; the cannon is then gone with the room.
+        const double over = V(first, x) + 40;
+        ASSERT_TRUE(Until([&] { return Died() || Of(bbox_left) >= over || Held() >= 0; }, kWalkFrames)) << Where();
         Up(kJump);
+        ASSERT_FALSE(Died()) << "the jump over the first cannon met the bee" << Where();
         ASSERT_LT(Held(), 0) << "the jump did not clear the first cannon" << Where();
         const bool seated = Until([&] { return Held() == V(cannon, id); }, kWalkFrames);
         Up(kRight);
@@ -419,7 +429,10 @@ TEST_F(Cannons, TheSelfFiringCannonsSpinOrSweepWithTheirRiderAndFireAtTheirAim) 
     const std::multiset<double> autoDiagonal{a::kSpriteFlashAuto, a::kSpriteFlashAutoDiagonal};
     EXPECT_EQ(Flash(sweeping), autoDiagonal) << "not the automatic cannon's diagonal flash";
     EXPECT_EQ(Of(substate_CANNON_GROUNDLOCK), 1) << "the locked cannon left the steering free";
-    ASSERT_TRUE(Until([&] { return OnGround(); }, kWalkFrames)) << "the player never landed" << Where();
+    ASSERT_TRUE(Until([&] { return Died() || OnGround(); }, kWalkFrames)) << "the player never landed" << Where();
+    // The saw hung up and to the right of its mouth is met only by a shot
+    // hurried from high in the rise; a dead body is not cleaned up.
+    ASSERT_FALSE(Died()) << "the shot the cannon fired by itself met the saw" << Where();
     // The landing's clean-up runs on the step after the one that landed.
     G().Frames(1);
     EXPECT_EQ(Of(substate_CANNON_GROUNDLOCK), 0) << "the landing did not free the steering";
