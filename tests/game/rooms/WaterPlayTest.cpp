@@ -73,6 +73,18 @@ protected:
             << "the stage did not restart";
         G().Frames(30);
     }
+    // Stage 28 entered on foot and restarted, the player on its feet at the
+    // start, and the piece of moving lava that hangs over the floor behind it.
+    void AtStage28sStartUnderItsHangingLava(Val& piece) {
+        EnterAfreshOnFoot(a::s28);
+        if (HasFatalFailure()) return;
+        RestartTheStage(a::s28);
+        if (HasFatalFailure()) return;
+        piece = Find(a::kMovingWater, [&](const Val& w) { return V(w, bbox_top) == 528; });
+        ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, piece))) << "no moving water hangs over the floor by the start";
+        ASSERT_EQ(V(piece, waterType), kLava) << "the hanging moving water is not lava";
+        ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, 120)) << Where();
+    }
     bool InBody(const Val& body) {
         return Of(bbox_right) >= V(body, bbox_left) && Of(bbox_left) <= V(body, bbox_right) &&
                Of(bbox_bottom) >= V(body, bbox_top) && Of(bbox_top) <= V(body, bbox_bottom);
@@ -410,14 +422,9 @@ TEST_F(WaterPlay, TheStage46BonusTorrentHoldsTheVoridoToItsFlowAsItSteers) {
 // plain lava kills within seven frames.
 TEST_F(WaterPlay, AJumpUpIntoStage28sHangingMovingLavaLeavesItsExposureAt0AndThePlayerUnhurt) {
     constexpr int kJump = 32;
-    EnterAfreshOnFoot(a::s28);
+    Val piece;
+    AtStage28sStartUnderItsHangingLava(piece);
     if (HasFatalFailure()) return;
-    RestartTheStage(a::s28);
-    if (HasFatalFailure()) return;
-    const Val piece = Find(a::kMovingWater, [&](const Val& w) { return V(w, bbox_top) == 528; });
-    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, piece))) << "no moving water hangs over the floor by the start";
-    ASSERT_EQ(V(piece, waterType), kLava) << "the hanging moving water is not lava";
-    ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, 120)) << Where();
     ASSERT_GT(Of(bbox_left), V(piece, bbox_right)) << "the player starts under the piece";
     // A short walk back: the player comes to rest under the piece's right
     // part, short of the pool behind the start.
@@ -454,16 +461,11 @@ TEST_F(WaterPlay, AJumpUpIntoStage28sHangingMovingLavaLeavesItsExposureAt0AndThe
 // is set to 24, past the limit, and the player dies, sinking.
 TEST_F(WaterPlay, ALedgeOfProbedGroundInStage28sHangingMovingLavaKillsThePlayerWhoLandsOnIt) {
     constexpr int kJump = 32;
-    EnterAfreshOnFoot(a::s28);
+    Val piece;
+    AtStage28sStartUnderItsHangingLava(piece);
     if (HasFatalFailure()) return;
-    RestartTheStage(a::s28);
-    if (HasFatalFailure()) return;
-    const Val piece = Find(a::kMovingWater, [&](const Val& w) { return V(w, bbox_top) == 528; });
-    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, piece))) << "no moving water hangs over the floor by the start";
-    ASSERT_EQ(V(piece, waterType), kLava) << "the hanging moving water is not lava";
     ASSERT_TRUE(Exists(a::kGroundProbe)) << "no probed ground in the stage";
     const Val ledge = First(a::kGroundProbe);
-    ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, 120)) << Where();
     ASSERT_EQ(Of(isDying), 0);
     Down(kLeft);
     const bool under = Until([&] { return Of(bbox_left) <= V(piece, bbox_right) - 18; }, 200);
