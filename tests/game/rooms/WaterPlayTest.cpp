@@ -73,6 +73,18 @@ protected:
             << "the stage did not restart";
         G().Frames(30);
     }
+    // Stage 28 entered on foot and restarted, the player on its feet at the
+    // start, and the piece of moving lava that hangs over the floor behind it.
+    void AtStage28sStartUnderItsHangingLava(Val& piece) {
+        EnterAfreshOnFoot(a::s28);
+        if (HasFatalFailure()) return;
+        RestartTheStage(a::s28);
+        if (HasFatalFailure()) return;
+        piece = Find(a::kMovingWater, [&](const Val& w) { return V(w, bbox_top) == 528; });
+        ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, piece))) << "no moving water hangs over the floor by the start";
+        ASSERT_EQ(V(piece, waterType), kLava) << "the hanging moving water is not lava";
+        ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, 120)) << Where();
+    }
     bool InBody(const Val& body) {
         return Of(bbox_right) >= V(body, bbox_left) && Of(bbox_left) <= V(body, bbox_right) &&
                Of(bbox_bottom) >= V(body, bbox_top) && Of(bbox_top) <= V(body, bbox_bottom);
@@ -410,14 +422,9 @@ TEST_F(WaterPlay, TheStage46BonusTorrentHoldsTheVoridoToItsFlowAsItSteers) {
 // plain lava kills within seven frames.
 TEST_F(WaterPlay, AJumpUpIntoStage28sHangingMovingLavaLeavesItsExposureAt0AndThePlayerUnhurt) {
     constexpr int kJump = 32;
-    EnterAfreshOnFoot(a::s28);
+    Val piece;
+    AtStage28sStartUnderItsHangingLava(piece);
     if (HasFatalFailure()) return;
-    RestartTheStage(a::s28);
-    if (HasFatalFailure()) return;
-    const Val piece = Find(a::kMovingWater, [&](const Val& w) { return V(w, bbox_top) == 528; });
-    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, piece))) << "no moving water hangs over the floor by the start";
-    ASSERT_EQ(V(piece, waterType), kLava) << "the hanging moving water is not lava";
-    ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, 120)) << Where();
     ASSERT_GT(Of(bbox_left), V(piece, bbox_right)) << "the player starts under the piece";
     // A short walk back: the player comes to rest under the piece's right
     // part, short of the pool behind the start.
@@ -445,6 +452,41 @@ TEST_F(WaterPlay, AJumpUpIntoStage28sHangingMovingLavaLeavesItsExposureAt0AndThe
     EXPECT_EQ(most, 0) << "the moving lava's exposure rose";
     EXPECT_EQ(Of(isDying), 0) << "the moving lava killed the player" << Where();
     EXPECT_EQ(Of(isDead), 0) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// A running jump back from the start up onto the ledge in the wall inside
+// the hanging moving lava: standing on the ground piece the ground check
+// probes, in moving lava, the player is caught at once: the lava's exposure
+// is set to 24, past the limit, and the player dies, sinking.
+TEST_F(WaterPlay, ALedgeOfProbedGroundInStage28sHangingMovingLavaKillsThePlayerWhoLandsOnIt) {
+    constexpr int kJump = 32;
+    Val piece;
+    AtStage28sStartUnderItsHangingLava(piece);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::kGroundProbe)) << "no probed ground in the stage";
+    const Val ledge = First(a::kGroundProbe);
+    ASSERT_EQ(Of(isDying), 0);
+    Down(kLeft);
+    const bool under = Until([&] { return Of(bbox_left) <= V(piece, bbox_right) - 18; }, 200);
+    ASSERT_TRUE(under) << "the walk back never came under the piece" << Where();
+    Down(kJump);
+    bool stood = false;
+    double most = 0;
+    const bool died = Until([&] {
+        most = std::max(most, V(piece, inWaterDuration));
+        if (!IsTrue(Of(isDying))) return false;
+        // Caught on the frame it lands: its feet on the ledge's top.
+        stood = InBody(piece) && std::abs(Of(bbox_bottom) - V(ledge, bbox_top)) < 1.5 &&
+                Of(bbox_left) < V(ledge, bbox_right);
+        return true;
+    }, 90);
+    Up(kJump);
+    Up(kLeft);
+    EXPECT_TRUE(died) << "the player stood on the probed ground in the moving lava unhurt" << Where();
+    EXPECT_TRUE(stood) << "the player was not caught on the ledge inside the lava" << Where();
+    EXPECT_EQ(most, 24) << "the lava's exposure was not set to 24";
+    EXPECT_EQ(Of(state_SWIM_ID), -4) << "the player swims in the moving lava";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
