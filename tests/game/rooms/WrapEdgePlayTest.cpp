@@ -77,7 +77,8 @@ protected:
         Until([&] { return IsTrue(F().Of(One())[onGround]); }, kMoveFrames);
     }
     // The first walks and jumps about between the start and the pocket, up
-    // onto the ledge at the left edge and down again, setting nothing off.
+    // onto the ledge at the left edge and off it again before the belt
+    // carries it out, setting nothing off.
     void WalkAboutShortOfTheMarkers() {
         const Val one = One();
         const double floorY = V(one, y);
@@ -85,8 +86,7 @@ protected:
         Hop();
         ASSERT_TRUE(Hold(kLeft, [&] { return V(one, bbox_left) < 90; }, kWalkFrames)) << Where();
         ASSERT_TRUE(OntoTheLedge(floorY)) << "the jump never came onto the ledge" << Where();
-        Hop();
-        ASSERT_TRUE(Hold(kRight, [&] { return V(one, bbox_left) > 150 && V(one, y) > floorY - 8; }, kMoveFrames))
+        ASSERT_TRUE(Hold(kRight, [&] { return V(one, bbox_left) > 150 && V(one, y) > floorY - 8; }, kWalkFrames))
             << Where();
         Hop();
         ASSERT_FALSE(Cinematic()) << "a walk started short of the markers" << Where();
