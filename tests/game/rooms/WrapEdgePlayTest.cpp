@@ -1,11 +1,10 @@
 // Stage 42 wraps around at its sides and is played soul-linked. Entered by
 // both characters with the link played over the covered screen and both
 // players then switched on, both roam free, and the stage's movement
-// markers act on them. A thin path marker just past the left edge points
-// left; two more close off a pocket ahead of the start that holds the
-// finish, its left side pointing left and its right side pointing right.
-// Whichever is set off first, the walk takes the others with it and ends at
-// the finish, and control comes back.
+// markers act on them. Two path markers close off a pocket ahead of the
+// start that holds the finish, its left side pointing left and its right
+// side pointing right. Whichever is set off first, the walk takes the other
+// with it and ends at the finish, and control comes back.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -25,17 +24,19 @@ const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 namespace a = game::assets;
 using kwl::Val;
 
-constexpr int kLeft = 37, kRight = 39, kJump = 32;
+constexpr int kLeft = 37, kRight = 39, kJump = 32, kSecondLeft = 65;
 constexpr int kLinkFrames = 600, kMoveFrames = 120, kWalkFrames = 800;
 // A walk set off at the edge goes round the room up to three times.
 constexpr int kChainFrames = 1800;
-// The state of a player warping to its partner.
-constexpr double kWarping = 40;
-// The pocket's left side; the finish lies past it.
-constexpr double kPocketLeft = 400;
+// The pocket's sides; the finish lies between them.
+constexpr double kPocketLeft = 400, kPocketRight = 1100;
 
 class WrapEdge : public gametest::OwnGamePlay {
 protected:
+    void TearDown() override {
+        for (int key : {kLeft, kRight, kJump, kSecondLeft}) IO_OnKeyUp(key, 0);
+        OwnGamePlay::TearDown();
+    }
     std::string Where() {
         return PlayAt(m_errors) + ", first at " + std::to_string(V(One(), x)) + "," + std::to_string(V(One(), y)) +
                " box " + std::to_string(V(One(), bbox_left)) + ".." + std::to_string(V(One(), bbox_right)) +
@@ -61,7 +62,7 @@ protected:
             << "the soul link never played" << Where();
         ASSERT_TRUE(Until([&] { return TakesInput(); }, kMoveFrames)) << Where();
         ASSERT_EQ(ToReal(F().global[g::room_Wrap][1]), 1) << "the room does not wrap";
-        ASSERT_EQ(Markers(), 4) << Where();
+        ASSERT_EQ(Markers(), 3) << Where();
     }
     // Holds a key until the test holds or the frames run out.
     bool Hold(int key, const std::function<bool()>& until, int frames) {
@@ -76,35 +77,43 @@ protected:
         IO_OnKeyUp(kJump, 0);
         Until([&] { return IsTrue(F().Of(One())[onGround]); }, kMoveFrames);
     }
-    // The first walks and jumps about between the start and the pocket, up
-    // onto the ledge at the left edge and off it again before the belt
-    // carries it out, setting nothing off.
-    void WalkAboutShortOfTheMarkers() {
+    // The first walks and jumps about between the start and the pocket,
+    // setting nothing off.
+    void WalkAboutNearTheStart() {
         const Val one = One();
-        const double floorY = V(one, y);
         ASSERT_TRUE(Hold(kRight, [&] { return V(one, bbox_right) > kPocketLeft - 60; }, kWalkFrames)) << Where();
         Hop();
-        ASSERT_TRUE(Hold(kLeft, [&] { return V(one, bbox_left) < 90; }, kWalkFrames)) << Where();
-        ASSERT_TRUE(OntoTheLedge(floorY)) << "the jump never came onto the ledge" << Where();
-        ASSERT_TRUE(Hold(kRight, [&] { return V(one, bbox_left) > 150 && V(one, y) > floorY - 8; }, kWalkFrames))
-            << Where();
+        ASSERT_TRUE(Hold(kLeft, [&] { return V(one, bbox_left) < 30; }, kWalkFrames)) << Where();
         Hop();
         ASSERT_FALSE(Cinematic()) << "a walk started short of the markers" << Where();
-        ASSERT_EQ(Markers(), 4) << Where();
+        ASSERT_EQ(Markers(), 3) << Where();
     }
-    // From the floor short of the ledge, facing left: jumps onto it, stops
-    // clear of the edge and turns to face right.
-    bool OntoTheLedge(double floorY) {
-        const Val one = One();
+    // Then both on over the left edge to the right side, the second too, so
+    // that the first is not left behind and warped back to it, setting
+    // nothing off.
+    void BothOverTheLeftEdge() {
+        const Val one = One(), two = Two();
+        const double width = V(one, room_width);
         IO_OnKeyDown(kLeft, 0, false);
-        IO_OnKeyDown(kJump, 0, false);
-        G().Frames(12);
-        IO_OnKeyUp(kJump, 0);
-        const bool onLedge =
-            Until([&] { return IsTrue(F().Of(one)[onGround]) && V(one, y) < floorY - 20; }, kMoveFrames);
+        IO_OnKeyDown(kSecondLeft, 0, false);
+        bool oneThere = false, twoThere = false;
+        Until([&] {
+            if (!oneThere && V(one, x) > width / 2 && V(one, bbox_right) < kPocketRight + 80) {
+                oneThere = true;
+                IO_OnKeyUp(kLeft, 0);
+            }
+            if (!twoThere && V(two, x) > width / 2 && V(two, bbox_right) < width - 30) {
+                twoThere = true;
+                IO_OnKeyUp(kSecondLeft, 0);
+            }
+            return oneThere && twoThere;
+        }, kWalkFrames);
         IO_OnKeyUp(kLeft, 0);
-        if (!onLedge) return false;
-        return Hold(kRight, [&] { return V(one, object_Direction) == 1; }, 30);
+        IO_OnKeyUp(kSecondLeft, 0);
+        ASSERT_TRUE(oneThere && twoThere) << "the two never came over the left edge" << Where();
+        ASSERT_TRUE(Until([&] { return V(one, speed_H) == 0 && V(two, speed_H) == 0; }, kMoveFrames)) << Where();
+        ASSERT_FALSE(Cinematic()) << "a walk started short of the markers" << Where();
+        ASSERT_EQ(Markers(), 3) << Where();
     }
     // The walk set off ends, control comes back to both, every marker has
     // gone with it; walked about after, over both edges and through the
@@ -141,48 +150,21 @@ protected:
 
 }  // namespace
 
-// The first, stood on the belt facing right, is carried out of the room
-// backwards and meets the marker past the left edge more than 5 px out:
-// its partner is not warped to it (a warp to a player outside the room) but
-// made its companion. The walk then goes round through the pocket's sides
-// to the finish.
-TEST_F(WrapEdge, AFreeRoamerCarriedOutOfTheRoomIntoAMarkerTakesItsPartnerAlongAsCompanion) {
-    BothRoamLinked();
-    if (HasFatalFailure()) return;
-    WalkAboutShortOfTheMarkers();
-    if (HasFatalFailure()) return;
-    const Val one = One(), two = Two();
-    ASSERT_TRUE(Hold(kLeft, [&] { return V(one, bbox_left) < 90; }, kWalkFrames)) << Where();
-    ASSERT_TRUE(OntoTheLedge(V(one, y))) << "the jump never came onto the ledge" << Where();
-    ASSERT_FALSE(Cinematic()) << "the marker was met before the belt carried the first out" << Where();
-    double before = V(one, x);
-    const bool met = Until([&] {
-        if (Cinematic()) return true;
-        before = V(one, x);
-        return false;
-    }, kMoveFrames);
-    ASSERT_TRUE(met) << "the first never met the marker past the edge" << Where();
-    EXPECT_LT(std::min(before, V(one, x)), -5) << "the marker was met inside the room" << Where();
-    EXPECT_NE(V(two, state), kWarping) << "the partner was warped to a player outside the room" << Where();
-    EXPECT_FALSE(IsTrue(F().Of(two)[isPlayer])) << "the partner kept its own play" << Where();
-    EXPECT_TRUE(IsTrue(F().Of(two)[isCompanion])) << Where();
-    PlaysOutAndLeavesNothing();
-}
-
-// The first walks right into the pocket's left side, which walks it left,
-// over the left edge and round into the right side; that one turns it
-// right, and crossing the right edge in that walk, its box past the room's
-// side, it is held up against its gravity for that frame (the wrap then
-// takes it across). It walks on round into the pocket, to the finish.
+// Walked right into the pocket's left side from the start, the first is
+// walked left, over the left edge and round into the right side, which
+// turns it right. Crossing the right edge in that walk, its box past the
+// room's side, it is held up against its gravity for that frame (the wrap
+// then takes it across). It walks on round into the pocket to the finish.
 TEST_F(WrapEdge, ACinematicWalkOverTheWrappingStagesRightEdgeIsHeldUpAsItLeaves) {
     BothRoamLinked();
     if (HasFatalFailure()) return;
-    WalkAboutShortOfTheMarkers();
+    WalkAboutNearTheStart();
     if (HasFatalFailure()) return;
     const Val one = One();
     const double width = V(one, room_width), gravity = V(one, gravity_Strength);
     ASSERT_TRUE(Hold(kRight, [&] { return Cinematic(); }, kWalkFrames)) << "the pocket's side never set off a walk"
                                                                         << Where();
+    EXPECT_LT(V(one, bbox_left), kPocketLeft + 40) << Where();
     // The frame the walk leaves at the right side going right: the box past
     // the edge, or the wrap already carried it across in that frame.
     double lastX = V(one, x), lastY = V(one, y);
@@ -201,15 +183,19 @@ TEST_F(WrapEdge, ACinematicWalkOverTheWrappingStagesRightEdgeIsHeldUpAsItLeaves)
     PlaysOutAndLeavesNothing();
 }
 
-// Walked left over the floor at the left edge, the first sets off the
-// marker there; that walk goes on round into the pocket's right side,
-// which turns it round into the left side, which turns it back into the
-// pocket to the finish.
-TEST_F(WrapEdge, AWalkOverTheLeftEdgeGoesRoundBothSidesOfThePocketToTheFinish) {
+// Both come over the left edge to the right side; the first walks left into
+// the pocket's right side, which walks it right, over the right edge and
+// round into the left side, which turns it back round over the left edge
+// into the pocket to the finish.
+TEST_F(WrapEdge, AWalkFromThePocketsRightSideGoesRoundBothEdgesToTheFinish) {
     BothRoamLinked();
     if (HasFatalFailure()) return;
-    WalkAboutShortOfTheMarkers();
+    WalkAboutNearTheStart();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(Hold(kLeft, [&] { return Cinematic(); }, kWalkFrames)) << "the edge never set off a walk" << Where();
+    BothOverTheLeftEdge();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Hold(kLeft, [&] { return Cinematic(); }, kWalkFrames)) << "the pocket's side never set off a walk"
+                                                                       << Where();
+    EXPECT_GT(V(One(), bbox_right), kPocketRight - 40) << Where();
     PlaysOutAndLeavesNothing();
 }
