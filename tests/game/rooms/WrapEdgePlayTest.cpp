@@ -1,10 +1,12 @@
 // Stage 42 wraps around at its sides and is played soul-linked. Entered by
 // both characters with the link played over the covered screen and both
 // players then switched on, both roam free, and the stage's movement
-// markers act on them. Two path markers close off a pocket ahead of the
-// start that holds the finish, its left side pointing left and its right
-// side pointing right. Whichever is set off first, the walk takes the other
-// with it and ends at the finish, and control comes back.
+// markers act on them. A thin path marker just past the right edge points
+// right, over a ledge there with a belt carrying to the right; two more
+// close off a pocket ahead of the start that holds the finish, its left
+// side pointing left and its right side pointing right. Whichever is set
+// off first, the walk takes the others with it and ends at the finish, and
+// control comes back.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -30,6 +32,10 @@ constexpr int kLinkFrames = 600, kMoveFrames = 120, kWalkFrames = 800;
 constexpr int kChainFrames = 1800;
 // The pocket's sides; the finish lies between them.
 constexpr double kPocketLeft = 400, kPocketRight = 1100;
+// The ledge at the right edge begins here.
+constexpr double kLedge = 1240;
+// The state of a player warping to its partner.
+constexpr double kWarping = 40;
 
 class WrapEdge : public gametest::OwnGamePlay {
 protected:
@@ -62,7 +68,7 @@ protected:
             << "the soul link never played" << Where();
         ASSERT_TRUE(Until([&] { return TakesInput(); }, kMoveFrames)) << Where();
         ASSERT_EQ(ToReal(F().global[g::room_Wrap][1]), 1) << "the room does not wrap";
-        ASSERT_EQ(Markers(), 3) << Where();
+        ASSERT_EQ(Markers(), 4) << Where();
     }
     // Holds a key until the test holds or the frames run out.
     bool Hold(int key, const std::function<bool()>& until, int frames) {
@@ -86,7 +92,7 @@ protected:
         ASSERT_TRUE(Hold(kLeft, [&] { return V(one, bbox_left) < 30; }, kWalkFrames)) << Where();
         Hop();
         ASSERT_FALSE(Cinematic()) << "a walk started short of the markers" << Where();
-        ASSERT_EQ(Markers(), 3) << Where();
+        ASSERT_EQ(Markers(), 4) << Where();
     }
     // Then both on over the left edge to the right side, the second too, so
     // that the first is not left behind and warped back to it, setting
@@ -113,7 +119,25 @@ protected:
         ASSERT_TRUE(oneThere && twoThere) << "the two never came over the left edge" << Where();
         ASSERT_TRUE(Until([&] { return V(one, speed_H) == 0 && V(two, speed_H) == 0; }, kMoveFrames)) << Where();
         ASSERT_FALSE(Cinematic()) << "a walk started short of the markers" << Where();
-        ASSERT_EQ(Markers(), 3) << Where();
+        ASSERT_EQ(Markers(), 4) << Where();
+    }
+    // From the floor short of the ledge: walks right and jumps onto it, let
+    // go over it so that it lands well short of the marker past the edge,
+    // and turns to face left there.
+    bool OntoTheLedge(double floorY) {
+        const Val one = One();
+        IO_OnKeyDown(kRight, 0, false);
+        const bool near = Until([&] { return V(one, bbox_right) > kLedge - 34; }, kWalkFrames);
+        IO_OnKeyDown(kJump, 0, false);
+        G().Frames(12);
+        IO_OnKeyUp(kJump, 0);
+        const bool onLedge = Until([&] {
+            if (V(one, bbox_left) > kLedge) IO_OnKeyUp(kRight, 0);
+            return IsTrue(F().Of(one)[onGround]) && V(one, y) < floorY - 20;
+        }, kMoveFrames);
+        IO_OnKeyUp(kRight, 0);
+        if (!near || !onLedge) return false;
+        return Hold(kLeft, [&] { return V(one, object_Direction) == -1; }, 30);
     }
     // The walk set off ends, control comes back to both, every marker has
     // gone with it; walked about after, over both edges and through the
@@ -150,9 +174,39 @@ protected:
 
 }  // namespace
 
+// Both come over the left edge to the right side; the first, stood on the
+// belt on the ledge there facing left, is carried out of the room backwards
+// and meets the marker past the right edge more than 5 px out: its partner
+// is not warped to it (a warp to a player outside the room) but made its
+// companion. The walk goes on round through the pocket's sides to the
+// finish.
+TEST_F(WrapEdge, AFreeRoamerCarriedOutOfTheRoomIntoAMarkerTakesItsPartnerAlongAsCompanion) {
+    BothRoamLinked();
+    if (HasFatalFailure()) return;
+    WalkAboutNearTheStart();
+    if (HasFatalFailure()) return;
+    BothOverTheLeftEdge();
+    if (HasFatalFailure()) return;
+    const Val one = One(), two = Two();
+    ASSERT_TRUE(OntoTheLedge(V(one, y))) << "the jump never came onto the ledge" << Where();
+    ASSERT_FALSE(Cinematic()) << "the marker was met before the belt carried the first out" << Where();
+    double before = V(one, x);
+    const bool met = Until([&] {
+        if (Cinematic()) return true;
+        before = V(one, x);
+        return false;
+    }, kMoveFrames);
+    ASSERT_TRUE(met) << "the first never met the marker past the edge" << Where();
+    EXPECT_GT(std::max(before, V(one, x)), V(one, room_width) + 5) << "the marker was met inside the room" << Where();
+    EXPECT_NE(V(two, state), kWarping) << "the partner was warped to a player outside the room" << Where();
+    EXPECT_FALSE(IsTrue(F().Of(two)[isPlayer])) << "the partner kept its own play" << Where();
+    EXPECT_TRUE(IsTrue(F().Of(two)[isCompanion])) << Where();
+    PlaysOutAndLeavesNothing();
+}
+
 // Walked right into the pocket's left side from the start, the first is
 // walked left, over the left edge and round into the right side, which
-// turns it right. Crossing the right edge in that walk, its box past the
+// turns it right. Crossing the right edge in that walk, over its marker, its box past the
 // room's side, it is held up against its gravity for that frame (the wrap
 // then takes it across). It walks on round into the pocket to the finish.
 TEST_F(WrapEdge, ACinematicWalkOverTheWrappingStagesRightEdgeIsHeldUpAsItLeaves) {
