@@ -83,9 +83,11 @@ protected:
         IO_OnKeyUp(kJump, 0);
         Until([&] { return IsTrue(F().Of(One())[onGround]); }, kMoveFrames);
     }
-    // The first walks and jumps about between the start and the pocket,
-    // setting nothing off.
-    void WalkAboutNearTheStart() {
+    // Both roam the linked stage (above); the first walks and jumps about
+    // between the start and the pocket, setting nothing off.
+    void LinkedAndWalkedAbout() {
+        BothRoamLinked();
+        if (HasFatalFailure()) return;
         const Val one = One();
         ASSERT_TRUE(Hold(kRight, [&] { return V(one, bbox_right) > kPocketLeft - 60; }, kWalkFrames)) << Where();
         Hop();
@@ -181,9 +183,7 @@ protected:
 // companion. The walk goes on round through the pocket's sides to the
 // finish.
 TEST_F(WrapEdge, AFreeRoamerCarriedOutOfTheRoomIntoAMarkerTakesItsPartnerAlongAsCompanion) {
-    BothRoamLinked();
-    if (HasFatalFailure()) return;
-    WalkAboutNearTheStart();
+    LinkedAndWalkedAbout();
     if (HasFatalFailure()) return;
     BothOverTheLeftEdge();
     if (HasFatalFailure()) return;
@@ -206,13 +206,12 @@ TEST_F(WrapEdge, AFreeRoamerCarriedOutOfTheRoomIntoAMarkerTakesItsPartnerAlongAs
 
 // Walked right into the pocket's left side from the start, the first is
 // walked left, over the left edge and round into the right side, which
-// turns it right. Crossing the right edge in that walk, over its marker, its box past the
-// room's side, it is held up against its gravity for that frame (the wrap
-// then takes it across). It walks on round into the pocket to the finish.
+// turns it right. Crossing the right edge in that walk, over its marker,
+// its box past the room's side, it is held up against its gravity for that
+// frame (the wrap then takes it across). It walks on round into the pocket
+// to the finish.
 TEST_F(WrapEdge, ACinematicWalkOverTheWrappingStagesRightEdgeIsHeldUpAsItLeaves) {
-    BothRoamLinked();
-    if (HasFatalFailure()) return;
-    WalkAboutNearTheStart();
+    LinkedAndWalkedAbout();
     if (HasFatalFailure()) return;
     const Val one = One();
     const double width = V(one, room_width), gravity = V(one, gravity_Strength);
@@ -242,9 +241,7 @@ TEST_F(WrapEdge, ACinematicWalkOverTheWrappingStagesRightEdgeIsHeldUpAsItLeaves)
 // round into the left side, which turns it back round over the left edge
 // into the pocket to the finish.
 TEST_F(WrapEdge, AWalkFromThePocketsRightSideGoesRoundBothEdgesToTheFinish) {
-    BothRoamLinked();
-    if (HasFatalFailure()) return;
-    WalkAboutNearTheStart();
+    LinkedAndWalkedAbout();
     if (HasFatalFailure()) return;
     BothOverTheLeftEdge();
     if (HasFatalFailure()) return;
