@@ -2,7 +2,10 @@
 // big saw turns in the mouth of a bonus warp: a player on its own who jumps
 // into it dies there, and the warp takes the dying touch as a death bonus,
 // the stage to start again after its card. A jump pressed while the card
-// may be skipped skips it and brings the stage's restart near.
+// may be skipped skips it and brings the stage's restart near. In the
+// minigame room m4 a saw turns in the mouth of a plain warp: the
+// player dies there the same way, and the warp, taking the dying touch,
+// holds the stage's restart back until it has taken the player through.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -25,6 +28,8 @@ constexpr int kLeft = 37, kRight = 39;
 // The death bonus's skip: the frames of the touch from which a jump skips
 // the card, and the stage's restart a skip leaves.
 constexpr double kSkipFrom = 148, kSkipRestart = 129;
+// The stage's restart held back by a plain warp's dying touch.
+constexpr double kPlainHold = 600;
 
 class DyingWarpPlay : public gametest::StagePlay {
 protected:
@@ -38,16 +43,16 @@ protected:
         return " player box " + std::to_string(Of(bbox_left)) + ".." + std::to_string(Of(bbox_right)) + "," +
                std::to_string(Of(bbox_top)) + PlayAt(m_errors);
     }
-    // Stage 17 afresh, on foot: a walk under the warp that holds the saw and
+    // The room afresh, on foot: a walk under the warp that holds the saw and
     // a jump into it; the player dies there and the warp takes the dying
-    // touch. The warp.
-    Val DeathInTheSawWarp() {
-        EnterAfreshOnFoot(a::s17);
+    // touch, a bonus entrance (-1) or a plain warp (1). The warp.
+    Val DeathInTheSawWarp(int32_t room, double kind) {
+        EnterAfreshOnFoot(room);
         if (HasFatalFailure()) return Val(-4.0);
         const Val warp = SawWarp();
         EXPECT_FALSE(Eq(warp, -4)) << "the saw is not in a warp's mouth";
         if (Eq(warp, -4)) return warp;
-        EXPECT_EQ(V(warp, nonBonus), -1) << "the warp is no bonus entrance";
+        EXPECT_EQ(V(warp, nonBonus), kind) << "the warp is of another kind";
         Down(kRight);
         const bool under = Until([&] { return Of(bbox_right) >= V(warp, bbox_left) + 8; }, 360);
         Up(kRight);
@@ -57,7 +62,7 @@ protected:
         const bool died = Until([&] { return Dying(); }, 30);
         Up(kJumpKey);
         EXPECT_TRUE(died) << "the jump into the warp met no saw" << Where();
-        const bool taken = died && Until([&] { return V(warp, deathBonus) == 1; }, 60);
+        const bool taken = died && Until([&] { return V(warp, collided) > 0; }, 60);
         EXPECT_TRUE(taken) << "the warp took no dying touch" << Where();
         return taken ? warp : Val(-4.0);
     }
@@ -68,7 +73,7 @@ protected:
 // out the card, starts again 129 frames later, the player back at its
 // start and the bonus room never entered.
 TEST_F(DyingWarpPlay, AJumpInTheDeathBonusSkipWindowBringsTheStagesRestartNear) {
-    const Val warp = DeathInTheSawWarp();
+    const Val warp = DeathInTheSawWarp(a::s17, -1);
     if (HasFailure()) return;
     ASSERT_TRUE(Until([&] { return V(warp, collided) >= kSkipFrom + 2; }, 300)) << "the touch stopped counting";
     ASSERT_TRUE(Dying()) << "the player is no longer dying" << Where();
@@ -91,6 +96,37 @@ TEST_F(DyingWarpPlay, AJumpInTheDeathBonusSkipWindowBringsTheStagesRestartNear) 
     }, 600)) << "the stage did not start again" << Where();
     EXPECT_LE(frames, kSkipRestart + 60) << "the stage waited out the card";
     EXPECT_FALSE(warped) << "the skip warped to the bonus room";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
+namespace {
+
+// The minigame room m4: the player dies on the saw in the plain
+// warp's mouth, and the death sets the stage to start again soon. The warp
+// takes the dying touch and holds the restart back to 600 frames, so that
+// its own cover and warp come first: the room is left through the warp a
+// while after the death would have restarted it, and the player is back at
+// the room's start, alive.
+TEST_F(DyingWarpPlay, ADyingTouchOnAPlainWarpHoldsTheStagesRestartBackForTheWarp) {
+    const Val warp = DeathInTheSawWarp(a::m4, 1);
+    if (HasFailure()) return;
+    EXPECT_EQ(V(warp, collided), 1);
+    const double restart = StageAlarm();
+    EXPECT_LE(restart, kPlainHold) << "the touch did not hold the stage's restart back";
+    EXPECT_GE(restart, kPlainHold - 1) << "the touch did not hold the stage's restart back";
+    int frames = 0;
+    bool warping = false;
+    ASSERT_TRUE(Until([&] {
+        ++frames;
+        warping = warping || IsTrue(F().global[g::player_Warping]);
+        return G().Room() != a::m4;
+    }, 600)) << "the room was never left" << Where();
+    EXPECT_TRUE(warping) << "the warp never took the player";
+    EXPECT_GT(frames, 100) << "the stage started again before the warp came";
+    ASSERT_TRUE(Until([&] { return G().Room() == a::m4 && Exists(a::kPlayerOne) && !Dying() && TakesInput(); }, 300))
+        << "the warp did not lead back into the room" << Where();
+    EXPECT_LT(Of(bbox_right), V(SawWarp(), bbox_left)) << "the player is not back at the room's start";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
