@@ -847,6 +847,17 @@ inline StartedGame::Prelude OwnSaveArea(const char* project, const std::string& 
     };
 }
 
+// The same save area, holding the files (name, bytes) besides, as a
+// player's save folder holds them when the game starts.
+inline StartedGame::Prelude OwnSaveAreaHolding(const std::vector<std::pair<std::string, std::string>>& files,
+                                               const std::string& saves = "") {
+    const StartedGame::Prelude area = OwnSaveArea("Kilnworks", saves);
+    return [area, files](const std::string& root) {
+        area(root);
+        for (const auto& [name, bytes] : files) std::ofstream(Save_GetPrePend() + name, std::ios::binary) << bytes;
+    };
+}
+
 // The draw events run while it lives, as they do on every frame of the
 // running game (the tests run most frames without them, as drawing a frame
 // of the game's surface in software costs far more than its step).
@@ -1150,11 +1161,10 @@ protected:
     static constexpr int kSettleLimit = 240;
     void Start(const Files& files = {}, const std::string& copyOf = "") {
         Stop();
-        const StartedGame::Prelude area = OwnSaveArea("Kilnworks", copyOf);
-        const auto prelude = [this, area, files](const std::string& root) {
+        const StartedGame::Prelude area = OwnSaveAreaHolding(files, copyOf);
+        const auto prelude = [this, area](const std::string& root) {
             area(root);
             m_folder = Save_GetPrePend();
-            for (const auto& [name, bytes] : files) std::ofstream(m_folder + name, std::ios::binary) << bytes;
         };
         m_game = std::make_unique<StartedGame>(game::BuildPackage(), prelude, "kw_owngame");
         ASSERT_TRUE(G().ok()) << G().why() << G().console().text;

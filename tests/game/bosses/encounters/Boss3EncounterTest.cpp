@@ -93,10 +93,7 @@ TEST_F(Boss3Encounter, FiveWarpsOpenedByStompsThenTheFinalStompDefeatsTheBossAnd
     // star left the last marker opens in the arena's middle, over the floor.
     {
         SCOPED_TRACE("the star shower");
-        auto aside = [&] {
-            Hold(V(Player(), x) > kClearOfStars ? kLeft : 0);
-            G().Frames(1);
-        };
+        auto aside = [&] { AsideFrame(); };
         ASSERT_TRUE(Play(aside, [&] { return Exists(a::oHazard_Star) && IsTrue(F().Of(Boss())[phasedOut]); }, 600))
             << "the boss never left the arena" << Where();
         EXPECT_EQ(ToReal(F().Call(fn::instance_number, Obj(a::oHazard_Star))), kStars) << Where();

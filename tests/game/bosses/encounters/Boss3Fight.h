@@ -343,6 +343,20 @@ protected:
     // The fight's first four stages, each ended by its third stomp and its
     // marker's bonus room, won, up to the star shower.
     void PlayTheFourStages();
+    // One frame of the star shower spent clear of the stars' rows, left of
+    // the arena.
+    void AsideFrame() {
+        Hold(V(Player(), x) > kClearOfStars ? kLeft : 0);
+        G().Frames(1);
+    }
+    // The star shower waited out aside: the boss leaps out of the arena, the
+    // stars fall, and with none left the last marker opens.
+    void WaitOutTheShower() {
+        auto aside = [&] { AsideFrame(); };
+        ASSERT_TRUE(Play(aside, [&] { return Exists(a::oHazard_Star) && IsTrue(F().Of(Boss())[phasedOut]); }, 600))
+            << "the boss never left the arena" << Where();
+        ASSERT_TRUE(Play(aside, [&] { return D(warpCount) == 5; }, kShowerFrames)) << "the stars never all fell" << Where();
+    }
 
     // Draw events run (and their errors show) up to this frame: the software
     // renderer is slow, so they run over the scenes that change what shows.

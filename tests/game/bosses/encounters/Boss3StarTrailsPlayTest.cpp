@@ -34,10 +34,7 @@ TEST_F(Boss3StarTrails, TheFallingStarsGatherTheirTrailsAroundThemAndTheTrailsGo
     // bonus room, lead to the star shower.
     ASSERT_NO_FATAL_FAILURE(PlayTheFourStages());
 
-    auto aside = [&] {
-        Hold(V(Player(), x) > kClearOfStars ? kLeft : 0);
-        G().Frames(1);
-    };
+    auto aside = [&] { AsideFrame(); };
     ASSERT_TRUE(Play(aside, [&] { return Exists(a::oHazard_Star) && IsTrue(F().Of(Boss())[phasedOut]); }, 600))
         << "the boss never left the arena" << Where();
 
