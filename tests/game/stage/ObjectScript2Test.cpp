@@ -703,10 +703,12 @@ TEST_F(EnemyScripts, MarkersPushStopOrLaunchTheFirstPlayerTheyMayTrigger) {
     g_calls = PlayerCalls{};
     ScriptSwap jump(action_Jump, enemytest_Jump);
     ScriptSwap sound(sfx_Play, enemytest_Sound);
-    ScriptSwap reset(reset_PlayerState, enemytest_Reset);
+    // The state resets stand in only until the swimmer below, which needs
+    // the game's own reset.
+    auto reset = std::make_unique<ScriptSwap>(reset_PlayerState, enemytest_Reset);
     ScriptSwap walk(reset_Walk, enemytest_Nothing);
     ScriptSwap clear(player_ClearSounds, enemytest_Nothing);
-    ScriptSwap conditional(set_State_Conditionally, enemytest_Nothing);
+    auto conditional = std::make_unique<ScriptSwap>(set_State_Conditionally, enemytest_Nothing);
     Val player = Actor(100, 50, 697);
     for (const kwl::Var* v : {&isPlayer, &isDead, &checkpointLockout, &isDying, &isMultiplayer_FreeRoam, &isDuck,
                               &hold_Attack_Charge}) {
@@ -732,14 +734,22 @@ TEST_F(EnemyScripts, MarkersPushStopOrLaunchTheFirstPlayerTheyMayTrigger) {
     EXPECT_EQ(ToReal(global[g::cutscene_Cinematic]), 1);
     EXPECT_EQ(g_calls.resets, 1);
 
-    // Half that in base state 34; a stop marker leaves both speeds 0.
+    // A swimmer is pushed at the full speed, not the halved one: the reset
+    // the marker runs first ends the swim (base state 34 becomes 0), so the
+    // halving for base state 34 after it never applies. This is the path the
+    // game takes; it needs the game's own reset and state setter. The
+    // halving itself has no caller that reaches it and is left unchecked.
     // The player now faces left, its box mirrored to the left of x.
+    reset.reset();
+    conditional.reset();
+    Of(player)[state] = 34;
     Of(player)[baseState] = 34;
     Marker(536, 110, 50, -2, 1);
     Pass();
-    EXPECT_DOUBLE_EQ(V(player, speed_H), -1.175);
-    EXPECT_EQ(V(player, accel_Run), 0);
-    Of(player)[baseState] = 0;
+    EXPECT_EQ(V(player, baseState), 0);
+    EXPECT_DOUBLE_EQ(V(player, speed_H), -2.35);
+    EXPECT_DOUBLE_EQ(V(player, accel_Run), 0.9);
+    // A stop marker leaves both speeds 0.
     Of(player)[speed_V] = 3;
     Marker(538, 90, 50, 2, 1);
     Pass();
