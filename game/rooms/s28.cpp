@@ -168,3 +168,5 @@ KWL_ROOM_CC(kwl_RoomCC_s28_65_Create) { self[type] = 7; }
 // Routine 66: the water-settings marker that makes the moving water hanging
 // behind the start lava.
 KWL_ROOM_CC(kwl_RoomCC_s28_66_Create) { self[waterType] = 2; }
+// Routine 67: the pool of lava hanging over the current near the top.
+KWL_ROOM_CC(kwl_RoomCC_s28_67_Create) { self[waterType] = 2; }

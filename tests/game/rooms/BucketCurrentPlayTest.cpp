@@ -4,7 +4,10 @@
 // - the swimmer's bonus room: the water put near the room's top, with the
 //   top's bucket floating on it under the return point; the player comes
 //   down into it and rides the current, and jumped out, the empty bucket is
-//   given the current's speed until the rider is back in it;
+//   given the current's speed until the rider is back in it; further on,
+//   the current carries the rider under a pool of lava hanging over it,
+//   whose bottom its head passes through unhurt until the one-way ledge in
+//   that bottom touches its head, and the lava then kills it;
 // - the lava bonus room: the water rising from the default return's level
 //   floats the bucket at 400 up towards the block hanging over its left
 //   side, and nudges it out from under it.
@@ -33,6 +36,12 @@ class BucketCurrent : public Stage28Return {
 protected:
     static constexpr double kInBucket = 5;
     static constexpr int32_t kTopBucket = 133323;
+    static constexpr double kLava = 2;
+    // Whether the player's box, moved up by dy, overlaps the instance's.
+    bool Meets(const Val& inst, double dy = 0) {
+        return Of(bbox_right) >= V(inst, bbox_left) && Of(bbox_left) <= V(inst, bbox_right) &&
+               Of(bbox_bottom) - dy >= V(inst, bbox_top) && Of(bbox_top) - dy <= V(inst, bbox_bottom);
+    }
 };
 
 // Back high in the room, the player drops into the top's bucket and rides
@@ -135,6 +144,66 @@ TEST_F(BucketCurrent, TheRisingWaterNudgesAFloatingBucketOutFromUnderABlock) {
     EXPECT_LE(nudgedAt, V(block, bbox_bottom) + 20) << "the nudge came from further than twenty pixels";
     EXPECT_TRUE(together) << "the player was not nudged with the bucket";
     EXPECT_TRUE(rising) << "a nudge came while the water did not rise";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Back high in the room, the player drops into the top's bucket, and the
+// current carries bucket and rider right, under the pool of lava that hangs
+// over it near the right wall, the bucket clear below it. The rider's head
+// passes through the pool's bottom: while nothing touches the head, the
+// pool's exposure stays 0 (a rider is not exposed to lava as a swimmer
+// is). Once the one-way ledge in the pool's right part is a pixel over the
+// head, the rider is exposed by 2 a frame, which the pool drains by 1: 2 on
+// the first frame, one more on each after it, and past 18 the lava kills
+// the rider, still in the bucket the frame before.
+TEST_F(BucketCurrent, ALavaPoolKillsARiderOnlyOnceALedgeInItTouchesTheRidersHead) {
+    BackToTheTopAfterTheChase();
+    if (HasFatalFailure()) return;
+    const Val water = Placed(a::oWater, kWaterBody), bucket = Placed(a::oBucket, kTopBucket);
+    const Val pool = Find(a::oWater, [&](const Val& w) {
+        return V(w, waterType) == kLava && V(w, bbox_bottom) < V(water, bbox_top) && V(w, bbox_left) > Of(bbox_right);
+    });
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, pool))) << "no lava hangs over the current ahead of the return";
+    const Val ledge = Find(a::oOneWay_T_Slope, [&](const Val& l) {
+        return V(l, bbox_left) > V(pool, bbox_left) && V(l, bbox_right) <= V(pool, bbox_right) &&
+               V(l, bbox_bottom) <= V(pool, bbox_bottom);
+    });
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, ledge))) << "no one-way ledge lies in the pool's bottom";
+    ASSERT_TRUE(Until([&] { return Of(baseState) == kInBucket; }, 120)) << "the player never came down in the bucket" << Where();
+
+    int inLavaClear = 0, touched = 0;
+    bool clearUnexposed = true, bucketClear = true, risingByOne = true, riding = true;
+    double exposure = 0;
+    // Until the rider is killed or carried out past the pool.
+    Until([&] {
+        const double now = V(pool, inWaterDuration);
+        if (Of(isDead) != 0 || Of(bbox_left) > V(pool, bbox_right)) {
+            exposure = now;
+            return true;
+        }
+        riding = riding && Of(baseState) == kInBucket;
+        bucketClear = bucketClear && V(bucket, bbox_top) > V(pool, bbox_bottom);
+        if (Meets(ledge, 1)) {
+            risingByOne = risingByOne && now == (touched == 0 ? 2 : exposure + 1);
+            ++touched;
+        } else if (touched == 0 && Meets(pool)) {
+            ++inLavaClear;
+            clearUnexposed = clearUnexposed && now == 0;
+        }
+        exposure = now;
+        return false;
+    }, 600);
+    const bool killed = Of(isDead) != 0;
+    EXPECT_GT(inLavaClear, 5) << "the rider's head was hardly in the lava before the ledge";
+    EXPECT_TRUE(clearUnexposed) << "the rider was exposed in the lava before the ledge touched its head";
+    EXPECT_TRUE(bucketClear) << "the bucket touched the lava";
+    ASSERT_GT(touched, 0) << "the ledge never touched the rider's head" << Where();
+    ASSERT_TRUE(killed) << "the rider pressed by the ledge came out past the lava alive; its exposure is " << exposure
+                        << Where();
+    EXPECT_TRUE(riding) << "the rider left the bucket before it was killed";
+    EXPECT_TRUE(risingByOne) << "the exposure did not rise by one a frame from 2";
+    EXPECT_GT(exposure, 18) << "the rider was killed short of the exposure limit";
+    EXPECT_LE(touched, 18) << "the kill came later than the exposure limit";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
