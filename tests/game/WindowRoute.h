@@ -34,11 +34,12 @@ inline constexpr uint32_t kMenuRow = 0x7e9ebb;
 inline constexpr uint32_t kBlack = 0x000000;
 
 // Parts of the window in thousandths, the game view being 320 x 180: the
-// player's box at the start point after the lift (x 40 to 56, y 84 to 100,
-// less a pixel at the top), the menu's rows below the cards, the prompt's
-// text in its place over the floor and the floor just above it.
-inline constexpr Region kStartPoint{125, 472, 175, 550};
-inline constexpr Region kBelowStartPoint{125, 561, 175, 572};
+// player's box at the start point after the lift (x 32 to 48, the box
+// centred on the start point's x 40; y 84 to 100, less a pixel at the top),
+// the menu's rows below the cards, the prompt's text in its place over the
+// floor and the floor just above it.
+inline constexpr Region kStartPoint{100, 472, 150, 550};
+inline constexpr Region kBelowStartPoint{100, 561, 150, 572};
 inline constexpr Region kMenuRows{0, 640, 1000, 1000};
 inline constexpr Region kPrompt{330, 770, 670, 820};
 inline constexpr Region kAbovePrompt{330, 700, 670, 760};

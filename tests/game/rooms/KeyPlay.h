@@ -1119,8 +1119,9 @@ protected:
     }
     // A new game's first stage, entered from the title and walked right on
     // the keyboard until its turtle joins the party; then back left, the
-    // turtle following, to where the stage's goal and exits lie out of
-    // reach, standing.
+    // turtle following, until the player's box is left of where the stage's
+    // goal and exits lie out of reach, standing. The walk both ways leaves
+    // by a jump the stage's climbable it catches on.
     void IntoStageOneWithTheTurtle() {
         constexpr int kLeftArrow = 37, kRightArrow = 39;
         constexpr double kPlayX = 700;
@@ -1134,7 +1135,8 @@ protected:
         ASSERT_TRUE(joined) << "the walk never brought the turtle in" << PlayAt(m_errors);
         ASSERT_TRUE(Until([&] { return TakesInput(); }, kSettleLimit)) << PlayAt(m_errors);
         IO_OnKeyDown(kLeftArrow, 0, false);
-        const bool back = Until([&] { return V(First(game::assets::kPlayerOne), x) < kPlayX; }, kWalkBackFrames);
+        const bool back =
+            UntilOffClimbables([&] { return V(First(game::assets::kPlayerOne), bbox_right) < kPlayX; }, kWalkBackFrames);
         IO_OnKeyUp(kLeftArrow, 0);
         ASSERT_TRUE(back) << "the walk back never came" << PlayAt(m_errors);
         ASSERT_TRUE(Settled()) << PlayAt(m_errors);
