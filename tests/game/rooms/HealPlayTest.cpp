@@ -7,7 +7,9 @@
 // reach, it leaves the body sliding on. Two players roaming free, knocked
 // out there with no pause, open the pause menu over the counting body and
 // make the heal under it: the body fades into the heal with the menu open,
-// and the game stays paused until the menu closes. The checkpoint assist, switched on and bound
+// and the game stays paused until the menu closes. In stage 34 a body
+// fading into the heal when the fourth boss's opening takes the heal away
+// fades on where it sits. The checkpoint assist, switched on and bound
 // the same way, makes a checkpoint over a player on the floor and refuses
 // one in the air. A player on its own riding Ziv through stage 47 takes the
 // heal on its floor with the tongue, and leaves it unused where the
@@ -339,6 +341,89 @@ TEST_F(HealPlay, AHealMadeOutOfTheBodysReachLeavesTheBodySlidingOn) {
     EXPECT_GT(seen, 0) << "the body was gone before it saw the heal";
     EXPECT_TRUE(there(heal)) << "the heal went with the body";
     EXPECT_FALSE(BothAlive()) << "the heal out of reach took the partner back";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 34, both players roaming free: the second walks into the fourth
+// boss's arena, which starts the boss's opening, and on to the floor short
+// of the heal standing there; the first, waiting short of the thorn that
+// hangs over the floor ahead of the arena, jumps into it a set time into the
+// opening and is knocked out facing the arena. Its body slides on into the
+// heal's reach, flies into it and fades there, and the opening's end takes
+// the heal away while the body is only partly faded. With no heal left in
+// reach, the body fades on where it sits, a quarter of its opacity a frame,
+// and is gone.
+TEST_F(HealPlay, ABodyFadingIntoTheHealTheFourthBossTakesAwayFadesOnWhereItSits) {
+    constexpr int kSecondRightKey = 68, kSecondJumpKey = 75, kJumpKey = 32;
+    // The opening's frame on which the first player jumps: the body then
+    // sits on the heal from four frames before the opening ends (measured;
+    // a jump 3 frames earlier or later still leaves it partly faded then).
+    constexpr double kJumpAt = 19;
+    // The second player stops this far in, short of the heal's floor.
+    constexpr double kSecondStopsAt = 530;
+    ASSERT_EQ(BothRoamIn(a::s34), "") << Where();
+    ASSERT_TRUE(Exists(a::oHeal) && Exists(a::kPoppingHazardA)) << "no heal and thorn in stage 34" << Where();
+    const Val one = First(a::kPlayerOne), two = First(a::kPlayerTwo);
+    const Val director = First(a::oCutscene_Boss4), heal = First(a::oHeal), thorn = First(a::kPoppingHazardA);
+    const auto there = [&](const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); };
+    // The first player walks up to the thorn and stops short of it.
+    IO_OnKeyDown(kRightKey, 0, false);
+    const bool up = Until([&] { return V(one, bbox_right) >= V(thorn, bbox_left) - 22; }, 300);
+    IO_OnKeyUp(kRightKey, 0);
+    ASSERT_TRUE(up && Until([&] { return V(one, speed_H) == 0; }, 60)) << "the walk to the thorn stopped" << Where();
+    ASSERT_LT(V(one, bbox_right), V(thorn, bbox_left)) << "the walk ran into the thorn";
+
+    // The first player's jump right into the thorn, kJumpAt frames into the
+    // opening, run on every frame from here on.
+    int frame = 0, jumpedAt = -1;
+    const auto firstPlayer = [&] {
+        ++frame;
+        if (jumpedAt < 0 && V(director, isActive) == 1 && V(director, scene_Time) >= kJumpAt) {
+            IO_OnKeyDown(kRightKey, 0, false);
+            IO_OnKeyDown(kJumpKey, 0, false);
+            jumpedAt = frame;
+        }
+        if (jumpedAt >= 0 && frame == jumpedAt + 12) IO_OnKeyUp(kRightKey, 0);
+        if (jumpedAt >= 0 && frame == jumpedAt + 20) IO_OnKeyUp(kJumpKey, 0);
+    };
+    const bool in = WalkRightJumping(two, kSecondRightKey, kSecondJumpKey, [&](bool) {
+        firstPlayer();
+        return V(two, x) >= kSecondStopsAt;
+    }, 900);
+    ASSERT_TRUE(in) << "the second player never walked into the arena" << Where();
+    ASSERT_EQ(V(director, scene), 1) << "the opening was over before the second player stopped" << Where();
+    ASSERT_LT(V(two, bbox_right), V(heal, bbox_left)) << "the second player walked up to the heal";
+
+    // The body flies into the heal and fades on it while the heal stands.
+    Val body = -4;
+    double seated = -1;
+    const bool taken = Until([&] {
+        firstPlayer();
+        if (!there(heal)) return true;
+        if (!there(body) && Exists(a::oPlayer_Damage)) body = First(a::oPlayer_Damage);
+        if (there(body) && V(body, x) == V(heal, x) && V(body, image_alpha) < 1) seated = V(body, image_alpha);
+        return false;
+    }, 400);
+    ASSERT_TRUE(taken) << "the opening never took the heal" << Where();
+    ASSERT_TRUE(IsTrue(F().global[g::player_isDead][V(one, player)])) << "the thorn knocked nobody out" << Where();
+    EXPECT_FALSE(IsTrue(F().global[g::player_isDead][V(two, player)])) << "the second player was knocked out";
+    ASSERT_GT(seated, 0) << "the body did not sit fading on the heal before the heal went" << Where();
+    ASSERT_TRUE(there(body)) << "the body was gone with the heal" << Where();
+
+    // No heal in reach: the body fades on in place, a quarter a frame.
+    const double bodyX = V(body, x), bodyY = V(body, y);
+    double alpha = seated;
+    int fading = 0;
+    while (there(body) && fading < 8 && !HasFailure()) {
+        EXPECT_NEAR(V(body, image_alpha), alpha - 0.25, 1e-6) << "the body did not fade on, frame " << fading << Where();
+        EXPECT_EQ(V(body, x), bodyX) << "the fading body moved";
+        EXPECT_EQ(V(body, y), bodyY) << "the fading body moved";
+        alpha = V(body, image_alpha);
+        ++fading;
+        G().Frames(1);
+    }
+    EXPECT_FALSE(there(body)) << "the faded body stayed" << Where();
+    EXPECT_LE(fading, 4) << "the body took longer than its fade";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
