@@ -9,7 +9,9 @@
 // make the heal under it: the body fades into the heal with the menu open,
 // and the game stays paused until the menu closes. In stage 34 a body
 // fading into the heal when the fourth boss's opening takes the heal away
-// fades on where it sits. The checkpoint assist, switched on and bound
+// fades on where it sits; in stage 21 a body left out of play by the maze's
+// wrap misses the heal's clearing and, back in play with both players
+// alive, goes at once. The checkpoint assist, switched on and bound
 // the same way, makes a checkpoint over a player on the floor and refuses
 // one in the air. A player on its own riding Ziv through stage 47 takes the
 // heal on its floor with the tongue, and leaves it unused where the
@@ -424,6 +426,93 @@ TEST_F(HealPlay, ABodyFadingIntoTheHealTheFourthBossTakesAwayFadesOnWhereItSits)
     }
     EXPECT_FALSE(there(body)) << "the faded body stayed" << Where();
     EXPECT_LE(fading, 4) << "the body took longer than its fade";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 21, both players roaming free with their heal keys: the first,
+// stopped short of the thorn past the maze's third wrap, jumps into it and is
+// knocked out; while its body still counts, the second turns back through
+// the wrap, which moves the players and the view two maze copies on and
+// leaves the body far behind, out of play. There the second player's heal
+// key makes a heal and the second player takes it: the partner is back, but
+// the heal's clearing of the knocked-out bodies misses the one out of play.
+// Walked back, the view takes the body into play again, and with both
+// players alive it removes itself at once, where it was left.
+TEST_F(HealPlay, ABodyLeftOutOfPlayByTheMazeWrapGoesOnceBackWithBothPlayersAlive) {
+    constexpr int kSecondLeftKey = 65, kSecondRightKey = 68, kSecondHealKey = 85, kJumpKey = 32;
+    constexpr double kCountOver = 9999, kWarping = 40;
+    ASSERT_EQ(BothRoamIn(a::s21, -1, kBothHealKeys), "") << Where();
+    ASSERT_TRUE(Exists(a::kPoppingHazardA) && Exists(a::oEvent_s21_MazeWrap_3)) << "no thorn and wrap" << Where();
+    const Val one = First(a::kPlayerOne), two = First(a::kPlayerTwo);
+    const Val thorn = First(a::kPoppingHazardA), wrap = First(a::oEvent_s21_MazeWrap_3);
+    const auto there = [&](const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); };
+    // The first player walks up to the thorn; the second, roaming free,
+    // warps after it, past the wrap, and stands.
+    IO_OnKeyDown(kRightKey, 0, false);
+    const bool up = Until([&] { return V(one, bbox_right) >= V(thorn, bbox_left) - 22; }, 600);
+    IO_OnKeyUp(kRightKey, 0);
+    ASSERT_TRUE(up) << "the walk to the thorn stopped" << Where();
+    ASSERT_TRUE(Until([&] {
+        return V(one, speed_H) == 0 && V(two, state) != kWarping && IsTrue(F().Of(two)[onGround]) &&
+               V(two, bbox_left) > V(wrap, bbox_right);
+    }, 120)) << "the second player did not come up past the wrap" << Where();
+    ASSERT_LT(V(one, bbox_right), V(thorn, bbox_left)) << "the walk ran into the thorn";
+    IO_OnKeyDown(kRightKey, 0, false);
+    IO_OnKeyDown(kJumpKey, 0, false);
+    const bool struck = Until([&] { return Exists(a::oPlayer_Damage); }, 60);
+    IO_OnKeyUp(kRightKey, 0);
+    IO_OnKeyUp(kJumpKey, 0);
+    ASSERT_TRUE(struck) << "the jump never met the thorn" << Where();
+    const Val body = First(a::oPlayer_Damage);
+
+    // Back through the wrap while the body counts: the body is left behind,
+    // out of play, but not gone (its values still read).
+    const double wrapRight = V(wrap, bbox_right);
+    double count = 0;
+    IO_OnKeyDown(kSecondLeftKey, 0, false);
+    const bool wrapped = Until([&] {
+        if (there(body)) count = V(body, h);
+        return V(two, x) > wrapRight + 500;
+    }, 90);
+    IO_OnKeyUp(kSecondLeftKey, 0);
+    ASSERT_TRUE(wrapped) << "the wrap did not move the players on" << Where();
+    EXPECT_LT(count, kCountOver) << "the body's count was over before the wrap";
+    G().Frames(2);
+    ASSERT_FALSE(there(body)) << "the body left behind is still in play" << Where();
+    const double leftX = V(body, x), leftY = V(body, y);
+    ASSERT_EQ(G().Errors(m_errors), "") << "the body left behind was gone";
+
+    // The second player's heal, made and taken there, brings the first back.
+    IO_OnKeyDown(kSecondHealKey, 0, false);
+    const bool made = Until([&] { return Exists(a::oHeal); }, 10);
+    IO_OnKeyUp(kSecondHealKey, 0);
+    ASSERT_TRUE(made) << "the heal key made no heal" << Where();
+    IO_OnKeyDown(kSecondRightKey, 0, false);
+    const bool healed = Until([&] { return BothAlive(); }, 60);
+    IO_OnKeyUp(kSecondRightKey, 0);
+    ASSERT_TRUE(healed) << "the heal never took the partner back" << Where();
+    EXPECT_EQ(V(body, x), leftX) << "the body out of play moved";
+    ASSERT_EQ(G().Errors(m_errors), "") << "the heal removed the body out of play";
+
+    // Walked back until the view takes the body into play again: with both
+    // players alive it is gone at once, where it was left.
+    int seen = 0;
+    bool moved = false;
+    IO_OnKeyDown(kSecondLeftKey, 0, false);
+    const bool back = Until([&] {
+        if (there(body)) {
+            ++seen;
+            moved = moved || V(body, x) != leftX || V(body, y) != leftY;
+        }
+        return V(two, x) < leftX + 200;
+    }, 900);
+    IO_OnKeyUp(kSecondLeftKey, 0);
+    ASSERT_TRUE(back) << "the walk back never came to the body's spot" << Where();
+    EXPECT_GT(seen, 0) << "the body never came back into play";
+    EXPECT_LE(seen, 1) << "the body stayed in play with both players alive";
+    EXPECT_FALSE(moved) << "the body moved on with both players alive";
+    EXPECT_FALSE(there(body));
+    EXPECT_TRUE(BothAlive());
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
