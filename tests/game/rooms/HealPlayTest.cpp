@@ -7,7 +7,11 @@
 // reach, it leaves the body sliding on. Two players roaming free, knocked
 // out there with no pause, open the pause menu over the counting body and
 // make the heal under it: the body fades into the heal with the menu open,
-// and the game stays paused until the menu closes. The checkpoint assist, switched on and bound
+// and the game stays paused until the menu closes. In stage 34 a body
+// fading into the heal when the fourth boss's opening takes the heal away
+// fades on where it sits; in stage 21 a body left out of play by the maze's
+// wrap misses the heal's clearing and, back in play with both players
+// alive, goes at once. The checkpoint assist, switched on and bound
 // the same way, makes a checkpoint over a player on the floor and refuses
 // one in the air. A player on its own riding Ziv through stage 47 takes the
 // heal on its floor with the tongue, and leaves it unused where the
@@ -339,6 +343,176 @@ TEST_F(HealPlay, AHealMadeOutOfTheBodysReachLeavesTheBodySlidingOn) {
     EXPECT_GT(seen, 0) << "the body was gone before it saw the heal";
     EXPECT_TRUE(there(heal)) << "the heal went with the body";
     EXPECT_FALSE(BothAlive()) << "the heal out of reach took the partner back";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 34, both players roaming free: the second walks into the fourth
+// boss's arena, which starts the boss's opening, and on to the floor short
+// of the heal standing there; the first, waiting short of the thorn that
+// hangs over the floor ahead of the arena, jumps into it a set time into the
+// opening and is knocked out facing the arena. Its body slides on into the
+// heal's reach, flies into it and fades there, and the opening's end takes
+// the heal away while the body is only partly faded. With no heal left in
+// reach, the body fades on where it sits, a quarter of its opacity a frame,
+// and is gone.
+TEST_F(HealPlay, ABodyFadingIntoTheHealTheFourthBossTakesAwayFadesOnWhereItSits) {
+    constexpr int kSecondRightKey = 68, kSecondJumpKey = 75, kJumpKey = 32;
+    // The opening's frame on which the first player jumps: the body then
+    // sits on the heal from four frames before the opening ends (measured;
+    // a jump 3 frames earlier or later still leaves it partly faded then).
+    constexpr double kJumpAt = 19;
+    // The second player stops this far in, short of the heal's floor.
+    constexpr double kSecondStopsAt = 530;
+    ASSERT_EQ(BothRoamIn(a::s34), "") << Where();
+    ASSERT_TRUE(Exists(a::oHeal) && Exists(a::kPoppingHazardA)) << "no heal and thorn in stage 34" << Where();
+    const Val one = First(a::kPlayerOne), two = First(a::kPlayerTwo);
+    const Val director = First(a::oCutscene_Boss4), heal = First(a::oHeal), thorn = First(a::kPoppingHazardA);
+    const auto there = [&](const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); };
+    // The first player walks up to the thorn and stops short of it.
+    IO_OnKeyDown(kRightKey, 0, false);
+    const bool up = Until([&] { return V(one, bbox_right) >= V(thorn, bbox_left) - 22; }, 300);
+    IO_OnKeyUp(kRightKey, 0);
+    ASSERT_TRUE(up && Until([&] { return V(one, speed_H) == 0; }, 60)) << "the walk to the thorn stopped" << Where();
+    ASSERT_LT(V(one, bbox_right), V(thorn, bbox_left)) << "the walk ran into the thorn";
+
+    // The first player's jump right into the thorn, kJumpAt frames into the
+    // opening, run on every frame from here on.
+    int frame = 0, jumpedAt = -1;
+    const auto firstPlayer = [&] {
+        ++frame;
+        if (jumpedAt < 0 && V(director, isActive) == 1 && V(director, scene_Time) >= kJumpAt) {
+            IO_OnKeyDown(kRightKey, 0, false);
+            IO_OnKeyDown(kJumpKey, 0, false);
+            jumpedAt = frame;
+        }
+        if (jumpedAt >= 0 && frame == jumpedAt + 12) IO_OnKeyUp(kRightKey, 0);
+        if (jumpedAt >= 0 && frame == jumpedAt + 20) IO_OnKeyUp(kJumpKey, 0);
+    };
+    const bool in = WalkRightJumping(two, kSecondRightKey, kSecondJumpKey, [&](bool) {
+        firstPlayer();
+        return V(two, x) >= kSecondStopsAt;
+    }, 900);
+    ASSERT_TRUE(in) << "the second player never walked into the arena" << Where();
+    ASSERT_EQ(V(director, scene), 1) << "the opening was over before the second player stopped" << Where();
+    ASSERT_LT(V(two, bbox_right), V(heal, bbox_left)) << "the second player walked up to the heal";
+
+    // The body flies into the heal and fades on it while the heal stands.
+    Val body = -4;
+    double seated = -1;
+    const bool taken = Until([&] {
+        firstPlayer();
+        if (!there(heal)) return true;
+        if (!there(body) && Exists(a::oPlayer_Damage)) body = First(a::oPlayer_Damage);
+        if (there(body) && V(body, x) == V(heal, x) && V(body, image_alpha) < 1) seated = V(body, image_alpha);
+        return false;
+    }, 400);
+    ASSERT_TRUE(taken) << "the opening never took the heal" << Where();
+    ASSERT_TRUE(IsTrue(F().global[g::player_isDead][V(one, player)])) << "the thorn knocked nobody out" << Where();
+    EXPECT_FALSE(IsTrue(F().global[g::player_isDead][V(two, player)])) << "the second player was knocked out";
+    ASSERT_GT(seated, 0) << "the body did not sit fading on the heal before the heal went" << Where();
+    ASSERT_TRUE(there(body)) << "the body was gone with the heal" << Where();
+
+    // No heal in reach: the body fades on in place, a quarter a frame.
+    const double bodyX = V(body, x), bodyY = V(body, y);
+    double alpha = seated;
+    int fading = 0;
+    while (there(body) && fading < 8 && !HasFailure()) {
+        EXPECT_NEAR(V(body, image_alpha), alpha - 0.25, 1e-6) << "the body did not fade on, frame " << fading << Where();
+        EXPECT_EQ(V(body, x), bodyX) << "the fading body moved";
+        EXPECT_EQ(V(body, y), bodyY) << "the fading body moved";
+        alpha = V(body, image_alpha);
+        ++fading;
+        G().Frames(1);
+    }
+    EXPECT_FALSE(there(body)) << "the faded body stayed" << Where();
+    EXPECT_LE(fading, 4) << "the body took longer than its fade";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 21, both players roaming free with their heal keys: the first,
+// stopped short of the thorn past the maze's third wrap, jumps into it and is
+// knocked out; while its body still counts, the second turns back through
+// the wrap, which moves the players and the view two maze copies on and
+// leaves the body far behind, out of play. There the second player's heal
+// key makes a heal and the second player takes it: the partner is back, but
+// the heal's clearing of the knocked-out bodies misses the one out of play.
+// Walked back, the view takes the body into play again, and with both
+// players alive it removes itself at once, where it was left.
+TEST_F(HealPlay, ABodyLeftOutOfPlayByTheMazeWrapGoesOnceBackWithBothPlayersAlive) {
+    constexpr int kSecondLeftKey = 65, kSecondRightKey = 68, kSecondHealKey = 85, kJumpKey = 32;
+    constexpr double kCountOver = 9999, kWarping = 40;
+    ASSERT_EQ(BothRoamIn(a::s21, -1, kBothHealKeys), "") << Where();
+    ASSERT_TRUE(Exists(a::kPoppingHazardA) && Exists(a::oEvent_s21_MazeWrap_3)) << "no thorn and wrap" << Where();
+    const Val one = First(a::kPlayerOne), two = First(a::kPlayerTwo);
+    const Val thorn = First(a::kPoppingHazardA), wrap = First(a::oEvent_s21_MazeWrap_3);
+    const auto there = [&](const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); };
+    // The first player walks up to the thorn; the second, roaming free,
+    // warps after it, past the wrap, and stands.
+    IO_OnKeyDown(kRightKey, 0, false);
+    const bool up = Until([&] { return V(one, bbox_right) >= V(thorn, bbox_left) - 22; }, 600);
+    IO_OnKeyUp(kRightKey, 0);
+    ASSERT_TRUE(up) << "the walk to the thorn stopped" << Where();
+    ASSERT_TRUE(Until([&] {
+        return V(one, speed_H) == 0 && V(two, state) != kWarping && IsTrue(F().Of(two)[onGround]) &&
+               V(two, bbox_left) > V(wrap, bbox_right);
+    }, 120)) << "the second player did not come up past the wrap" << Where();
+    ASSERT_LT(V(one, bbox_right), V(thorn, bbox_left)) << "the walk ran into the thorn";
+    IO_OnKeyDown(kRightKey, 0, false);
+    IO_OnKeyDown(kJumpKey, 0, false);
+    const bool struck = Until([&] { return Exists(a::oPlayer_Damage); }, 60);
+    IO_OnKeyUp(kRightKey, 0);
+    IO_OnKeyUp(kJumpKey, 0);
+    ASSERT_TRUE(struck) << "the jump never met the thorn" << Where();
+    const Val body = First(a::oPlayer_Damage);
+
+    // Back through the wrap while the body counts: the body is left behind,
+    // out of play, but not gone (its values still read).
+    const double wrapRight = V(wrap, bbox_right);
+    double count = 0;
+    IO_OnKeyDown(kSecondLeftKey, 0, false);
+    const bool wrapped = Until([&] {
+        if (there(body)) count = V(body, h);
+        return V(two, x) > wrapRight + 500;
+    }, 90);
+    IO_OnKeyUp(kSecondLeftKey, 0);
+    ASSERT_TRUE(wrapped) << "the wrap did not move the players on" << Where();
+    EXPECT_LT(count, kCountOver) << "the body's count was over before the wrap";
+    G().Frames(2);
+    ASSERT_FALSE(there(body)) << "the body left behind is still in play" << Where();
+    const double leftX = V(body, x), leftY = V(body, y);
+    ASSERT_EQ(G().Errors(m_errors), "") << "the body left behind was gone";
+
+    // The second player's heal, made and taken there, brings the first back.
+    IO_OnKeyDown(kSecondHealKey, 0, false);
+    const bool made = Until([&] { return Exists(a::oHeal); }, 10);
+    IO_OnKeyUp(kSecondHealKey, 0);
+    ASSERT_TRUE(made) << "the heal key made no heal" << Where();
+    IO_OnKeyDown(kSecondRightKey, 0, false);
+    const bool healed = Until([&] { return BothAlive(); }, 60);
+    IO_OnKeyUp(kSecondRightKey, 0);
+    ASSERT_TRUE(healed) << "the heal never took the partner back" << Where();
+    EXPECT_EQ(V(body, x), leftX) << "the body out of play moved";
+    ASSERT_EQ(G().Errors(m_errors), "") << "the heal removed the body out of play";
+
+    // Walked back until the view takes the body into play again: with both
+    // players alive it is gone at once, where it was left.
+    int seen = 0;
+    bool moved = false;
+    IO_OnKeyDown(kSecondLeftKey, 0, false);
+    const bool back = Until([&] {
+        if (there(body)) {
+            ++seen;
+            moved = moved || V(body, x) != leftX || V(body, y) != leftY;
+        }
+        return V(two, x) < leftX + 200;
+    }, 900);
+    IO_OnKeyUp(kSecondLeftKey, 0);
+    ASSERT_TRUE(back) << "the walk back never came to the body's spot" << Where();
+    EXPECT_GT(seen, 0) << "the body never came back into play";
+    EXPECT_LE(seen, 1) << "the body stayed in play with both players alive";
+    EXPECT_FALSE(moved) << "the body moved on with both players alive";
+    EXPECT_FALSE(there(body));
+    EXPECT_TRUE(BothAlive());
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -1299,12 +1299,12 @@ protected:
     // A file with both characters resumed on the first map, the stage
     // entered from there (or first the room switchIn, where the players are
     // switched on, and the stage after it) and two players switched on from
-    // the pause menu: both roam free. Empty when so, else the step that did
-    // not come.
-    std::string BothRoamIn(int32_t stage, int32_t switchIn = -1) {
+    // the pause menu: both roam free; with settings, they are the settings
+    // file beside the save. Empty when so, else the step that did not come.
+    std::string BothRoamIn(int32_t stage, int32_t switchIn = -1, const std::string& settings = "") {
         const std::string both = ProgressSave({61}, "0|1", 1, 61);
         if (both.empty()) return "no save with both characters";
-        const std::string resumed = OnTheFirstMap(WithEntries(both, "game_Events", {{0, "2"}}));
+        const std::string resumed = OnTheFirstMap(WithEntries(both, "game_Events", {{0, "2"}}), settings);
         if (!resumed.empty()) return resumed;
         if (!G().Enter(switchIn < 0 ? stage : switchIn)) return "the room was not entered";
         G().Frames(60);
