@@ -65,8 +65,13 @@ KWL_EVENT(kwl_Object_oTutorial_Turtle_Step_2) {
     self[drawSquish_Y] = Call(chaosMode_ScalePlayer, self[image_yscale] * global[g::modifier_Chaos_SIZE_Y], 0);
 }
 
+// Only a living player brings the turtle in. A knocked-out partner the lead
+// brings along has its own flags clear (its slot alone marks it out), and its
+// touch, met ahead of the lead's, healed it in the lead's place: the lead
+// was set down at the turtle as its own partner and left falling on the
+// floor. A player whose slot is knocked out is passed by.
 KWL_EVENT(kwl_Object_oTutorial_Turtle_Collision_pPlayer) {
-    if (IsTrue(other[isDying]) || TutorialDone(*this)) return;
+    if (IsTrue(other[isDying]) || IsTrue(global[g::player_isDead][other[player]]) || TutorialDone(*this)) return;
     Call(object_Variables);
     Val turtle = self[id];
     for (auto player : With(other)) {

@@ -19,6 +19,7 @@ namespace {
 
 // Objects by role.
 using game::assets::oEffect;
+using game::assets::oGrabba;
 using game::assets::oSticky_H;
 using game::assets::oStage;
 using game::assets::kMovingPlatforms;
@@ -291,7 +292,11 @@ void PlayerBatcherStep::OnGroundWindow() {
     Val base = self[baseState];
     if (Eq(base, 0)) {
         if (IsTrue(bucketActive) && Not(inBucket)) global[g::activeBucket] = 2;
-        self[wasHook] = 0;
+        // The guard a grabber's let-go sets against its catch ends on the
+        // ground only once the lander is out of every grabber: let go at the
+        // floor with a short hop, the walker lands still inside the grabber,
+        // which caught it again at once on each let-go and never let it pass.
+        if (Not(Call(fn::place_meeting, self[x], self[y], Obj(oGrabba)))) self[wasHook] = 0;
         self[substate_CANNON_POUNDLOCK] = 0;
         self[isGusting] = 0;
         self[lock_Direction_H] = 0;

@@ -465,3 +465,44 @@ TEST_F(CompanionContacts, TheTurtleLyingAgainstStage25sBonusBumperIsBumpedOffAsA
 }
 
 }  // namespace
+
+// A new game's first stage walked right to its turtle: the knocked-out
+// partner the lead brings along comes to the tutorial turtle a little ahead
+// of the lead, and only the lead's touch may bring the turtle in. The turtle
+// joins as the partner, and the duck, leading, is neither moved to the
+// turtle's spot nor left in the fall state on the floor: it stands, and
+// walks on at a press of the arrow.
+TEST_F(CompanionContacts, TheTutorialTurtleJoinsAtTheLeadsTouchAndLeavesTheDuckStandingWhereItWalked) {
+    // The duck's states falling and standing; no step of the walk, nor the
+    // jump off the climbable on the way, moves it this far in a frame.
+    constexpr double kFalling = 18, kStanding = 0, kStep = 6;
+    Start();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(G().Enter(a::s1)) << Where();
+    const Val duck = First(a::kPlayerOne), turtle = First(a::kPlayerTwo);
+    IO_OnKeyDown(kRight, 0, false);
+    double last = V(duck, x), longest = 0, from = last;
+    const bool joined = UntilOffClimbables([&] {
+        if (std::abs(V(duck, x) - last) > longest) {
+            longest = std::abs(V(duck, x) - last);
+            from = last;
+        }
+        last = V(duck, x);
+        return !IsTrue(F().global[g::player_isDead][1]);
+    }, kJoinFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(joined) << "the walk never brought the turtle in" << Where();
+    EXPECT_LE(longest, kStep) << "the duck was moved " << longest << " px in a frame from " << from << Where();
+    ASSERT_TRUE(Until([&] { return !IsTrue(F().global[g::pause_All]); }, kRestFrames)) << "the join never ended" << Where();
+    ASSERT_TRUE(Settled()) << Where();
+    EXPECT_TRUE(IsTrue(F().Of(duck)[hasCompanion])) << "the duck does not lead";
+    EXPECT_TRUE(IsTrue(F().Of(turtle)[isCompanion])) << "the turtle is not the partner";
+    EXPECT_NE(V(duck, state), kFalling) << "the duck was left falling on the floor" << Where();
+    EXPECT_EQ(V(duck, state), kStanding) << Where();
+    const double stood = V(duck, x);
+    IO_OnKeyDown(kLeft, 0, false);
+    const bool walked = Until([&] { return V(duck, x) < stood - 16; }, kRestFrames);
+    IO_OnKeyUp(kLeft, 0);
+    EXPECT_TRUE(walked) << "the duck did not walk on" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}

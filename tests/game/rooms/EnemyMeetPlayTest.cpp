@@ -122,6 +122,39 @@ protected:
     }
 };
 
+// Stage 29's grabber hovers at the floor ahead of the start. A walker
+// walking right into it is caught and let go there with a short hop; landing
+// still inside the grabber, it walks on and passes it, caught that once:
+// the let-go's guard against a catch lasts while the lander is in the
+// grabber, not only until its feet touch the floor.
+TEST_F(EnemyMeet, AWalkerLetGoByStage29sGrabberAtTheFloorWalksOnPastIt) {
+    constexpr double kFloorBand = 8;
+    constexpr int kPassFrames = 400;
+    EnterAfresh(a::s29);
+    if (HasFatalFailure()) return;
+    Val grabba = Val(-4.0);
+    for (const Val& g : All(a::oGrabba)) {
+        if (V(g, bbox_left) > Of(bbox_right) && std::abs(V(g, bbox_bottom) - Of(bbox_bottom)) < kFloorBand) grabba = g;
+    }
+    ASSERT_TRUE(Alive(grabba)) << "stage 29 holds no grabber at the floor ahead of the start";
+    // A grabber at the floor catches and lets go in one frame: each let-go
+    // sets the walker's guard against a catch afresh, up from where it ran
+    // down to.
+    int catches = 0;
+    double guard = Of(wasHook);
+    Down(kRight);
+    const bool passed = Until([&] {
+        if (Of(wasHook) > guard) ++catches;
+        guard = Of(wasHook);
+        return OnGround() && Of(bbox_left) > V(grabba, bbox_right);
+    }, kPassFrames);
+    Up(kRight);
+    EXPECT_TRUE(passed) << "the walker never passed the grabber, caught " << catches << " times"
+                        << PlayAt(m_errors);
+    EXPECT_EQ(catches, 1) << "the grabber did not catch the walker just once";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 // Stage 19's cawbie hangs in the air ahead of the start, facing the
 // players. A player who walks up below and in front of it sets it off: it
 // winds up where it is for 36 frames with its wind-up sound, then dives at
