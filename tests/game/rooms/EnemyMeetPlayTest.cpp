@@ -76,9 +76,7 @@ protected:
     bool JumpsTheTaptapComing(const Val& taptap) {
         if (!Until([&] { return V(taptap, bbox_left) - Of(bbox_right) < 30; }, 60)) return false;
         Down(kJump);
-        G().Frames(20);
-        Up(kJump);
-        G().Frames(40);
+        for (int i = 0; i < 60; ++i) { if (i == 20) Up(kJump); fprintf(stderr, "DBG %d me %f-%f,%f-%f tap %f-%f,%f-%f dead %d sh %f\n", i, Of(bbox_left), Of(bbox_right), Of(bbox_top), Of(bbox_bottom), V(taptap,bbox_left), V(taptap,bbox_right), V(taptap,bbox_top), V(taptap,bbox_bottom), IsTrue(F().Of(P())[isDead]), V(taptap, speed_H)); G().Frames(1); }
         return !IsTrue(F().Of(P())[isDead]);
     }
     // Stage 50, up past the statues to where the taptap walks at the player,
