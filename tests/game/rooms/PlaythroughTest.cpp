@@ -93,23 +93,30 @@ protected:
     }
     // Walks right until the stage's goal has taken the players out of the
     // room: with a jump now and then where the ground has steps, else on the
-    // floor under the hovering warps and one jump onto the goal's spring.
+    // floor under the hovering warps, off each climbable the walk catches
+    // on, and one jump onto the goal's spring, pressed once the player's box
+    // is 24 px short of it.
     void ToTheGoal(int32_t stage, bool jumpsOnTheWay) {
         const double springLeft = V(First(a::oGoal_Spring), bbox_left);
+        const auto cleared = [&] { return ToReal(F().global[g::stageType]) == 10; };
         IO_OnKeyDown(kRight, 0, false);
-        for (int n = 0; n < kStageFrames && G().Room() == stage; ++n) {
-            if (!jumpsOnTheWay && V(First(kFirstPlayer), x) >= springLeft - 24) {
+        if (!jumpsOnTheWay) {
+            const bool atSpring = UntilOffClimbables([&] {
+                return G().Room() != stage || cleared() || V(First(kFirstPlayer), bbox_left) >= springLeft - 24;
+            }, kStageFrames);
+            if (atSpring && G().Room() == stage && !cleared()) {
                 IO_OnKeyDown(kJump, 0, false);
                 G().Frames(12);
                 IO_OnKeyUp(kRight, 0);
                 IO_OnKeyUp(kJump, 0);
-                Until([&] { return ToReal(F().global[g::stageType]) == 10; }, kRestFrames);
-                break;
+                Until(cleared, kRestFrames);
             }
-            if (jumpsOnTheWay && n % kJumpEvery == 0) IO_OnKeyDown(kJump, 0, false);
+        }
+        for (int n = 0; jumpsOnTheWay && n < kStageFrames && G().Room() == stage; ++n) {
+            if (n % kJumpEvery == 0) IO_OnKeyDown(kJump, 0, false);
             if (n % kJumpEvery == kJumpHeld) IO_OnKeyUp(kJump, 0);
             G().Frames(1);
-            if (ToReal(F().global[g::stageType]) == 10) break;
+            if (cleared()) break;
         }
         IO_OnKeyUp(kRight, 0);
         IO_OnKeyUp(kJump, 0);
