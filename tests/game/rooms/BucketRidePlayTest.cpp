@@ -24,6 +24,7 @@
 #include "game/names/Names.h"
 #include "tests/game/rooms/BucketPlay.h"
 #include "tests/game/rooms/KeyPlay.h"
+#include "tests/game/rooms/LocodileRide.h"
 
 namespace {
 
@@ -38,11 +39,9 @@ using kwl::Val;
 
 class BucketRide : public gametest::BucketPlay {
 protected:
-    // Stage 40's second bonus room: where the dry floor ends and the open
-    // pool begins, where the far floor begins again past it, and one turn
-    // of its tide, in frames.
-    static constexpr double kFloorEdge = 448, kFarBank = 552;
-    static constexpr int kTideTurn = 57;
+    // Stage 40's second bonus room's floor edges and tide.
+    static constexpr double kFloorEdge = locodile_play::kFloorEdge, kFarBank = locodile_play::kFarBank;
+    static constexpr int kTideTurn = locodile_play::kTideTurn;
     bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
     // Stage 40's second bonus room: the minchi walking up to the first player
     // is beaten by hopping onto it.
