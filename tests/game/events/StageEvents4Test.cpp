@@ -581,12 +581,15 @@ TEST_F(SceneryChange, TheThirdSetBringsTheRainbowAndDropsTheFlyingPlayer) {
     Of(flyer)[otherPlayer] = partner;
     Val camera = Create(0, 40, a::oCamera);
     double rainbows = Real(frame->Call(fn::instance_number, Obj(a::oEvent_s14_Raybow)));
+    const double eventX = V(events[2], x), eventY = V(events[2], y);
     Touch(events[2], walker);
     EXPECT_FALSE(Exists(events[2]));
     EXPECT_EQ(Real(frame->Call(fn::instance_number, Obj(a::oEvent_s14_Raybow))), rainbows + 1);
     Val rainbow = frame->Call(fn::instance_find, Obj(a::oEvent_s14_Raybow), rainbows);
     EXPECT_EQ(V(rainbow, includeRainbow), 1);
-    EXPECT_EQ(V(rainbow, x), 960);
+    // The rainbow comes at the event's own place.
+    EXPECT_EQ(V(rainbow, x), eventX);
+    EXPECT_EQ(V(rainbow, y), eventY);
     const double up = 100 - 9999;
     EXPECT_EQ(Heights(), (std::vector<double>{up, up, up, up, up, up, 100, 100}));
     EXPECT_TRUE(Eq(Of(layers[7])[sprite_index], Spr(a::kSpriteShipChanged)));

@@ -29,6 +29,7 @@ constexpr int kStage26 = 25;
 constexpr double kSaved = 2;
 // The HUD shows a taken item for 75 frames after it lands, then saves it.
 constexpr int kShowFrames = 240;
+constexpr int kWarpFrames = 60;
 
 class CollectibleSave : public gametest::OwnGamePlay {
 protected:
@@ -50,6 +51,13 @@ protected:
         IO_OnKeyUp(towards, 0);
         if (!there) return false;
         return JumpSteeredAt(item, [&] { return !Alive(item); }, kWalkFrames);
+    }
+    // Right on into the room warp just ahead, until it has the player.
+    bool OnIntoTheWarp() {
+        IO_OnKeyDown(kRight, 0, false);
+        const bool in = Until([&] { return IsTrue(F().global[g::player_Warping]); }, kWarpFrames);
+        IO_OnKeyUp(kRight, 0);
+        return in;
     }
     // What the game holds of the three, as the save records them.
     struct Held {
@@ -109,8 +117,10 @@ TEST_F(CollectibleSave, Stage26sCometCoinSunCoinAndCartridgeAreSavedAndKeptOverA
 // Stage 16's statue, bumped on the walk, lets its Ziv out, and a jump
 // rides it; ridden into stage 13, it is taken back by the empty statue on
 // the floor ahead, which gives out the stage's record. A jump takes the
-// record; the HUD's show of it ends and saves it, and the save area, kept
-// over a restart, resumes with it.
+// record and the player steps on into the stage's room warp beside the
+// statue (standing there, it is met by the stage's walker), which saves what
+// the HUD shows as it takes the player on; the save area, kept over a
+// restart, resumes with it.
 TEST_F(CollectibleSave, Stage13sStatueGivesItsRecordForTheZivBroughtBackAndTheRecordIsKept) {
     ASSERT_EQ(OnTheFirstMap(ProgressSave({61}, "0|-1", 1, 1)), "") << Where();
     ASSERT_TRUE(G().Enter(a::s16)) << Where();
@@ -145,8 +155,9 @@ TEST_F(CollectibleSave, Stage13sStatueGivesItsRecordForTheZivBroughtBackAndTheRe
     ASSERT_GT(number, 0) << "the record took no number";
     ASSERT_EQ(ToReal(F().global[g::array_Jukebox][number]), 0) << "the file holds the record";
     ASSERT_TRUE(JumpInto(record)) << "no jump took the record" << Where();
+    ASSERT_TRUE(OnIntoTheWarp()) << "the step on never took the room warp" << Where();
     EXPECT_TRUE(Until([&] { return ToReal(F().global[g::array_Jukebox][number]) == kSaved; }, kShowFrames))
-        << "the HUD's show of the record never saved it" << Where();
+        << "the room warp never saved the HUD's show of the record" << Where();
 
     ASSERT_EQ(RestartOnItsSaves(), "");
     ASSERT_EQ(IntoTheFirstCard(), "") << Where();

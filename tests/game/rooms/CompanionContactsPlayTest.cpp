@@ -111,8 +111,10 @@ TEST_F(CompanionContacts, TheTurtleThrownIntoStage13sStaunchinIsDeflectedUnhurt)
     ASSERT_TRUE(Alive(staunchin)) << "stage 13 holds no staunchin";
 
     // A few steps right, and a tap back left: the duck faces the staunchin.
+    // The walk stops by the front of the duck's box, where the box stays as
+    // the duck turns and the turtle is thrown from.
     IO_OnKeyDown(kRight, 0, false);
-    ASSERT_TRUE(Until([&] { return V(duck, x) > V(staunchin, x) + 110; }, kRestFrames)) << Where();
+    ASSERT_TRUE(Until([&] { return V(duck, bbox_right) > V(staunchin, x) + 110; }, kRestFrames)) << Where();
     IO_OnKeyUp(kRight, 0);
     ASSERT_TRUE(Settled()) << Where();
     Press(kLeft);
@@ -247,9 +249,10 @@ TEST_F(CompanionContacts, TheTurtleSlidingSlowlyIntoStage13sStaunchinIsDeflected
     const Val staunchin = Only(a::oStaunchinFollow);
     ASSERT_TRUE(Alive(staunchin)) << "stage 13 holds no staunchin";
     // The walk right that leaves the duck, turned back, where a throw's
-    // slide runs out at the staunchin.
+    // slide runs out at the staunchin: stopped by the front of its box.
     IO_OnKeyDown(kRight, 0, false);
-    ASSERT_TRUE(Until([&] { return V(duck, x) > V(staunchin, x) + kSlowThrowFrom; }, kRestFrames)) << Where();
+    ASSERT_TRUE(Until([&] { return V(duck, bbox_right) > V(staunchin, x) + kSlowThrowFrom; }, kRestFrames))
+        << Where();
     IO_OnKeyUp(kRight, 0);
     ASSERT_TRUE(Settled()) << Where();
     Press(kLeft);
@@ -386,7 +389,8 @@ TEST_F(CompanionContacts, TheTurtleThrownIntoStage29b1sThrowingHookIsThrownUpAtA
     }
     ASSERT_TRUE(Alive(hook)) << "the room holds no throwing hook";
     IO_OnKeyDown(kRight, 0, false);
-    ASSERT_TRUE(Until([&] { return V(duck, x) > V(hook, x) + kBeyondHook; }, kRestFrames)) << Where();
+    // Stopped by the front of the duck's box, which stays there as it turns.
+    ASSERT_TRUE(Until([&] { return V(duck, bbox_right) > V(hook, x) + kBeyondHook; }, kRestFrames)) << Where();
     IO_OnKeyUp(kRight, 0);
     ASSERT_TRUE(Settled()) << Where();
     Press(kLeft);

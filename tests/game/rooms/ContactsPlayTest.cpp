@@ -368,6 +368,17 @@ TEST_F(Contacts, AJumpThroughThePoolsTopHopsOutOfItAtTheWaterLine) {
     ASSERT_EQ(pools.size(), 1u) << "no pool in the room";
     const Val pool = pools[0];
     const Val none(-4);
+    // Short steps back until the player's box stands this far from the
+    // pool's edge, then a walk of 6 frames at it and the jump, so that the
+    // box comes into the pool low in the rise.
+    constexpr double kRunUp = 16;
+    for (int step = 0; step < 20 && Of(bbox_left) > V(pool, bbox_right) + kRunUp; ++step) {
+        Down(kLeft);
+        G().Frames(2);
+        Up(kLeft);
+        ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, 60)) << PlayAt(m_errors);
+    }
+    ASSERT_LE(Of(bbox_left), V(pool, bbox_right) + kRunUp) << "the steps never came near the pool" << PlayAt(m_errors);
     Down(kLeft);
     G().Frames(6);
     Down(kJump);

@@ -126,7 +126,7 @@ TEST_F(DeathFallPair, ARunnerKilledAtHalfTheGameSpeedHopsUpBeforeItsBodyFalls) {
     const Val thorn = IntoTheAutoRunnersThorn(&failed);
     ASSERT_EQ(failed, "") << Where();
     const Val runner = First(a::kPlayerOne);
-    ASSERT_TRUE(Until([&] { return V(runner, x) >= V(thorn, x) - 60; }, 900)) << "the run never came to the thorn"
+    ASSERT_TRUE(UpToAJumpShortOfTheThorn(runner, thorn)) << "the run never came to the thorn"
                                                                             << Where();
     IO_OnKeyDown(kJump, 0, false);
     const bool died = Until([&] { return IsTrue(F().Of(runner)[isDead]); }, 60);

@@ -725,8 +725,11 @@ TEST_F(Destructible, ZivsTongueBreaksTheCrateItIsShotAt) {
     const Val crate = Only(a::pCrate);
     ASSERT_TRUE(Alive(crate)) << "stage 47 holds no crate";
     const double crateX = V(crate, x), crateBottom = V(crate, bbox_bottom);
+    // The walk stops with the rider's middle 56 px short of the crate: the
+    // tongue comes out ahead of the middle, and reaches it only as it
+    // stretches.
     IO_OnKeyDown(kRight, 0, false);
-    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= V(crate, bbox_left) - 40; }, kWalkFrames)) << Where();
+    ASSERT_TRUE(Until([&] { return Of(x) >= V(crate, bbox_left) - 56; }, kWalkFrames)) << Where();
     IO_OnKeyUp(kRight, 0);
     ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
     ASSERT_TRUE(Alive(crate) && !IsTrue(F().Of(crate)[drawFlash])) << "the walk broke the crate";

@@ -1,7 +1,7 @@
 // The octopus boss fought in a chaos game, started as a player starts one:
 // the walk along the file strip into the first chaos card (a new game in
 // file 6), the first boss stage entered from it, its opening walked into and
-// played out, and the chaos page of the pause menu set to three modifiers
+// played out, and the chaos page of the pause menu set to four modifiers
 // changing at the fastest. While the modifier that makes every enemy but a
 // shot immune is in, the player jumps onto the calm, floating octopus. The
 // stomp lands as a hit and is refused: the octopus keeps its points, and the
@@ -25,8 +25,10 @@ using namespace boss1fight;
 constexpr double kChaosFile = 6;
 constexpr int kPause = 27, kEnter = 13, kDown = 40;
 constexpr double kChaosRow = 250, kChaosPage = 251, kCapacityRow = 253, kFrequencyRow = 254;
-// Three modifiers at a time, changing at the fastest (one a second).
-constexpr double kCapacity = 3, kFastest = 9;
+// Four modifiers at a time, changing at the fastest (one a second): each
+// drawn modifier stays four seconds, long enough for the immunity to meet
+// the calm boss between its volleys within the fight's frames.
+constexpr double kCapacity = 4, kFastest = 9;
 // The chaos modifier that makes every enemy that is not a shot immune.
 constexpr double kEnemiesImmune = 81;
 // The octopus's cool-down after any contact; a hit sets a longer one.
@@ -136,10 +138,7 @@ protected:
         if (!InPlay() || !ClearRunFrom(start) || !Stompable() || !Active(kEnemiesImmune)) return false;
         const int key = fromLeft ? kRight : kLeft;
         IO_OnKeyDown(key, 0, false);
-        Until([&] {
-            return !Present() ||
-                   (fromLeft ? V(Player(), x) >= left - kTakeOffBefore : V(Player(), x) <= left + kTakeOffAfter);
-        }, 120);
+        Until([&] { return !Present() || AtTakeOff(left, fromLeft); }, 120);
         const double hp0 = Boss(hp);
         IO_OnKeyDown(kJump, 0, false);
         bool hit = false;

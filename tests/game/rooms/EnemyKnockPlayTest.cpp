@@ -27,6 +27,10 @@ using kwl::Val;
 constexpr int kRight = 39, kJump = 32;
 // The knocked state, of players and enemies alike.
 constexpr double kKnocked = 16;
+// A standing jump over the damaging walker at stage 12's first bonus room's
+// end is pressed once the walker's box comes this near the player's, so that
+// the walker has gone on under it before the jumper comes down.
+constexpr double kWalkerJumpGap = 20;
 
 class EnemyKnock : public gametest::StagePlay {
 protected:
@@ -52,7 +56,7 @@ TEST_F(EnemyKnock, TheChaserBumpingThePlayerIsKnockedBackAndDrivenByTheKnockAlon
     Val walker(-4), chaser(-4);
     const bool near = Until([&] {
         walker = Find(a::kEnemyNoSplash, [&](const Val& e) { return V(e, dealsDamage) == 1; });
-        return ToReal(walker) >= 0 && std::abs(V(walker, x) - Of(x)) < 50;
+        return ToReal(walker) >= 0 && V(walker, bbox_left) - Of(bbox_right) < kWalkerJumpGap;
     }, 400);
     ASSERT_TRUE(near) << "the damaging walker never came up" << PlayAt(m_errors);
     Down(kJump);
@@ -117,7 +121,8 @@ TEST_F(ExposedTurtle, AWalkerHurtingTheTurtleLyingOpenTakesItOutOfPlayAndTheDuck
     Press(kAttack);
     ASSERT_TRUE(Until([&] { return V(turtle, isExposed) == 1; }, 400)) << "the turtle never lay open" << Where();
     ASSERT_LT(V(turtle, x), Of(x)) << "the turtle lies open ahead of the duck";
-    ASSERT_TRUE(Until([&] { return std::abs(V(walker, x) - Of(x)) < 50; }, 400)) << "the walker never came back";
+    ASSERT_TRUE(Until([&] { return V(walker, bbox_left) - Of(bbox_right) < kWalkerJumpGap; }, 400))
+        << "the walker never came back";
     Down(kJump);
     G().Frames(10);
     Up(kJump);

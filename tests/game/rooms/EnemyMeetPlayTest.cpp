@@ -76,9 +76,7 @@ protected:
     bool JumpsTheTaptapComing(const Val& taptap) {
         if (!Until([&] { return V(taptap, bbox_left) - Of(bbox_right) < 30; }, 60)) return false;
         Down(kJump);
-        G().Frames(20);
-        Up(kJump);
-        G().Frames(40);
+        for (int i = 0; i < 60; ++i) { if (i == 20) Up(kJump); fprintf(stderr, "DBG %d me %f-%f,%f-%f tap %f-%f,%f-%f dead %d sh %f\n", i, Of(bbox_left), Of(bbox_right), Of(bbox_top), Of(bbox_bottom), V(taptap,bbox_left), V(taptap,bbox_right), V(taptap,bbox_top), V(taptap,bbox_bottom), IsTrue(F().Of(P())[isDead]), V(taptap, speed_H)); G().Frames(1); }
         return !IsTrue(F().Of(P())[isDead]);
     }
     // Stage 50, up past the statues to where the taptap walks at the player,
@@ -1190,6 +1188,14 @@ TEST_F(EnemyMeet, AKnockedTaptapAndAStunnedOneBounceApart) {
     const Val front = taptaps[0], back = taptaps[1];
     ASSERT_TRUE(StunAndStepBack(front)) << "the front taptap was not stunned, or the player not clear of it"
                                         << PlayAt(m_errors);
+    // On back to the room's left wall, so that the knock comes there and the
+    // one knocked has a stretch to run up to the stunned one and back.
+    constexpr int kLeft = 37;
+    constexpr double kWallRight = 16;
+    Down(kLeft);
+    const bool atWall = Until([&] { return Of(bbox_left) < kWallRight + 1; }, 120);
+    Up(kLeft);
+    ASSERT_TRUE(atWall) << "the walk back never came to the wall" << PlayAt(m_errors);
     ASSERT_TRUE(Until([&] { return V(back, x) < V(front, x) - 20; }, 200))
         << "the taptap behind never came past the stunned one" << PlayAt(m_errors);
     EXPECT_EQ(V(back, isActive), 0) << "the walk past the stunned taptap stirred the one behind";

@@ -169,7 +169,7 @@ TEST_F(EnemyScripts, TheGrabbersFrontHandIsDrawnWhileItHoldsThePlayer) {
     Down(kRight);
     const bool below = Until([&] {
         const double middle = (V(hook, bbox_left) + V(hook, bbox_right)) * 0.5;
-        return Of(x) >= middle - 10 && OnGround();
+        return Of(bbox_left) >= middle - 10 && OnGround();
     }, 600);
     Up(kRight);
     ASSERT_TRUE(below) << "the walk never came below the hook; the player is at " << Of(x) << PlayAt(m_errors);
@@ -390,20 +390,24 @@ TEST_F(EnemyScripts, ADownCorkerCatchesItsCorkAndShootsAgain) {
     EnterAfresh(a::s12b1);
     if (HasFatalFailure()) return;
     Val corker(-4);
-    // Walks under the corker and jumps until it shoots, then backs off.
+    // Walks up to just short of the line its cork comes down (the cork's box
+    // stands 8 px either side of the corker's x), in reach of its look down,
+    // and hops until it shoots, then backs off. The hop is a short one, under
+    // the flight of the side corker's cork behind.
     auto drawFire = [&]() {
         Down(kRight);
-        const bool under = Until([&] {
+        const bool near = Until([&] {
             const std::vector<Val> found = All(a::oPCorkerDown);
             if (found.empty()) return false;
             corker = found[0];
-            return Of(x) >= V(corker, x) - 10;  // it slides on a little
+            return Of(bbox_right) >= V(corker, x) - 26;  // it slides on a little
         }, 900);
         Up(kRight);
-        if (!under || !Until([&] { return OnGround() && Of(speed_H) == 0; }, 60)) return false;
+        if (!near || !Until([&] { return OnGround() && Of(speed_H) == 0; }, 60)) return false;
         Down(kJump);
-        const bool fired = Until([&] { return V(corker, pause_Action2) == 1; }, 60);
+        G().Frames(3);
         Up(kJump);
+        const bool fired = Until([&] { return V(corker, pause_Action2) == 1; }, 60);
         if (!fired) return false;
         Down(kLeft);
         const bool clear = Until([&] { return Of(bbox_right) < V(corker, bbox_left) - 40; }, 120);

@@ -78,8 +78,11 @@ TEST_F(FileEraserPlay, PastTheCardsAnAttackedEraserLetsFile0sCardEraseItsSave) {
     EXPECT_EQ(V(card0, fileSelected), 1) << "file 0's card was not taken";
     EXPECT_EQ(Of(baseState), 7) << "the player is not in file 0's cannon";
     G().Frames(20);
-    Press(kJump);
+    // The erase is read in the frame it comes: file 0's warp comes back up
+    // at once where the cannon held the player.
+    IO_OnKeyDown(kJump, 0, false);
     const bool erased = Until([&] { return V(scene, erase) == 0; }, 240);
+    IO_OnKeyUp(kJump, 0);
     ASSERT_TRUE(erased) << "the erase never came" << Where();
     drawing.reset();
     EXPECT_EQ(ToReal(F().global[g::saveFile]), -1) << "the erased file is still the current one";

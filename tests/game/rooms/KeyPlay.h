@@ -231,6 +231,14 @@ protected:
         return UntilOffClimbables([](bool down) { down ? IO_OnKeyDown(kSpace, 0, false) : IO_OnKeyUp(kSpace, 0); },
                                   done, limit);
     }
+    // The auto-runner's run up to a jump's way short of the thorn over it:
+    // until the front of the runner's box is this far short of the thorn's,
+    // so that a jump pressed then has its top under the thorn. Whether it
+    // came within 900 frames.
+    bool UpToAJumpShortOfTheThorn(const kwl::Val& runner, const kwl::Val& thorn) {
+        constexpr double kJumpShort = 34;
+        return Until([&] { return V(runner, bbox_right) >= V(thorn, bbox_left) - kJumpShort; }, 900);
+    }
     // A step run once a frame through a walk right by who: once who, on the
     // ground, comes within 24 px of a grabbing enemy hovering at the floor
     // ahead (or already overlaps its near side), the jump is pressed (jump(true)) and let go (jump(false)) 14

@@ -174,7 +174,7 @@ TEST_F(KnockOutPlay, AJumpIntoTheThornOverTheAutoRunnerKillsItAndItsBodyTumblesA
     const double lives = ToReal(F().global[g::lives_Minigame]);
     EXPECT_GT(lives, 1) << "the runner starts on its last life";
     // Up to a jump's way short of the thorn, then a jump into it.
-    ASSERT_TRUE(Until([&] { return V(runner, x) >= V(thorn, x) - 60; }, 900)) << "the run never came to the thorn"
+    ASSERT_TRUE(UpToAJumpShortOfTheThorn(runner, thorn)) << "the run never came to the thorn"
                                                                             << Where();
     EXPECT_LT(V(thorn, bbox_bottom), V(runner, bbox_top)) << "a runner on the floor would run into the thorn";
     IO_OnKeyDown(kJumpKey, 0, false);

@@ -37,13 +37,14 @@ protected:
         StagePlay::TearDown();
     }
     // From the floor's edge, with the tide low and turning to rise, a step
-    // off the edge, then the keys let go: the player drops onto the
-    // locodile below and stands on it.
+    // off the edge until the player's box is wholly over the locodile, then
+    // the keys let go: the player drops onto the locodile below and stands
+    // on it.
     void OntoTheLocodile(const Val& locodile) {
         ASSERT_TRUE(Until([&] { return V(locodile, speed_V) < 0 && V(locodile, y) > 675; }, 2 * kTideTurn))
             << "the tide never turned at its lowest" << Where(locodile);
         Down(kRight);
-        G().Frames(6);
+        Until([&] { return Of(bbox_left) >= V(locodile, bbox_left); }, 30);
         Up(kRight);
         const bool landed = Until([&] { return Rides(locodile) && OnGround(); }, 40);
         ASSERT_TRUE(landed) << "walking off the edge did not land the player on the locodile" << Where(locodile);

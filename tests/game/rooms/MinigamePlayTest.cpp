@@ -256,7 +256,7 @@ TEST_F(MinigamePlay, AJumpIntoTheThornOverTheAutoRunnerKillsItAndItsBodyFalls) {
     if (HasFatalFailure()) return;
     ASSERT_TRUE(Exists(a::kPoppingHazardA)) << "no thorn over the run";
     const Val thorn = First(a::kPoppingHazardA);
-    ASSERT_TRUE(Until([&] { return Of(x) >= V(thorn, x) - 60; }, 900)) << "the run never came to the thorn" << Where();
+    ASSERT_TRUE(UpToAJumpShortOfTheThorn(P(), thorn)) << "the run never came to the thorn" << Where();
     IO_OnKeyDown(kJumpKey, 0, false);
     const bool died = Until([&] { return IsTrue(F().Of(P())[isDead]); }, 60);
     IO_OnKeyUp(kJumpKey, 0);

@@ -61,7 +61,7 @@ TEST_F(MountFootRows, TheRirarJumpingIntoItsPoolUnpuffedSinksAtMostTwo) {
     OnStage49sRirar();
     if (HasFatalFailure()) return;
     Down(kRight);
-    ASSERT_TRUE(Until([&] { return Of(x) >= 375; }, 300)) << Where();
+    ASSERT_TRUE(Until([&] { return Of(bbox_left) >= 375; }, 300)) << Where();
     Down(kJump);
     double fastestOnLand = 0, fastestSink = 0;
     int capped = 0;

@@ -169,7 +169,10 @@ TEST_F(MountMeet, TheFreeZaderIsPettedAndFlownIntoTheEmptyStatue) {
     ASSERT_TRUE(Until([&] { return Of(isPetting) == 0; }, 600)) << "the petting never ended" << Where();
     EXPECT_EQ(Of(state_MOUNT_ID), a::kZader) << "the piggyback button got off the Zader";
     // The flight: flaps high over the Hue statue, then the dive onto the
-    // empty statue beyond it.
+    // empty statue beyond it. The flaps stop by the front of the rider's box,
+    // so that the momentum carries it down past the stage's bonus warp, which
+    // hangs over the statue's right half: a rider coming down through the
+    // warp is taken into the bonus room.
     Val empty(-4.0);
     for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::pHelperStatue)))); k < n; ++k) {
         const Val each = F().Call(fn::instance_find, Obj(a::pHelperStatue), k);
@@ -182,7 +185,7 @@ TEST_F(MountMeet, TheFreeZaderIsPettedAndFlownIntoTheEmptyStatue) {
     const bool over = Until([&] {
         if (++frame % 20 == 0) Down(kJump);
         if (frame % 20 == 2) Up(kJump);
-        return Of(x) > statueX - 24;
+        return Of(bbox_left) > statueX - 24;
     }, 600);
     Up(kRight);
     Up(kJump);

@@ -61,7 +61,7 @@ TEST_F(NamedTargets, Stage4sZoneHoldsItsTwoJumpersWhileAWalkerStandsInIt) {
     EnterAfreshOnFoot(a::s4);
     if (HasFatalFailure()) return;
     const std::vector<Val> held{Val(113041.0), Val(113040.0)};
-    const Val zone = ZoneAt(480);
+    const Val zone = ZoneAt(472);
     ASSERT_TRUE(Live(zone)) << "no zone on the floor";
     ASSERT_TRUE(Until([&] { return TakesInput(); }, 120)) << Where();
     Down(kRightKey);

@@ -542,7 +542,7 @@ TEST_F(TwisterSecret, TheTwisterSummonedByThePoseUnlocksTheWholeGame) {
     ASSERT_TRUE(Until([&] { return TakesInput(); }, kRestFrames)) << Where();
     const Val zone = First(a::oEvent_s1_TwisterSecret);
     IO_OnKeyDown(kLeftKey, 0, false);
-    const bool back = Until([&] { return V(First(kFirst), x) < V(zone, x) + kInZone; }, kJoinFrames);
+    const bool back = UntilOffClimbables([&] { return V(First(kFirst), x) < V(zone, x) + kInZone; }, kJoinFrames);
     IO_OnKeyUp(kLeftKey, 0);
     ASSERT_TRUE(back) << "the walk back never reached the zone" << Where();
 

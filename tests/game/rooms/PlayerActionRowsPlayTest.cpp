@@ -910,9 +910,8 @@ TEST_F(ActionRows, APartnerThrownFromJustUnderTheOverhangsEndIsNudgedOutPastIt) 
         const char* where;
         int firstRunUp, lastRunUp;  // frames of the walk in
         // Where the turtle's box would start, brought to the duck's place:
-        // thrown, the turtle shows its throw pose, whose box reaches its
-        // width back from its x against the facing, wherever the duck's own
-        // box sits about the duck's x.
+        // thrown, the turtle shows its throw pose, whose box stands centred
+        // on its x, as the duck's own does.
         double lowest, highest;
         double nudge;
     } cases[] = {{"just under the end", 10, 18, kOverhangRight - 5, kOverhangRight, 5},
@@ -940,7 +939,7 @@ TEST_F(ActionRows, APartnerThrownFromJustUnderTheOverhangsEndIsNudgedOutPastIt) 
             G().Frames(runUp);
             IO_OnKeyUp(kLeft, 0);
             ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
-            const double turtleLeft = Of(x) - kThrownWidth;
+            const double turtleLeft = Of(x) - kThrownWidth / 2;
             standing = Of(baseState) == kCarrying && Of(object_Direction) == -1 && turtleLeft > c.lowest &&
                        turtleLeft < c.highest;
         }
@@ -1109,7 +1108,7 @@ TEST_F(ActionRows, AWalkerAtStage42sSeamIsMovedAcrossOnceAndTheViewHoldsStill) {
     }
     // The walk back is let go of where the walker, sliding on, comes to rest
     // across the right edge; between the rows it walks left again.
-    for (const double letGoAt : {1252.0, 1258.0, 1264.0}) {
+    for (const double letGoAt : {1254.0, 1257.0, 1260.0}) {
         SCOPED_TRACE(letGoAt);
         IO_OnKeyDown(kLeft, 0, false);
         const bool clear = Until([&] { return Of(bbox_right) < width - 60; }, kMoveFrames);

@@ -26,7 +26,8 @@ constexpr double kCarrying = 26, kThrowing = 31, kOnHook = 19;
 
 class PlacedPairRows : public gametest::PairWalk {
 protected:
-    // The duck, carrying the turtle, walked right to x (standing), then up
+    // The duck, carrying the turtle, walked right until its box's left edge
+    // comes to x (standing), then up
     // from there with the throw right pressed 10 frames into the jump; the
     // keys are let go once the throw's own pose has let go of the shell.
     void CarryToAndThrowUp(double to) {
@@ -38,7 +39,7 @@ protected:
         IO_OnKeyUp(kPiggyback, 0);
         ASSERT_TRUE(carrying) << "the duck did not take the turtle up" << Show(duck);
         IO_OnKeyDown(kRight, 0, false);
-        const bool there = Until([&] { return V(duck, x) >= to; }, kWalkFrames);
+        const bool there = Until([&] { return V(duck, bbox_left) >= to; }, kWalkFrames);
         IO_OnKeyUp(kRight, 0);
         ASSERT_TRUE(there) << "the walk never came under the hooks" << Show(duck);
         ASSERT_TRUE(Until([&] { return V(duck, speed_H) == 0; }, kMoveFrames)) << Show(duck);
@@ -81,7 +82,7 @@ TEST_F(PlacedPairRows, AThrownShellHangsStillFromTheHookItMeets) {
     ASSERT_EQ(BothRoamIn(a::s29b1), "") << Where();
     const Val duck = One(), turtle = Two();
     ASSERT_TRUE(IsTrue(F().Of(duck)[isDuck]) && IsTrue(F().Of(turtle)[isTurtle])) << "the first is not the duck";
-    CarryToAndThrowUp(270);
+    CarryToAndThrowUp(262);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(Until([&] { return V(turtle, baseState) == kOnHook; }, 10)) << "the shell met no hook" << Show(turtle);
     const Val hook = HookAt(turtle);

@@ -37,7 +37,9 @@ TEST_F(PlacedRows, AShellThrownAtTheStickyWallsRightFaceSticksFacingTheWall) {
     ASSERT_GE(ToReal(wall), 0) << "stage 30 holds no sticky wall";
     const double face = V(wall, bbox_right);
     Down(kRight);
-    const bool past = Until([&] { return Of(x) > face + 78; }, kWalkFrames);
+    // The front of the walker's box this far past the face, so that the box
+    // turned back left stands where the throw at the face is made from.
+    const bool past = Until([&] { return Of(bbox_right) > face + 78; }, kWalkFrames);
     Up(kRight);
     ASSERT_TRUE(past) << "the walk never got past the wall" << Where();
     ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();

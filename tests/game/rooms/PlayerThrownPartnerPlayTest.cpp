@@ -81,7 +81,7 @@ TEST_F(ThrownPartner, AShellThrownIntoThePoolSlowsAndRisesInTheWater) {
     }
     ASSERT_GE(ToReal(pool), 0) << "stage 38b2 holds no pool ahead of its start";
     Down(kRight);
-    const bool there = Until([&] { return Of(x) > V(pool, bbox_left) - 50; }, kWalkFrames);
+    const bool there = Until([&] { return Of(bbox_right) > V(pool, bbox_left) - 34; }, kWalkFrames);
     Up(kRight);
     ASSERT_TRUE(there) << "the walk never came to the pool" << Where();
     ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();

@@ -58,10 +58,10 @@ protected:
     }
     void Down(int key) { IO_OnKeyDown(key, 0, false); }
     void Up(int key) { IO_OnKeyUp(key, 0); }
-    // Walks right until the player's x reaches `to`, then stands.
+    // Walks right until the left of the player's box reaches `to`, then stands.
     void WalkTo(double to) {
         Down(kRight);
-        ASSERT_TRUE(Until([&] { return Of(x) >= to; }, kWalkFrames)) << Where();
+        ASSERT_TRUE(Until([&] { return Of(bbox_left) >= to; }, kWalkFrames)) << Where();
         Up(kRight);
         ASSERT_TRUE(Until([&] { return OnGround() && Of(speed_H) == 0; }, kMoveFrames)) << Where();
     }
@@ -217,7 +217,7 @@ TEST_F(ReachedGadgets, AJumpIntoABucketBoardsItAndTheBucketCarriesItsRider) {
     Down(kRight);
     Down(kJumpKey);
     ASSERT_TRUE(Until([&] {
-        if (Of(x) >= V(bucket, x) - 22) Up(kRight);
+        if (Of(bbox_right) >= V(bucket, x) - 6) Up(kRight);
         return Of(state_BUCKET_ID) != -4;
     }, kMoveFrames)) << "the jump never boarded the bucket" << Where();
     Up(kRight);

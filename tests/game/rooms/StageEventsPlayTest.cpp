@@ -167,7 +167,10 @@ TEST_F(StageEventsPlay, TheSecretExitFliesItsFlyerUpAndAway) {
 // put where the flyer is, and the flyer is sent home; the player, left
 // hanging there, jumps free.
 TEST_F(StageEventsPlay, AClimberCaughtByTheSecretExitsFlyerIsCarriedUpFasterAndRevealsTheExit) {
-    constexpr int kUp = 38, kLeft = 37, kHeld = 19, kClimbing = 12, kTurnFrames = 6, kCarriedFrames = 20;
+    // The left arrow is held through the jump off the climbable's top for
+    // kTurnFrames: the turn leaves the box where it is, and the hold carries
+    // it on left under the flyer.
+    constexpr int kUp = 38, kLeft = 37, kHeld = 19, kClimbing = 12, kTurnFrames = 14, kCarriedFrames = 20;
     constexpr double kRevealed = 100776, kDoneHeight = 90;
     EnterStage(a::s1);
     ASSERT_TRUE(Exists(a::oEvent_s1_SecretExit) && Exists(a::kClimbableVertical)) << "no secret exit or climbable";
@@ -178,7 +181,7 @@ TEST_F(StageEventsPlay, AClimberCaughtByTheSecretExitsFlyerIsCarriedUpFasterAndR
     const double revealedX = V(revealed, x), revealedY = V(revealed, y);
     ASSERT_TRUE(WalkUntil([&] { return V(exit, isActive) == 1; }, kWalkFrames * 2)) << "no walk touches the zone"
                                                                                     << Where();
-    ASSERT_TRUE(WalkUntil([&] { return Of(x) >= V(climbable, bbox_left) - 8; })) << "no walk comes to the climbable"
+    ASSERT_TRUE(WalkUntil([&] { return Of(bbox_left) >= V(climbable, bbox_left) - 8; })) << "no walk comes to the climbable"
                                                                                 << Where();
     ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
     Down(kJump);
@@ -332,7 +335,11 @@ TEST_F(StageEventsPlay, AnAttackOnEachGrabbyHandsTargetSendsItsHandOut) {
             auto along = [&] { return horizontal ? V(hand, x) : V(hand, y); };
             const double from = along();
             EXPECT_EQ(V(event, isActive), 0);
-            ASSERT_TRUE(WalkUntil([&] { return Of(bbox_right) >= V(target, bbox_left) - 6; })) << Where();
+            // A jump leaves the climbable the walk may catch on (stage 1's).
+            Down(kRight);
+            const bool near = UntilOffClimbables([&] { return Of(bbox_right) >= V(target, bbox_left) - 6; }, kWalkFrames);
+            Up(kRight);
+            ASSERT_TRUE(near) << Where();
             Down(kAttack);
             const bool on = Until([&] { return V(event, isActive) == 1; }, kMoveFrames);
             Up(kAttack);

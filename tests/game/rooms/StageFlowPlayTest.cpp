@@ -349,15 +349,19 @@ TEST_F(StageFlowPlay, TheMagmaWellsRumbleShakesTheViewAndDropsRocksOnTwoLayers) 
     ASSERT_TRUE(Until([&] { return TakesInput(); }, kSettleFrames * 2)) << Where();
     const Val well = First(a::oEvent_s28_ZudozIell);
     // An edge charger runs after the walker on the floor before the well:
-    // the walker jumps it as it comes near from behind, the jump key held
-    // for 15 frames. On the way the walker crosses the sinking block that
-    // holds the well back until a player has stood on it.
+    // the walker jumps it as its box comes near the walker's from behind
+    // (the two boxes' left edges within the jump's reach) at the walker's
+    // height, the jump key held for 15 frames; one running on higher, as it
+    // does when the walker's box meets the chase ahead of the partner's,
+    // passes over the walker. On the way the walker crosses the sinking
+    // block that holds the well back until a player has stood on it.
     int held = 0;
     const auto chargerNear = [&] {
         const Val charger = Obj(a::kEdgeCharger);
         for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, charger))); k < n; ++k) {
-            const double behind = Of(x) - V(F().Call(fn::instance_find, charger, k), x);
-            if (behind > 0 && behind < kJumpReach) return true;
+            const Val each = F().Call(fn::instance_find, charger, k);
+            const double behind = Of(bbox_left) - V(each, bbox_left);
+            if (behind > 0 && behind < kJumpReach && V(each, bbox_bottom) > Of(bbox_top)) return true;
         }
         return false;
     };

@@ -29,6 +29,7 @@ constexpr int kWalkFrames = 600;
 // lands, then saves it.
 constexpr double kSaved = 2;
 constexpr int kShowFrames = 240;
+constexpr int kWarpFrames = 60;
 
 class StageManagerRows : public gametest::OwnGamePlay {
 protected:
@@ -50,6 +51,13 @@ protected:
         IO_OnKeyUp(towards, 0);
         if (!there) return false;
         return JumpSteeredAt(item, [&] { return !Alive(item); }, kWalkFrames);
+    }
+    // Right on into the room warp just ahead, until it has the player.
+    bool OnIntoTheWarp() {
+        IO_OnKeyDown(kRight, 0, false);
+        const bool in = Until([&] { return IsTrue(F().global[g::player_Warping]); }, kWarpFrames);
+        IO_OnKeyUp(kRight, 0);
+        return in;
     }
     // From stage 16's start the player bumps its Hue statue, rides the Ziv
     // it lets out into stage 13 and on to the empty statue there, which
@@ -81,9 +89,9 @@ protected:
 }  // namespace
 
 // A file that holds every jukebox record but stage 13's: the record the
-// empty statue gives for the Ziv brought back is taken (the jump that takes
-// it runs on into the stage's room warp, which saves what the HUD shows as
-// it takes the players on), and as it is saved the jukebox counts every
+// empty statue gives for the Ziv brought back is taken (the player steps on
+// into the stage's room warp beside the statue, which saves what the HUD
+// shows as it takes the players on), and as it is saved the jukebox counts every
 // record collected: the jukebox's award is earned and written into the file.
 TEST_F(StageManagerRows, TheLastRecordTakenFillsTheJukeboxAndEarnsItsAward) {
     constexpr int kJukeboxAward = 27;
@@ -103,6 +111,7 @@ TEST_F(StageManagerRows, TheLastRecordTakenFillsTheJukeboxAndEarnsItsAward) {
     if (HasFailure()) return;
     ASSERT_EQ(V(record, coinNumber), kStage13sRecord) << "stage 13 gave another record";
     ASSERT_TRUE(JumpInto(record)) << "no jump took the record" << Where();
+    ASSERT_TRUE(OnIntoTheWarp()) << "the step on never took the room warp" << Where();
     EXPECT_TRUE(Until([&] { return ToReal(F().global[g::array_Jukebox][double(kStage13sRecord)]) == kSaved; },
                       kShowFrames))
         << "the record was never saved" << Where();

@@ -133,15 +133,20 @@ TEST_F(StageTypeZones, AClimberInTheUprightZonePicksTheWayOnByTheArrowHeld) {
     EXPECT_EQ(StageType(), kDownward) << Where();
     Up(kDown);
 
-    // Off the climbable by a jump: the zone's own type is back.
+    // Off the climbable by a jump: the zone's own type is back. The climber
+    // hangs on the climbable's right half, so the jump left crosses it: left
+    // is held on until the box is past the climbable's left edge, before the
+    // climber could take hold again.
     Down(kLeft);
     Down(kJumpKey);
     ASSERT_TRUE(Until([&] { return Of(state) != kClimbing; }, 3)) << "the jump did not leave the climbable" << Where();
     G().Frames(1);
     Up(kJumpKey);
-    Up(kLeft);
     EXPECT_EQ(StageType(), kUpward) << "leaving the climbable kept the held way" << Where();
     EXPECT_EQ(V(zone, override), 0) << Where();
+    const bool past = Until([&] { return Of(bbox_right) < V(pole, bbox_left); }, kMoveFrames);
+    Up(kLeft);
+    ASSERT_TRUE(past) << "the jump never came past the climbable" << Where();
     ASSERT_TRUE(Until([&] { return OnGround(); }, kMoveFrames)) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }

@@ -108,15 +108,17 @@ TEST_F(TutorialGhostPlay, AWalkAlongStageOneMeetsEachGhostsDemonstration) {
     };
     // The walker stops short of each ghost on the way (a pair counts as
     // one, its two ghosts placed within a step) and watches until what it
-    // shows has played, then walks on through it.
+    // shows has played, then walks on through it; the walk is measured by
+    // the left of the walker's box, and a jump leaves the stage's climbable
+    // it catches on.
     auto played = [&](size_t k) { return seen[k].moved && (seen[k].held || !kGhosts[k].onTheWay); };
     for (size_t k = 0; k < std::size(kGhosts); ++k) {
-        if (!kGhosts[k].onTheWay || Of(x) >= seen[k].x0 - kStopShort) continue;
+        if (!kGhosts[k].onTheWay || Of(bbox_left) >= seen[k].x0 - kStopShort) continue;
         SCOPED_TRACE(kGhosts[k].what);
         Down(kRight);
-        const bool reached = Until([&] {
+        const bool reached = UntilOffClimbables([&] {
             look();
-            return Of(x) >= seen[k].x0 - kStopShort;
+            return Of(bbox_left) >= seen[k].x0 - kStopShort;
         }, kWalkFrames);
         Up(kRight);
         ASSERT_TRUE(reached) << "the walk never came to the ghost" << Where();
@@ -129,9 +131,9 @@ TEST_F(TutorialGhostPlay, AWalkAlongStageOneMeetsEachGhostsDemonstration) {
         }, kWatchFrames);
     }
     Down(kRight);
-    const bool past = Until([&] {
+    const bool past = UntilOffClimbables([&] {
         look();
-        return Of(x) >= kWalkTo;
+        return Of(bbox_left) >= kWalkTo;
     }, kWalkFrames);
     Up(kRight);
     ASSERT_TRUE(past) << "the walk never came past the ghosts" << Where();

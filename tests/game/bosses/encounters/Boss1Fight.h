@@ -71,11 +71,12 @@ constexpr int kRoomChangeFrames = 1500;
 constexpr int kRestFrames = 240;
 constexpr int kFightFrames = 9000;
 // A stomp: the run starts this far from the boss's box; a running jump held
-// this long carries a player about 69 pixels on, so it is taken this far
-// before the box's left edge (from the left) or after it (from the right).
+// this long carries a player about 69 pixels on, so it is taken once the
+// middle of the player's box is this far before the boss box's left edge
+// (from the left) or after it (from the right).
 constexpr double kRunUp = 150;
-constexpr double kTakeOffBefore = 64;
-constexpr double kTakeOffAfter = 68;
+constexpr double kTakeOffBefore = 60;
+constexpr double kTakeOffAfter = 60;
 constexpr int kJumpHeld = 14;
 // Frames a walk makes no way before the player jumps.
 constexpr int kHeldUp = 20;
@@ -255,6 +256,12 @@ protected:
         G().Frames(kAttackHeld);
     }
     int m_shotSide = kRight;
+    // The first player running at the boss, whose box's left edge is at
+    // left, has come to the spot the stomp's jump is taken from.
+    bool AtTakeOff(double left, bool fromLeft) {
+        const double at = MidX(Player());
+        return fromLeft ? at >= left - kTakeOffBefore : at <= left + kTakeOffAfter;
+    }
     // A run and a jump onto the boss from the side that faces the arena's
     // middle: from the left at the right spot, from the right at the left.
     // The jump lands on the boss's top with the player's x within its box,
@@ -267,9 +274,7 @@ protected:
         if (!ClearRunFrom(start) || !Stompable()) return;
         const int key = fromLeft ? kRight : kLeft;
         IO_OnKeyDown(key, 0, false);
-        Until([&] {
-            return fromLeft ? V(Player(), x) >= left - kTakeOffBefore : V(Player(), x) <= left + kTakeOffAfter;
-        }, 120);
+        Until([&] { return AtTakeOff(left, fromLeft); }, 120);
         // The jump, until it lands on the boss or has come down.
         const double hpBefore = Boss(hp);
         IO_OnKeyDown(kJump, 0, false);

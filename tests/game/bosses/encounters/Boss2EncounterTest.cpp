@@ -41,8 +41,15 @@ constexpr int kJumpHeld = 14;
 constexpr int kStageBefore = 17;
 constexpr int kBossStage = 18;
 constexpr int kRoomChangeFrames = 400;
-// The players' stand-in is 16 wide; the boss's too: their middles.
+// The player's and the boss's middles are read from their boxes. The
+// enemies' stand-ins are 16 wide, their x at the left edge: half that is
+// their middle; the spots the player waits at are laid by its box's left
+// edge, half a box from its middle.
 constexpr double kHalf = 8;
+// The boss skimming the floor in its swoop comes on at some 1.5 pixels a
+// frame; a full jump comes down onto its top some 35 frames after it is
+// taken, so it is taken with the boss this far from the player.
+constexpr double kSwoopJump = 56;
 // The arena's middle (the director's box is 160 to 1120).
 constexpr double kArenaMiddle = 640;
 // A player this far into the arena has the waiting boss in play.
@@ -82,7 +89,7 @@ protected:
     // as it comes.
     void FightFrame() {
         const Val p = Player(), b = Boss();
-        const double px = V(p, x) + kHalf, bx = V(b, x) + kHalf, life = V(b, hp);
+        const double px = MidX(p), bx = MidX(b), life = V(b, hp);
         const double angry = V(b, isAngry), hold = V(b, pause_Action), bottom = V(b, bbox_bottom);
         const bool ground = IsTrue(F().Of(p)[onGround]);
         const bool swooping = life == 1 && V(b, isActive) == 5;
@@ -90,9 +97,9 @@ protected:
         const int toward = bx > px ? 1 : -1;
         bool jump = false;
         if (ground && m_jumpHeld == 0) {
-            jump = (life == 3 && angry == 0 && gap < 70) || (life == 2 && angry == 0 && hold == 0 && gap < 90) ||
+            jump = (life == 3 && angry == 0 && gap < 70) || (life == 2 && angry == 0 && hold == 0 && gap < 80) ||
                    (life == 2 && angry == 6 && hold <= 12 && gap < 90) ||
-                   (swooping && bottom > 598 && gap < 40 && V(b, object_Direction) == -toward);
+                   (swooping && bottom > 598 && gap < kSwoopJump && V(b, object_Direction) == -toward);
         }
         if (jump) {
             IO_OnKeyDown(kJump, 0, false);
@@ -300,10 +307,10 @@ TEST_F(Boss2Encounter, APlayerKeepingClearOfTheFlightSeesTheWholeSwoopAndEnemies
     for (auto enemy : F().With(Obj(a::kTrackReplacement))) seen.insert(ToReal(F().self[names::id]));
     for (int n = 0; n < kClearFrames && !(pastMiddle && rose && turned && fromRight); ++n) {
         const Val p = Player(), b = Boss();
-        const double px = V(p, x) + kHalf;
+        const double px = MidX(p);
         const bool ground = IsTrue(F().Of(p)[onGround]);
         // Hop whatever comes close on the floor: the skimming boss or an enemy.
-        bool danger = V(b, bbox_bottom) > kFloorLine && std::abs(V(b, x) + kHalf - px) < 60;
+        bool danger = V(b, bbox_bottom) > kFloorLine && std::abs(MidX(b) - px) < 60;
         for (auto enemy : F().With(Obj(a::kTrackReplacement))) {
             danger = danger || std::abs(ToReal(F().self[x]) + kHalf - px) < 40;
         }

@@ -46,8 +46,12 @@ constexpr double kClearOfStars = 100;
 constexpr double kStopAt = 600;
 // The player jumps at the boss from this near, and no nearer (a jump from
 // right beside it runs into its side); it keeps this far off while the boss
-// is out of reach.
+// is out of reach. The reaches are measured from the edge of the player's
+// box away from the boss to the boss's middle.
 constexpr double kJumpFar = 60, kJumpNear = 20, kKeepOff = 160;
+// A boss gone in its glide or hopping back is kept off as though it were
+// this much farther: it comes back down some way toward the player.
+constexpr double kHopBack = 8;
 // A gliding boss is jumped at from this near, as it comes on; a boss flying
 // faster than this outruns the player.
 constexpr double kGlideJump = 70;
@@ -74,17 +78,18 @@ constexpr double kRoomLeft = 200, kRoomRight = 1180;
 constexpr int kJumpHeld = 18;
 // A dashing boss is jumped over from this near, and sooner by this many
 // frames of its speed.
-constexpr double kDashJump = 30, kDashLead = 10;
+constexpr double kDashJump = 30, kDashLead = 14;
 // The dash loops its frames 10 to 20 while it runs.
 constexpr double kDashLoopEnd = 20;
 // The fight's stage of the dash.
 constexpr double kDashStage = 2;
 // The right end of the arena where a dash comes to rest, and how far short
-// of it the player waits.
+// of it the player's box waits.
 constexpr double kDashEndRight = 1106, kDashWait = 110;
 // A resting boss is run at from no farther than this.
 constexpr double kDashChase = 120;
-// The boss's sprite is 16 pixels wide; the player aims at its middle.
+// The boss's sprite is 16 pixels wide; a marker's middle is this far on
+// from its x.
 constexpr double kBossHalf = 8;
 
 // The five stages of the fight: the marker the stage's end opens, the
@@ -153,11 +158,17 @@ protected:
                !IsTrue(F().Of(boss)[phasedOut]);
     }
 
+    // The way from the first player to to, measured from the edge of its
+    // box away from to: the reach a player facing that way has to cover.
+    double FromBackEdge(double to) {
+        const Val p = Player();
+        return to - (to > MidX(p) ? V(p, bbox_left) : V(p, bbox_right) + 1);
+    }
     // One frame of the chase, as a player plays it: run at the boss while it
     // is on foot and jump onto it from close by, steering over it in the
     // air; keep clear of it while it teleports, hovers, flies or falls.
     void ChaseFrame() {
-        const double dx = V(Boss(), x) + kBossHalf - V(Player(), x);
+        const double dx = FromBackEdge(MidX(Boss()));
         const bool open = Stompable();
         const bool airborne = !IsTrue(F().Of(Player())[onGround]);
         // A gliding boss comes at the player: it waits for it and jumps as
@@ -174,7 +185,7 @@ protected:
         // it once it has landed.
         const bool glidingGone = pose == a::kSpriteRuzovaGlideStart && IsTrue(F().Of(Boss())[phasedOut]);
         if ((glidingGone || m_hopping) && !airborne) {
-            const double far = std::abs(dx);
+            const double far = std::abs(dx) + kHopBack;
             Hold(far > kJumpFar + 10 ? (dx > 0 ? kRight : kLeft) : far < kJumpFar - 15 ? (dx > 0 ? kLeft : kRight) : 0);
             if (m_jumpFor > 0) {
                 if (--m_jumpFor == 0) IO_OnKeyUp(kJump, 0);
@@ -213,7 +224,7 @@ protected:
         // end, jumps over the boss as it comes, and is then near it as it
         // rests there. A boss resting farther off is left to come.
         if (D(warpCount) == kDashStage && !airborne && !(open && std::abs(dx) < kDashChase)) {
-            const double to = kDashEndRight - kDashWait - V(Player(), x);
+            const double to = kDashEndRight - kDashWait - V(Player(), bbox_left);
             Hold(to > 4 ? kRight : to < -4 ? kLeft : 0);
             if (m_jumpFor > 0 && --m_jumpFor == 0) IO_OnKeyUp(kJump, 0);
             G().Frames(1);
@@ -287,7 +298,7 @@ protected:
         // Coming on, it is awaited; gone by toward the end where the player
         // waits, it is followed there; gone the other way, the player goes
         // back to its spot.
-        const double to = kDashEndRight - kDashWait - V(Player(), x);
+        const double to = kDashEndRight - kDashWait - V(Player(), bbox_left);
         if (speed * dx <= 0) {
             Hold(0);
         } else if (speed > 0) {
@@ -418,7 +429,7 @@ inline void Boss3Fight::TakeMarker(const Stage& st, double atX, double atY, bool
                 m_jumpFor = kJumpHeld;
             }
         } else {
-            const double dx = V(marker, x) + kBossHalf - V(Player(), x);
+            const double dx = V(marker, x) + kBossHalf - MidX(Player());
             Hold(dx > 3 ? kRight : dx < -3 ? kLeft : 0);
             if (std::abs(dx) < 12 && m_jumpFor == 0 && IsTrue(F().Of(Player())[onGround])) {
                 IO_OnKeyDown(kJump, 0, false);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -39,6 +40,14 @@ constexpr double kStepTop = 580;
 // how high over the player's feet it may fly to be reached by a jump.
 constexpr double kReach = 60;
 constexpr double kJumpHeight = 44;
+// The chase's lead on the boss's course: on the ground, this many frames of
+// its move ahead; in the air, the frames the fall takes to its top, the fall
+// gaining kFallGain a frame up to kFallMax (as the player falls with no
+// way held), looked at no further than kFallLook frames.
+constexpr double kGroundLead = 8;
+constexpr double kFallGain = 0.27;
+constexpr double kFallMax = 4.1;
+constexpr int kFallLook = 60;
 // Frames a jump is held, and frames the steps of the play may take.
 constexpr int kJumpHeld = 20;
 constexpr int kClimbFrames = 600;
@@ -193,18 +202,23 @@ protected:
     // bees' move, but in the last phase it turns before it flies.
     double FlightSide() { return (V(B(), hp) == 1 ? -1 : 1) * V(D(), summonDirection); }
     // While the boss flies calm (its path, its way back): steer under it,
-    // ahead of its course, jump once it is within reach, and come down on it.
+    // ahead of its course, jump once it is within reach, and come down on it,
+    // steering in the air for where the boss will be when the fall meets its
+    // top (a fixed lead leaves the player landing behind a boss that flies
+    // faster than the player steers in the air).
     // Ends with the hit, or when the boss turns angry for its next wave, or
     // once the fight's frames are spent (a boss that neither falls nor
     // moves on must not hold the test).
     void Chase() {
         const double before = V(B(), hp);
-        double lastX = Bc();
+        double lastX = Bc(), lastTop = V(B(), bbox_top);
         int held = 0;
         while (m_frame < m_fightEnd && Boss() && V(B(), hp) == before && V(B(), isAngry) == 0 &&
                V(D(), action) >= 3 && !Dead()) {
-            const double lead = (Bc() - lastX) * 8;
+            const double vx = Bc() - lastX, vy = V(B(), bbox_top) - lastTop;
             lastX = Bc();
+            lastTop = V(B(), bbox_top);
+            const double lead = vx * (OnGround() ? kGroundLead : FramesToTop(vy));
             const double dx = Bc() + lead - Pc();
             Hold(kRight, dx > 2);
             Hold(kLeft, dx < -2);
@@ -217,6 +231,18 @@ protected:
             Step();
         }
         Keys(false, false, false);
+    }
+    // Frames until the player in the air comes down with its feet on the
+    // boss's top, the boss rising or sinking on at vy a frame.
+    double FramesToTop(double vy) {
+        double feet = Pb(), v = V(P(), speed_V), top = V(B(), bbox_top);
+        for (int t = 1; t <= kFallLook; ++t) {
+            v = std::min(v + kFallGain, kFallMax);
+            feet += v;
+            top += vy;
+            if (v > 0 && feet >= top) return t;
+        }
+        return kFallLook;
     }
     // The fight as a player fights it: each wave waited out on the pillar on
     // the side the boss will fly to (the bees come from the other side, and

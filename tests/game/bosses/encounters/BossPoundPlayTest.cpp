@@ -44,10 +44,11 @@ constexpr double kBoss2InPlayFrom = 480;
 // The walking boss is jumped at as it comes on from no farther than this
 // and no nearer. The pound hangs and falls some 29 frames before it comes
 // down on the boss: the down arrow is pressed once the boss will then be
-// under the player's middle, near the jump's top and this high over the
-// boss's top.
+// under the player's middle, within half the boss's half width (the pound
+// comes down on it only with the player's x, its middle, over the boss's
+// box), near the jump's top and this high over the boss's top.
 constexpr double kJumpFar = 100, kJumpNear = 70;
-constexpr double kPoundLead = 29, kOverMiddle = 8, kNearTop = -1, kOverTop = 12;
+constexpr double kPoundLead = 29, kOverMiddle = 4, kNearTop = -1, kOverTop = 12;
 constexpr int kRestFrames = 240, kMoveFrames = 90;
 // A standing boss is jumped at from no nearer than this and no farther, and
 // pounded once the player is this near over its middle.

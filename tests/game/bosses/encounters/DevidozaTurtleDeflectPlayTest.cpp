@@ -29,11 +29,15 @@ constexpr double kStompTime = 100;
 // The stomp at the spot over the floor: the run starts this far right of
 // the boss's box, the jump is taken this far, held this long, and the throw
 // is pressed this many frames into the jump.
-constexpr double kRunUp = 158, kTakeOff = 76;
-constexpr int kJumpHeld = 10, kThrowAt = 13;
+// The run and the take-off are read by the middle of the duck's box; the
+// throw meets the boss as it should for a take-off 4 pixels either way and
+// a jump held 10 to 14 frames, but only when pressed at this frame.
+constexpr double kRunUp = 166, kTakeOff = 74;
+constexpr int kJumpHeld = 12, kThrowAt = 13;
 // The run starts this long after the top of the boss's hover, in the middle
-// of the part of its swing where the throw meets it as it should.
-constexpr int kAfterTheTop = 20;
+// of the part of its swing where the throw meets it as it should (4 frames
+// either way).
+constexpr int kAfterTheTop = 26;
 // The boss's cool-down after a deflection (a hit sets a longer one).
 constexpr double kDeflectCoolDown = 24;
 // A shot flying at the player is struck once it is this near.
