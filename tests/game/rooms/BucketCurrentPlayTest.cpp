@@ -13,6 +13,7 @@
 //   side, and nudges it out from under it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -37,10 +38,15 @@ protected:
     static constexpr double kInBucket = 5;
     static constexpr int32_t kTopBucket = 133323;
     static constexpr double kLava = 2;
-    // Whether the player's box, moved up by dy, overlaps the instance's.
+    // Whether the player's box, moved up by dy, meets the instance's as the
+    // masks meet: their overlap covers a pixel's centre both ways, so a
+    // sliver of a pixel's overlap is no meeting.
     bool Meets(const Val& inst, double dy = 0) {
-        return Of(bbox_right) >= V(inst, bbox_left) && Of(bbox_left) <= V(inst, bbox_right) &&
-               Of(bbox_bottom) - dy >= V(inst, bbox_top) && Of(bbox_top) - dy <= V(inst, bbox_bottom);
+        const double l = std::max(Of(bbox_left), V(inst, bbox_left)), r = std::min(Of(bbox_right), V(inst, bbox_right));
+        const double t = std::max(Of(bbox_top) - dy, V(inst, bbox_top)),
+                     b = std::min(Of(bbox_bottom) - dy, V(inst, bbox_bottom));
+        return l < r && t < b && std::floor(l + 0.49999) != std::floor(r + 0.5) &&
+               std::floor(t + 0.49999) != std::floor(b + 0.5);
     }
 };
 

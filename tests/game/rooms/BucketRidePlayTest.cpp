@@ -11,9 +11,11 @@
 //   the pool's level and carries it with the water, and whose stop marker
 //   for buckets holds a bucket ridden up to the wall back off it; the way
 //   to that bucket is a jump from the locodile, since the pool's water
-//   kills a swimmer.
+//   kills a swimmer; ridden back into the pool's opening, the bucket lets
+//   the rising tide over its rider's head.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -22,6 +24,7 @@
 #include "game/names/Names.h"
 #include "tests/game/rooms/BucketPlay.h"
 #include "tests/game/rooms/KeyPlay.h"
+#include "tests/game/rooms/LocodileRide.h"
 
 namespace {
 
@@ -36,6 +39,9 @@ using kwl::Val;
 
 class BucketRide : public gametest::BucketPlay {
 protected:
+    // Stage 40's second bonus room's floor edges and tide.
+    static constexpr double kFloorEdge = locodile_play::kFloorEdge, kFarBank = locodile_play::kFarBank;
+    static constexpr int kTideTurn = locodile_play::kTideTurn;
     bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
     // Stage 40's second bonus room: the minchi walking up to the first player
     // is beaten by hopping onto it.
@@ -54,6 +60,41 @@ protected:
         Up(kJump);
         Up(kRight);
         ASSERT_TRUE(beaten) << "the hops never beat the minchi" << Where();
+    }
+    // Stage 40's second bonus room: past the minchi and over the pool to the
+    // bucket on the far floor, and into it. The pool's water hurts a
+    // swimmer: the way over is the locodile. On to the floor's edge; with
+    // the tide low and turning to rise, a step off the edge onto the
+    // locodile; carried up to the tide's highest, a jump on to the far bank;
+    // on along it, and the jump into the bucket.
+    void IntoTheFarBucket(const Val& bucket) {
+        BeatTheMinchi();
+        if (HasFatalFailure()) return;
+        const Val one = One(), locodile = First(a::oLocodile);
+        const bool atEdge = Until([&] {
+            V(one, bbox_right) < kFloorEdge - 2 ? Down(kRight) : Up(kRight);
+            return V(one, bbox_right) >= kFloorEdge - 2 && V(one, speed_H) == 0 && OnGround(one);
+        }, kWalkFrames);
+        Up(kRight);
+        ASSERT_TRUE(atEdge) << "the walk never came to the floor's edge" << Where();
+        ASSERT_TRUE(Until([&] { return V(locodile, speed_V) < 0 && V(locodile, y) > 675; }, kRestFrames))
+            << "the tide never turned at its lowest" << Where();
+        Down(kRight);
+        G().Frames(6);
+        Up(kRight);
+        auto rides = [&] { return Eq(F().Of(one)[onMovingPlatform], locodile) && OnGround(one); };
+        ASSERT_TRUE(Until(rides, 40)) << "the step off the edge missed the locodile" << Where();
+        ASSERT_TRUE(Until([&] { return V(locodile, speed_V) >= 0; }, kMoveFrames) && rides())
+            << "the rider never came up with the tide" << Where();
+        Down(kRight);
+        Down(kJump);
+        const bool over = Until([&] { return V(one, bbox_left) > kFarBank && OnGround(one); }, kMoveFrames);
+        Up(kJump);
+        ASSERT_TRUE(over) << "the jump from the locodile never reached the far bank" << Where();
+        const bool near = Until([&] { return V(one, x) >= V(bucket, x) - 120; }, kWalkFrames);
+        Up(kRight);
+        ASSERT_TRUE(near) << "the walk never came up to the bucket" << Where();
+        JumpIn(bucket);
     }
 };
 
@@ -258,38 +299,7 @@ TEST_F(BucketRide, TheStopMarkerHoldsTheRiddenBucketOffTheWall) {
     ASSERT_TRUE(Exists(a::oStopPlayer_Bucket)) << "the room holds no stop marker for buckets";
     const Val bucket = First(a::oBucket), one = One(), stop = First(a::oStopPlayer_Bucket);
     ASSERT_LT(V(bucket, bbox_right), V(stop, bbox_left)) << "the bucket starts at the marker";
-    BeatTheMinchi();
-    if (HasFatalFailure()) return;
-    // The pool's water hurts a swimmer: the way over is the locodile. On to
-    // the floor's edge; with the tide low and turning to rise, a step off
-    // the edge onto the locodile; carried up to the tide's highest, a jump
-    // on to the far bank.
-    const Val locodile = First(a::oLocodile);
-    constexpr double kFloorEdge = 448, kFarBank = 552;
-    const bool atEdge = Until([&] {
-        V(one, bbox_right) < kFloorEdge - 2 ? Down(kRight) : Up(kRight);
-        return V(one, bbox_right) >= kFloorEdge - 2 && V(one, speed_H) == 0 && OnGround(one);
-    }, kWalkFrames);
-    Up(kRight);
-    ASSERT_TRUE(atEdge) << "the walk never came to the floor's edge" << Where();
-    ASSERT_TRUE(Until([&] { return V(locodile, speed_V) < 0 && V(locodile, y) > 675; }, kRestFrames))
-        << "the tide never turned at its lowest" << Where();
-    Down(kRight);
-    G().Frames(6);
-    Up(kRight);
-    auto rides = [&] { return Eq(F().Of(one)[onMovingPlatform], locodile) && OnGround(one); };
-    ASSERT_TRUE(Until(rides, 40)) << "the step off the edge missed the locodile" << Where();
-    ASSERT_TRUE(Until([&] { return V(locodile, speed_V) >= 0; }, kMoveFrames) && rides())
-        << "the rider never came up with the tide" << Where();
-    Down(kRight);
-    Down(kJump);
-    const bool over = Until([&] { return V(one, bbox_left) > kFarBank && OnGround(one); }, kMoveFrames);
-    Up(kJump);
-    ASSERT_TRUE(over) << "the jump from the locodile never reached the far bank" << Where();
-    const bool near = Until([&] { return V(one, x) >= V(bucket, x) - 120; }, kWalkFrames);
-    Up(kRight);
-    ASSERT_TRUE(near) << "the walk never came up to the bucket" << Where();
-    JumpIn(bucket);
+    IntoTheFarBucket(bucket);
     if (HasFatalFailure()) return;
     G().Frames(20);
     const double wall = V(stop, bbox_right) + 1;
@@ -307,6 +317,56 @@ TEST_F(BucketRide, TheStopMarkerHoldsTheRiddenBucketOffTheWall) {
     EXPECT_LT(std::abs(V(bucket, x) - at), 2) << "the bucket did not stay where the marker left it";
     EXPECT_GT(V(bucket, bbox_right), wall - kReach - 3) << "the marker pushed the bucket on past its reach";
     EXPECT_EQ(V(one, baseState), kInBucket) << "the rider left the bucket" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 40's second bonus room: its bucket ridden back left from the far
+// floor into the pool's opening, where it floats on the tide, and let be.
+// Out on the floor the rider's head stays over the water. In the opening,
+// as the tide turns to rise, the water rises over the rider's head faster
+// than it lifts the bucket: while the head is under the surface and the
+// bucket is not yet rising fast, the rider is exposed by 5 a frame, which
+// the pool drains by 1; once the bucket rises at more than a quarter of a
+// pixel a frame, or the head is out of the water, the exposure only drains.
+TEST_F(BucketRide, TheRisingTideOverARidersHeadExposesItOnlyWhileTheBucketRisesSlowly) {
+    constexpr double kRisingFast = -0.25, kInRider = 5, kDrain = 1;
+    Into(a::s40b2, "0|-1");
+    if (HasFatalFailure()) return;
+    const Val bucket = First(a::oBucket), one = One(), pool = First(a::oWater);
+    IntoTheFarBucket(bucket);
+    if (HasFatalFailure()) return;
+    G().Frames(20);
+    bool dryOnTheFloor = true;
+    Down(kLeft);
+    const bool inTheOpening = Until([&] {
+        dryOnTheFloor = dryOnTheFloor && V(pool, inWaterDuration) == 0;
+        return V(bucket, bbox_right) < kFarBank;
+    }, 2 * kWalkFrames);
+    Up(kLeft);
+    ASSERT_TRUE(inTheOpening) << "the ride back never came into the pool's opening" << Where();
+    EXPECT_TRUE(dryOnTheFloor) << "the rider was exposed on the floor";
+
+    // A tide's turn takes about 57 frames: watch three rises.
+    int rises = 0;
+    bool riding = true, risesUnderTheSurface = true, drainsWhileRisingFast = true;
+    double was = V(pool, inWaterDuration);
+    for (int k = 0; k < 6 * kTideTurn; ++k) {
+        G().Frames(1);
+        const double now = V(pool, inWaterDuration), lift = V(bucket, speed_V);
+        riding = riding && V(one, baseState) == kInBucket;
+        if (now > was) {
+            ++rises;
+            risesUnderTheSurface = risesUnderTheSurface && V(one, bbox_top) > V(pool, bbox_top) &&
+                                   now == std::max(was - kDrain, 0.0) + kInRider;
+        }
+        // A frame's change of the lift either way of the bound is left out.
+        if (lift < kRisingFast - 0.05) drainsWhileRisingFast = drainsWhileRisingFast && now <= std::max(was - kDrain, 0.0);
+        was = now;
+    }
+    EXPECT_TRUE(riding) << "the rider left the bucket" << Where();
+    EXPECT_GT(rises, 1) << "the rising tide never exposed the rider in the opening" << Where();
+    EXPECT_TRUE(risesUnderTheSurface) << "the rider was exposed other than by 5 a frame with its head under water";
+    EXPECT_TRUE(drainsWhileRisingFast) << "the rider was exposed while the bucket rose fast";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
