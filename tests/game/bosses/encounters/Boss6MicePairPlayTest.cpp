@@ -16,6 +16,14 @@ using namespace gametest::boss6;
 // stands at the floor's end watching the mice and shots meet.
 constexpr int kStrikeFrames = 3000;
 constexpr int kWatchFrames = 6000;
+// Whether two shots fall off the floor's end together as a mouse comes out
+// there follows from where the storm and its shots stood at each strike, so
+// a battle gives such a meeting or not as a whole. The fight is played again
+// from the room's start at most so many times, Capt. Pipt standing so many
+// frames longer each time before its first strike (a few frames change
+// where the storm is when its patrol speeds up).
+constexpr int kBattles = 8;
+constexpr int kLaterEachBattle = 4;
 
 // An instance as it was before a frame: where it stood, its box about that
 // point, and its hit points.
@@ -123,30 +131,38 @@ protected:
 // Capt. Pipt strikes the storm once and stands at the floor's end,
 // watching; when no mouse has met two shots there within the watch, it
 // strikes once more and watches again, while the storm stays above its
-// threshold.
+// threshold. A battle without such a meeting is played again, with the
+// first strike a little later.
 TEST_F(MicePair, AMouseOnTwoStormShotsInOneFrameBeatsOnlyTheFirstVisited) {
-    ASSERT_NO_FATAL_FAILURE(PlayToTheMiddleBattle());
-    const Val storm = First(a::oVirazStorm);
-    const double threshold = V(storm, hp2);
-    ASSERT_GT(StormHp(), threshold + 1);
-    ForgetDeaths();
     std::vector<Met> pair;
-    int strikes = 0, watched = 0;
-    while (pair.size() < 2 && Scene() == 6 && StormHp() > threshold + 1) {
-        const double hp0 = StormHp();
-        m_drive = [this] { PiptPlay(); };
-        ASSERT_NO_FATAL_FAILURE(Play({
-            {"Capt. Pipt strikes the storm", kStrikeFrames, [&] { return StormHp() < hp0 || Scene() != 6; }, [] {}},
-        }));
-        StopDriving();
-        ++strikes;
-        Hold(kLeft, true);
+    int battles = 0, strikes = 0, watched = 0;
+    for (; battles < kBattles && pair.size() < 2; ++battles) {
+        if (G().Room() == a::s43) ASSERT_TRUE(G().EnterAfresh(a::s43));
+        ASSERT_NO_FATAL_FAILURE(PlayToTheMiddleBattle());
+        const Val storm = First(a::oVirazStorm);
+        const double threshold = V(storm, hp2);
+        ASSERT_GT(StormHp(), threshold + 1);
+        G().Frames(battles * kLaterEachBattle);
         ForgetDeaths();
-        for (int n = 0; n < kWatchFrames && pair.size() < 2 && Scene() == 6; ++n, ++watched) pair = WatchedFrame();
-        Hold(kLeft, false);
+        while (pair.size() < 2 && Scene() == 6 && StormHp() > threshold + 1) {
+            const double hp0 = StormHp();
+            m_drive = [this] { PiptPlay(); };
+            ASSERT_NO_FATAL_FAILURE(Play({
+                {"Capt. Pipt strikes the storm", kStrikeFrames, [&] { return StormHp() < hp0 || Scene() != 6; },
+                 [] {}},
+            }));
+            StopDriving();
+            ++strikes;
+            Hold(kLeft, true);
+            ForgetDeaths();
+            for (int n = 0; n < kWatchFrames && pair.size() < 2 && Scene() == 6; ++n, ++watched) {
+                pair = WatchedFrame();
+            }
+            Hold(kLeft, false);
+        }
     }
     ASSERT_GE(pair.size(), 2u) << "no mouse met two shots in one frame in " << watched << " frames after " << strikes
-                               << " strikes";
+                               << " strikes in " << battles << " battles";
     EXPECT_TRUE(pair[0].hurt) << "the first shot visited was not hurt";
     for (size_t k = 1; k < pair.size(); ++k) {
         EXPECT_FALSE(pair[k].hurt) << "shot " << pair[k].order << ", visited after the first, was hurt too";
