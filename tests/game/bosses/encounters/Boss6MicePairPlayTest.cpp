@@ -6,6 +6,7 @@
 // both in one frame.
 #include "tests/game/bosses/encounters/Boss6Play.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -22,7 +23,7 @@ constexpr int kWatchFrames = 6000;
 // from the room's start at most so many times, Capt. Pipt standing so many
 // frames longer each time before its first strike (a few frames change
 // where the storm is when its patrol speeds up).
-constexpr int kBattles = 8;
+constexpr int kBattles = 10;
 constexpr int kLaterEachBattle = 4;
 
 // An instance as it was before a frame: where it stood, its box about that
@@ -102,9 +103,16 @@ protected:
             const Before* mouse = Gone(mice, m.x, m.y);
             if (mouse == nullptr) continue;
             const Box2 at{m.x + mouse->left, m.y + mouse->top, m.x + mouse->right, m.y + mouse->bottom};
+            const Box2 was{mouse->x + mouse->left, mouse->y + mouse->top, mouse->x + mouse->right,
+                           mouse->y + mouse->bottom};
             std::vector<Met> met;
             for (int k = 0; k < int(shots.size()); ++k) {
                 const Before& s = shots[k];
+                // The game tests the contact part-way through the frame: a
+                // shot counts only when it met the mouse both before the
+                // frame and where the frame left them, and so all through it.
+                const Box2 shotWas{s.x + s.left, s.y + s.top, s.x + s.right, s.y + s.bottom};
+                if (!shotWas.Meets(was)) continue;
                 const Val inst = kwl::Frame::AssetRef(REF_INSTANCE, int32_t(s.id));
                 if (Alive(s.id)) {
                     const Box2 now{V(inst, bbox_left), V(inst, bbox_top), V(inst, bbox_right), V(inst, bbox_bottom)};
@@ -118,6 +126,10 @@ protected:
                     break;
                 }
             }
+            // A mouse that ends in this frame beside shots none of which it
+            // hurt was ended by something else before the game tested its
+            // contacts (a mouse the contact beats always hurts a shot).
+            if (std::none_of(met.begin(), met.end(), [](const Met& e) { return e.hurt; })) continue;
             if (met.size() > most.size()) most = met;
         }
         return most;
