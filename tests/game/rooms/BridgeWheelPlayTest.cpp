@@ -25,19 +25,29 @@ using kwl::Val;
 const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 
 // The default controls: the arrows walk, Z attacks.
-constexpr int kLeft = 37, kAttack = 90;
+constexpr int kLeft = 37, kRight = 39, kAttack = 90;
 // Frames any one walk or strike may take; frames a whole spin and its
 // roll on to rest may take.
 constexpr int kStrikeFrames = 90, kSpinFrames = 240;
-// Frames the player steps back for once it has struck.
-constexpr int kStepBackFrames = 12;
+// How far short of the wheel the walk back to its near side stops.
+constexpr double kBackShort = 24;
 
 class BridgeWheel : public gametest::StagePlay {
 protected:
     void TearDown() override {
         IO_OnKeyUp(kAttack, 0);
         IO_OnKeyUp(kLeft, 0);
+        IO_OnKeyUp(kRight, 0);
         StagePlay::TearDown();
+    }
+    // A walk left until the player's box stands clear of the wheel on its
+    // left, and the stop there; whether it came.
+    bool BackToTheNearSide(const Val& wheel) {
+        if (Of(bbox_right) < V(wheel, bbox_left) - kBackShort) return true;
+        Down(kLeft);
+        const bool clear = Until([&] { return Of(bbox_right) < V(wheel, bbox_left) - kBackShort; }, kStrikeFrames);
+        Up(kLeft);
+        return clear && Until([&] { return Of(speed_H) == 0; }, kStrikeFrames);
     }
     std::string Where() {
         return " player at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + " in state " +
@@ -68,10 +78,14 @@ protected:
         int last = int(V(wheel, roundedFrame));
         int restFrames = -1;
         for (int n = 0; n < kSpinFrames && restFrames < gametest::kHeardFrames; ++n) {
-            // A step back, out of the attack's reach, so that the one strike
-            // spins it (a player still attacking beside it strikes again).
-            if (n == 0) Down(kLeft);
-            if (n == kStepBackFrames) Up(kLeft);
+            // A run on through the wheel, out of the attack's reach on its
+            // far side, so that the one strike spins it: the strike starts
+            // the attack's lunge again, and a box still in the wheel when
+            // its pause runs out strikes it again. A turn back leaves the
+            // box where it is, and the held arrow steers the lunge, so it
+            // would strike it again facing the other way.
+            if (n == 0) Down(kRight);
+            if (Of(bbox_left) > V(wheel, bbox_right) + 2) Up(kRight);
             G().Frames(1);
             const int now = int(V(wheel, roundedFrame));
             const bool spinning = V(wheel, isSpinning) > 0;
@@ -89,17 +103,18 @@ protected:
                 s.restBeforeEnd = true;
             }
         }
-        Up(kLeft);
+        Up(kRight);
         s.rested = restFrames >= 0;
         return s;
     }
 };
 
-// The walker strikes the wheel facing right, so it turns forward through
-// every one of its frames, fast and then slower, ticking as it goes, and
-// rolls on past its last frame onto the first, where it clicks to rest. The
-// first strike lays the bridge out; a second, once the bridge stands, spins
-// the wheel and clicks the same and leaves the one bridge it has.
+// The walker strikes the wheel facing right and runs on through it, so it
+// turns forward through every one of its frames, fast and then slower,
+// ticking as it goes, and rolls on past its last frame onto the first, where
+// it clicks to rest. The first strike lays the bridge out; a second, once
+// the bridge stands, made from the wheel's left again, spins the wheel and
+// clicks the same and leaves the one bridge it has.
 TEST_F(BridgeWheel, AStruckWheelTurnsTicksAndClicksToRest) {
     EnterStage(a::s10);
     ASSERT_TRUE(Exists(a::oBridgeWheel)) << "the stage holds no bridge wheel";
@@ -110,6 +125,7 @@ TEST_F(BridgeWheel, AStruckWheelTurnsTicksAndClicksToRest) {
 
     for (int strike = 1; strike <= 2; ++strike) {
         SCOPED_TRACE("strike " + std::to_string(strike));
+        ASSERT_TRUE(BackToTheNearSide(wheel)) << "the walk back past the wheel never came" << Where();
         ASSERT_TRUE(WalkUpTo(wheel)) << Where();
         const Spin s = StrikeAndWatch(wheel);
         ASSERT_TRUE(s.rested) << "the wheel never came back to rest" << Where();

@@ -121,14 +121,37 @@ protected:
     }
     // Whether the character is in a bucket's states.
     bool InABucket(const Val& who) { return V(who, baseState) == kInBucket || V(who, state) == kBucketState; }
+    // The stage's chaser waits at the start line, just inside the view's
+    // left edge, which stands between the bucket and a duck turned back to
+    // it, and charges from there along the floor at the duck. The duck, on
+    // its feet, hops the charge as it comes within 24 px, and waits until the
+    // charger has left the view: then it is parked out of sight, and out of
+    // the way, while its preview crosses the view before its next return.
+    // Empty, else what went wrong.
+    std::string HopTheCharge() {
+        const Val chase = First(a::oEvent_VizivoZudoziChase), charger = First(a::kEdgeCharger);
+        if (!Until([&] { return IsTrue(F().Of(chase)[charging]); }, kWalkFrames)) return "the chaser never charged";
+        if (!Until([&] { return Of(bbox_left) - V(charger, bbox_right) < 24; }, kMoveFrames)) return "the charge never came";
+        Down(kJump);
+        G().Frames(12);
+        Up(kJump);
+        const bool gone = Until([&] { return IsTrue(F().Of(chase)[reappearing]) && OnGround() && TakesInput(); },
+                                kWalkFrames);
+        if (Of(invincibility) > 0 || Of(baseState) != kCarrying) return "the charge struck the duck";
+        return gone ? "" : "the charger never left the view";
+    }
     // The duck, leading, walks past the floor bucket, turns back to it with
-    // the turtle on its back and throws the turtle from the top of a jump,
-    // until the turtle is in the bucket; empty, else what went wrong.
+    // the turtle on its back, hops the chaser's charge and throws the turtle
+    // from the top of a jump, until the turtle is in the bucket; empty, else
+    // what went wrong. The walk is let go with the duck's x 70.5 px past the
+    // bucket's right side: the turtle's box, which stays round the duck's x
+    // whichever way the two face, then comes down over the bucket's right
+    // part and slides onto its centre line.
     std::string ThrowIntoTheBucket(const Val& bucket) {
         const std::string leads = DuckLeads();
         if (!leads.empty()) return leads;
         const Val mate = F().Of(P())[otherPlayer];
-        if (!WalkTo(V(bucket, x) + 100)) return "the walk past the bucket never came";
+        if (!WalkTo(V(bucket, bbox_right) + 70.5)) return "the walk past the bucket never came";
         G().Frames(30);
         Down(kLeft);
         G().Frames(3);
@@ -137,6 +160,8 @@ protected:
         if (Of(object_Direction) != -1) return "the duck did not turn back to the bucket";
         const std::string carry = Carry();
         if (!carry.empty()) return carry;
+        const std::string hop = HopTheCharge();
+        if (!hop.empty()) return hop;
         Down(kJump);
         const bool top = Until([&] { return Of(speed_V) >= 0 && !OnGround(); }, kMoveFrames);
         Up(kJump);

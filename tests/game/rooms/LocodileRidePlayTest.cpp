@@ -215,25 +215,23 @@ INSTANTIATE_TEST_SUITE_P(LocodileRide, Stage41Stack,
 // A player who jumps over the locodile and comes down beside it, pressing
 // back against it, falls past its side as the tide lifts it: the fall runs
 // into it, and the locodile is pushed, its rise checked to the push's small
-// speed down, and it takes no other push for a while. The jump is taken at
-// a point of the tide's turn, and tried again from the floor a little later
-// in the turn until the fall meets the locodile.
+// speed down, and it takes no other push for a while. The jump is taken
+// from the floor's edge as the tide turns at its highest, so that the fall
+// comes past the locodile's side while the tide lifts it again, and tried
+// again from the edge a frame later in the turn until the fall meets it.
 TEST_F(LocodileRide, AFallPastTheLocodilesSidePushesItDown) {
     constexpr int kLeft = 37;
     constexpr double kPushSpeed = 0.2;
     bool pushed = false;
     double fallAt = 0, riseBefore = 0;
-    for (int wait = 24; wait <= 36 && !pushed; ++wait) {
+    for (int wait = 0; wait <= 2 && !pushed; ++wait) {
         ToTheEdge();
         if (HasFatalFailure()) return;
         const Val locodile = First(a::oLocodile);
-        // Back a few steps from the edge, for the run-up.
-        Down(kLeft);
-        Until([&] { return Of(x) <= kFloorEdge - 48; }, 100);
-        Up(kLeft);
-        ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, 60)) << PlayAt(m_errors);
-        ASSERT_TRUE(Until([&] { return V(locodile, speed_V) < 0 && V(locodile, y) > 675; }, 2 * kTideTurn))
-            << "the tide never turned at its lowest" << Where(locodile);
+        // The tide rising, then turning at its highest.
+        ASSERT_TRUE(Until([&] { return V(locodile, speed_V) < 0; }, 2 * kTideTurn)) << Where(locodile);
+        ASSERT_TRUE(Until([&] { return V(locodile, speed_V) >= 0; }, 2 * kTideTurn))
+            << "the tide never turned at its highest" << Where(locodile);
         G().Frames(wait);
         // Over it, then back against it on the way down.
         Down(kRight);
