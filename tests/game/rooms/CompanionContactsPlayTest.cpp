@@ -112,9 +112,11 @@ TEST_F(CompanionContacts, TheTurtleThrownIntoStage13sStaunchinIsDeflectedUnhurt)
 
     // A few steps right, and a tap back left: the duck faces the staunchin.
     // The walk stops by the front of the duck's box, where the box stays as
-    // the duck turns and the turtle is thrown from.
+    // the duck turns and the turtle is thrown from: at a distance where the
+    // deflected turtle turns back past the staunchin, rebounds off the
+    // pillar behind it and meets it again (the spots 111 to 114 past it do).
     IO_OnKeyDown(kRight, 0, false);
-    ASSERT_TRUE(Until([&] { return V(duck, bbox_right) > V(staunchin, x) + 110; }, kRestFrames)) << Where();
+    ASSERT_TRUE(Until([&] { return V(duck, bbox_right) > V(staunchin, x) + 112; }, kRestFrames)) << Where();
     IO_OnKeyUp(kRight, 0);
     ASSERT_TRUE(Settled()) << Where();
     Press(kLeft);

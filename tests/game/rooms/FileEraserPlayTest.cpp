@@ -41,8 +41,9 @@ protected:
 // taken. An attack on the eraser turns it and puts the title in erase mode,
 // the attacker bounced off; walked back to file 0's card, hopping the others,
 // the player is taken into the card's cannon and fired: file 0's save is
-// erased, erase mode ends and the cards are free again. The erase prompt is
-// drawn while erase mode lasts.
+// erased, erase mode ends and the cards are free again; the card's warp,
+// coming back up under the player, chooses file 0 again and starts a new game
+// on the erased file. The erase prompt is drawn while erase mode lasts.
 TEST_F(FileEraserPlay, PastTheCardsAnAttackedEraserLetsFile0sCardEraseItsSave) {
     const std::string record = NewGameRecord();
     ASSERT_FALSE(record.empty()) << "no save to start on";
@@ -91,14 +92,10 @@ TEST_F(FileEraserPlay, PastTheCardsAnAttackedEraserLetsFile0sCardEraseItsSave) {
     EXPECT_EQ(G().Room(), a::sTitle) << "the erase left the title";
 
     // Erase mode over, file 0's warp comes back up where its cannon held
-    // the player, and takes it: with no file chosen it starts no game and
-    // leads back into the title, where file 0's card then starts a new game
-    // on the erased file.
-    EXPECT_FALSE(InRoom(a::s61, 600)) << "a game was started on no file" << Where();
-    EXPECT_EQ(Error_ReportCount(), m_errors) << Where();
-    ASSERT_EQ(G().Room(), a::sTitle) << Where();
-    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
-    ASSERT_TRUE(InRoom(a::s61, 600)) << "file 0's card did not start a new game" << Where();
+    // the player and takes it; its pull holds the player's box over file 0's
+    // pad, and a pad a warping player meets is chosen, so file 0 is chosen
+    // again and the warp starts a new game on the erased file.
+    ASSERT_TRUE(InRoom(a::s61, 600)) << "the warp did not start a new game on the erased file" << Where();
     EXPECT_EQ(ToReal(F().global[g::saveFile]), 0);
     EXPECT_EQ(Error_ReportCount(), m_errors) << Where();
 }

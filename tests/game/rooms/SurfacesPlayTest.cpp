@@ -809,12 +809,13 @@ TEST_F(Surfaces, ASwimmerSinkingOntoASlipperyBlocksCornerIsSlidOffIt) {
     ASSERT_TRUE(over) << "the stroke never came up over the block" << Where();
     ASSERT_TRUE(Until([&] { return Of(bbox_right) >= block.left + 5.5; }, kMoveFrames)) << "the swimmer never came to the wall" << Where();
     ASSERT_NEAR(Of(bbox_right) - block.left, kOver, 1) << "the swimmer is not over the block's corner" << Where();
-    // Down to the frame the box first comes down past the block's top (a
-    // box's bottom lies a pixel under its last row).
+    // Down to the frame the box first reaches into the block's top row: the
+    // contact comes as soon as the box's bottom passes the block's top, by a
+    // fraction of a pixel or more.
     Down({kDown});
     double lastX = Of(x), lastSpeed = Of(speed_V);
     const bool met = Until([&] {
-        if (Of(bbox_bottom) > block.top + 1) return true;
+        if (Of(bbox_bottom) > block.top) return true;
         lastX = Of(x);
         lastSpeed = Of(speed_V);
         return false;

@@ -6,6 +6,7 @@
 // both in one frame.
 #include "tests/game/bosses/encounters/Boss6Play.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -16,6 +17,14 @@ using namespace gametest::boss6;
 // stands at the floor's end watching the mice and shots meet.
 constexpr int kStrikeFrames = 3000;
 constexpr int kWatchFrames = 6000;
+// Whether two shots fall off the floor's end together as a mouse comes out
+// there follows from where the storm and its shots stood at each strike, so
+// a battle gives such a meeting or not as a whole. The fight is played again
+// from the room's start at most so many times, Capt. Pipt standing so many
+// frames longer each time before its first strike (a few frames change
+// where the storm is when its patrol speeds up).
+constexpr int kBattles = 10;
+constexpr int kLaterEachBattle = 4;
 
 // An instance as it was before a frame: where it stood, its box about that
 // point, and its hit points.
@@ -94,9 +103,16 @@ protected:
             const Before* mouse = Gone(mice, m.x, m.y);
             if (mouse == nullptr) continue;
             const Box2 at{m.x + mouse->left, m.y + mouse->top, m.x + mouse->right, m.y + mouse->bottom};
+            const Box2 was{mouse->x + mouse->left, mouse->y + mouse->top, mouse->x + mouse->right,
+                           mouse->y + mouse->bottom};
             std::vector<Met> met;
             for (int k = 0; k < int(shots.size()); ++k) {
                 const Before& s = shots[k];
+                // The game tests the contact part-way through the frame: a
+                // shot counts only when it met the mouse both before the
+                // frame and where the frame left them, and so all through it.
+                const Box2 shotWas{s.x + s.left, s.y + s.top, s.x + s.right, s.y + s.bottom};
+                if (!shotWas.Meets(was)) continue;
                 const Val inst = kwl::Frame::AssetRef(REF_INSTANCE, int32_t(s.id));
                 if (Alive(s.id)) {
                     const Box2 now{V(inst, bbox_left), V(inst, bbox_top), V(inst, bbox_right), V(inst, bbox_bottom)};
@@ -110,6 +126,10 @@ protected:
                     break;
                 }
             }
+            // A mouse that ends in this frame beside shots none of which it
+            // hurt was ended by something else before the game tested its
+            // contacts (a mouse the contact beats always hurts a shot).
+            if (std::none_of(met.begin(), met.end(), [](const Met& e) { return e.hurt; })) continue;
             if (met.size() > most.size()) most = met;
         }
         return most;
@@ -123,30 +143,38 @@ protected:
 // Capt. Pipt strikes the storm once and stands at the floor's end,
 // watching; when no mouse has met two shots there within the watch, it
 // strikes once more and watches again, while the storm stays above its
-// threshold.
+// threshold. A battle without such a meeting is played again, with the
+// first strike a little later.
 TEST_F(MicePair, AMouseOnTwoStormShotsInOneFrameBeatsOnlyTheFirstVisited) {
-    ASSERT_NO_FATAL_FAILURE(PlayToTheMiddleBattle());
-    const Val storm = First(a::oVirazStorm);
-    const double threshold = V(storm, hp2);
-    ASSERT_GT(StormHp(), threshold + 1);
-    ForgetDeaths();
     std::vector<Met> pair;
-    int strikes = 0, watched = 0;
-    while (pair.size() < 2 && Scene() == 6 && StormHp() > threshold + 1) {
-        const double hp0 = StormHp();
-        m_drive = [this] { PiptPlay(); };
-        ASSERT_NO_FATAL_FAILURE(Play({
-            {"Capt. Pipt strikes the storm", kStrikeFrames, [&] { return StormHp() < hp0 || Scene() != 6; }, [] {}},
-        }));
-        StopDriving();
-        ++strikes;
-        Hold(kLeft, true);
+    int battles = 0, strikes = 0, watched = 0;
+    for (; battles < kBattles && pair.size() < 2; ++battles) {
+        if (G().Room() == a::s43) ASSERT_TRUE(G().EnterAfresh(a::s43));
+        ASSERT_NO_FATAL_FAILURE(PlayToTheMiddleBattle());
+        const Val storm = First(a::oVirazStorm);
+        const double threshold = V(storm, hp2);
+        ASSERT_GT(StormHp(), threshold + 1);
+        G().Frames(battles * kLaterEachBattle);
         ForgetDeaths();
-        for (int n = 0; n < kWatchFrames && pair.size() < 2 && Scene() == 6; ++n, ++watched) pair = WatchedFrame();
-        Hold(kLeft, false);
+        while (pair.size() < 2 && Scene() == 6 && StormHp() > threshold + 1) {
+            const double hp0 = StormHp();
+            m_drive = [this] { PiptPlay(); };
+            ASSERT_NO_FATAL_FAILURE(Play({
+                {"Capt. Pipt strikes the storm", kStrikeFrames, [&] { return StormHp() < hp0 || Scene() != 6; },
+                 [] {}},
+            }));
+            StopDriving();
+            ++strikes;
+            Hold(kLeft, true);
+            ForgetDeaths();
+            for (int n = 0; n < kWatchFrames && pair.size() < 2 && Scene() == 6; ++n, ++watched) {
+                pair = WatchedFrame();
+            }
+            Hold(kLeft, false);
+        }
     }
     ASSERT_GE(pair.size(), 2u) << "no mouse met two shots in one frame in " << watched << " frames after " << strikes
-                               << " strikes";
+                               << " strikes in " << battles << " battles";
     EXPECT_TRUE(pair[0].hurt) << "the first shot visited was not hurt";
     for (size_t k = 1; k < pair.size(); ++k) {
         EXPECT_FALSE(pair[k].hurt) << "shot " << pair[k].order << ", visited after the first, was hurt too";
