@@ -3,11 +3,12 @@
 // heals, is knocked out of a partner by the jumper on stage 23's floor ahead
 // of its start, presses the heal key, and the heal made takes the partner
 // back; made while the knocked-out body still hops beside the player, the
-// heal draws the body into it; made once the body has slid out of its
-// reach, it leaves the body sliding on. Two players roaming free, knocked
+// heal draws the body into it. Two players roaming free, knocked
 // out there with no pause, open the pause menu over the counting body and
 // make the heal under it: the body fades into the heal with the menu open,
-// and the game stays paused until the menu closes. In stage 34 a body
+// and the game stays paused until the menu closes; made under the menu by a
+// player who stayed back at the wall, out of the body's reach, the heal
+// leaves the body sliding on. In stage 34 a body
 // fading into the heal when the fourth boss's opening takes the heal away
 // fades on where it sits; in stage 21 a body left out of play by the maze's
 // wrap misses the heal's clearing and, back in play with both players
@@ -44,6 +45,10 @@ namespace a = game::assets;
 using kwl::Val;
 
 constexpr int kLeftKey = 37, kRightKey = 39;
+// The second player's keys on the keyboard: A and D to walk, U to heal.
+constexpr int kSecondLeftKey = 65, kSecondRightKey = 68, kSecondHealKey = 85;
+// The pause key.
+constexpr int kEscapeKey = 27;
 // The key the settings file binds to heal: H.
 constexpr int kHealKey = 72;
 // The settings a player holds once the options' assists page has the heal
@@ -67,6 +72,17 @@ protected:
         const bool knocked = Until([&] { return !BothAlive(); }, 900);
         IO_OnKeyUp(kRightKey, 0);
         ASSERT_TRUE(knocked) << "nothing knocked a player out" << Where();
+    }
+    // The same file, with both players' heal keys, from the first map into
+    // stage 23, both characters playing there and two players switched on
+    // from the pause menu: both roam free.
+    void BothRoamInStage23() {
+        BothInStage23(kBothHealKeys);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
+        G().Frames(30);
+        ASSERT_TRUE(IsTrue(F().Of(First(a::kPlayerOne))[isMultiplayer_FreeRoam])) << "the players do not roam free"
+                                                                                  << Where();
     }
     // The same file, played with the given settings, from the first map
     // into stage 23, both characters playing there.
@@ -238,13 +254,10 @@ TEST_F(HealPlay, AHealMadeBesideTheKnockedOutBodyDrawsTheBodyIntoIt) {
 // paused: the heal lies unused and the partner stays out while the menu is
 // open. Closed, the game runs on and the heal takes the partner back.
 TEST_F(HealPlay, ABodyFadingIntoAHealUnderThePauseMenuLeavesTheGamePaused) {
-    constexpr int kSecondRightKey = 68, kEscapeKey = 27, kSecondHealKey = 85, kNearBody = 10;
-    BothInStage23(kBothHealKeys);
+    constexpr int kNearBody = 10;
+    BothRoamInStage23();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
-    G().Frames(30);
     const Val one = First(a::kPlayerOne), two = First(a::kPlayerTwo);
-    ASSERT_TRUE(IsTrue(F().Of(one)[isMultiplayer_FreeRoam])) << "the players do not roam free" << Where();
     IO_OnKeyDown(kSecondRightKey, 0, false);
     const bool beside = Until([&] { return V(two, x) >= V(one, x) - 12; }, 200);
     IO_OnKeyUp(kSecondRightKey, 0);
@@ -302,46 +315,74 @@ TEST_F(HealPlay, ABodyFadingIntoAHealUnderThePauseMenuLeavesTheGamePaused) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
-// The heal key pressed only once the knocked-out body, sliding on along the
-// floor, is more than the heal's reach away from the player left: the heal
-// is made at the player, out of the body's reach, so the body does not fly
-// to it. It slides on, opaque, away from the heal, and is gone once it has
-// left the view, the heal still lying unused.
+// Two players roaming free in stage 23: the second walks back to the wall
+// behind the start while the first runs right into the jumper on the floor,
+// which knocks it out farther than the heal's reach from the second. Two-
+// player play does not pause for a knock-out, so the pause key opens the
+// pause menu while the body still counts, and under the menu the second
+// player's heal key makes a heal at the second player, which the pause
+// leaves lying unused: out of the body's reach, it does not draw the body.
+// The body counts on under the menu, sliding on, opaque, away from the heal
+// until its count is over; the heal still lies unused and the partner is
+// still out.
 TEST_F(HealPlay, AHealMadeOutOfTheBodysReachLeavesTheBodySlidingOn) {
-    KnockedOutInStage23();
+    constexpr double kReach = 150, kCountOver = 9999;
+    BothRoamInStage23();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(Exists(a::oPlayer_Damage)) << "the knock-out left no body" << Where();
-    const Val body = First(a::oPlayer_Damage);
+    const Val one = First(a::kPlayerOne), two = First(a::kPlayerTwo);
     const auto there = [&](const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); };
-    ASSERT_TRUE(Until([&] { return TakesInput(); }, 120)) << "the player left never took input" << Where();
-    const Val player = Controlled();
-    constexpr double kReach = 150;
-    // Left held from here on: the player left turns away from the body.
-    IO_OnKeyDown(kLeftKey, 0, false);
-    const bool out = Until([&] { return !there(body) || std::abs(V(body, x) - V(player, x)) > kReach + 10; }, 60);
-    ASSERT_TRUE(out && there(body)) << "the body was gone before it slid out of reach" << Where();
-    IO_OnKeyDown(kHealKey, 0, false);
+    // The second player walks back until the wall stops it.
+    IO_OnKeyDown(kSecondLeftKey, 0, false);
+    G().Frames(10);
+    const bool back = Until([&] { return V(two, speed_H) == 0; }, 200);
+    IO_OnKeyUp(kSecondLeftKey, 0);
+    ASSERT_TRUE(back) << "the second player never stopped at the wall" << Where();
+    IO_OnKeyDown(kRightKey, 0, false);
+    const bool struck = Until([&] { return Exists(a::oPlayer_Damage); }, 900);
+    IO_OnKeyUp(kRightKey, 0);
+    ASSERT_TRUE(struck) << "nothing knocked the first player out" << Where();
+    ASSERT_TRUE(IsTrue(F().global[g::player_isDead][V(one, player)])) << "the first player was not knocked out";
+    ASSERT_FALSE(IsTrue(F().global[g::player_isDead][V(two, player)])) << "the second player was knocked out";
+    EXPECT_FALSE(IsTrue(F().global[g::pause_All])) << "two-player play paused for the knock-out";
+    const Val body = First(a::oPlayer_Damage);
+    G().Frames(1);
+    const auto apart = [&](const Val& from) { return std::hypot(V(body, x) - V(from, x), V(body, y) - V(from, y)); };
+    ASSERT_GT(apart(two), kReach) << "the first player was knocked out in the second's heal's reach" << Where();
+
+    IO_OnKeyDown(kEscapeKey, 0, false);
+    G().Frames(1);
+    IO_OnKeyDown(kSecondHealKey, 0, false);
     const bool made = Until([&] { return Exists(a::oHeal); }, 10);
-    IO_OnKeyUp(kHealKey, 0);
+    IO_OnKeyUp(kSecondHealKey, 0);
+    IO_OnKeyUp(kEscapeKey, 0);
     ASSERT_TRUE(made) << "the heal key made no heal" << Where();
-    ASSERT_TRUE(there(body)) << "the heal was taken at once" << Where();
+    ASSERT_TRUE(Exists(a::oMenu) && IsTrue(F().global[g::pause_All])) << "the pause key opened no menu";
+    ASSERT_TRUE(there(body)) << "the body was gone before the heal came" << Where();
     const Val heal = First(a::oHeal);
-    ASSERT_GT(std::hypot(V(body, x) - V(heal, x), V(body, y) - V(heal, y)), kReach) << "the heal was made in reach";
+    ASSERT_GT(apart(heal), kReach) << "the heal was made in reach";
+    ASSERT_LT(V(body, h), kCountOver) << "the body's count was over when the heal came" << Where();
+
+    // Under the menu the body counts on, away from the heal and opaque.
     const double away = V(body, x) > V(heal, x) ? 1 : -1;
-    double last = V(body, x);
-    int seen = 0;
-    const bool gone = Until([&] {
+    const double from = V(body, x);
+    double last = from;
+    const bool over = Until([&] {
         if (!there(body)) return true;
-        ++seen;
-        EXPECT_GT((V(body, x) - last) * away, 0) << "the body turned back toward the heal" << Where();
+        EXPECT_GE((V(body, x) - last) * away, 0) << "the body turned back toward the heal" << Where();
         EXPECT_EQ(V(body, image_alpha), 1) << "the body faded out of the heal's reach" << Where();
         last = V(body, x);
-        return HasFailure();
+        return V(body, h) >= kCountOver || HasFailure();
     }, 120);
-    IO_OnKeyUp(kLeftKey, 0);
-    ASSERT_TRUE(gone && !HasFailure()) << "the body never went" << Where();
-    EXPECT_GT(seen, 0) << "the body was gone before it saw the heal";
-    EXPECT_TRUE(there(heal)) << "the heal went with the body";
+    ASSERT_TRUE(over && !HasFailure()) << "the body's count never ended under the menu" << Where();
+    ASSERT_TRUE(there(body)) << "the body went under the menu" << Where();
+    EXPECT_GT((V(body, x) - from) * away, 32) << "the body did not slide on away from the heal";
+    EXPECT_GT(apart(heal), kReach) << "the body slid into the heal's reach";
+    G().Frames(10);
+    ASSERT_TRUE(Exists(a::oMenu)) << "the menu closed by itself";
+    EXPECT_TRUE(there(body)) << "the body went under the menu";
+    ASSERT_TRUE(there(heal)) << "the heal went with the body";
+    EXPECT_FALSE(Eq(F().Of(heal)[sprite_index], kwl::Frame::AssetRef(REF_SPRITE, a::kSpriteHealUsed)))
+        << "the heal out of reach was used";
     EXPECT_FALSE(BothAlive()) << "the heal out of reach took the partner back";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
@@ -356,7 +397,7 @@ TEST_F(HealPlay, AHealMadeOutOfTheBodysReachLeavesTheBodySlidingOn) {
 // reach, the body fades on where it sits, a quarter of its opacity a frame,
 // and is gone.
 TEST_F(HealPlay, ABodyFadingIntoTheHealTheFourthBossTakesAwayFadesOnWhereItSits) {
-    constexpr int kSecondRightKey = 68, kSecondJumpKey = 75, kJumpKey = 32;
+    constexpr int kSecondJumpKey = 75, kJumpKey = 32;
     // The opening's frame on which the first player jumps: the body then
     // sits on the heal from four frames before the opening ends (measured;
     // a jump 3 frames earlier or later still leaves it partly faded then).
@@ -439,7 +480,7 @@ TEST_F(HealPlay, ABodyFadingIntoTheHealTheFourthBossTakesAwayFadesOnWhereItSits)
 // Walked back, the view takes the body into play again, and with both
 // players alive it removes itself at once, where it was left.
 TEST_F(HealPlay, ABodyLeftOutOfPlayByTheMazeWrapGoesOnceBackWithBothPlayersAlive) {
-    constexpr int kSecondLeftKey = 65, kSecondRightKey = 68, kSecondHealKey = 85, kJumpKey = 32;
+    constexpr int kJumpKey = 32;
     constexpr double kCountOver = 9999, kWarping = 40;
     ASSERT_EQ(BothRoamIn(a::s21, -1, kBothHealKeys), "") << Where();
     ASSERT_TRUE(Exists(a::kPoppingHazardA) && Exists(a::oEvent_s21_MazeWrap_3)) << "no thorn and wrap" << Where();
