@@ -17,7 +17,7 @@
 // through a tag team pressed in it, not spent at the trade's end, and
 // a carrier walked off stage 43's ledge with the partner on its back,
 // a drop-dash back into stage 2's goal spring, the partner taken up by
-// a walker turned into stage 3's player stop, which steps it back out, and
+// a walker skidded into stage 3's player stop, which steps it back out, and
 // the turtle thrown off stage 42's left side, past its edge and back.
 #include <gtest/gtest.h>
 
@@ -1240,35 +1240,42 @@ TEST_F(ActionRows, ADropDashBackIntoTheGoalsSpringMoonwalks) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
-// Stage 3's player stop stands on the floor. A walker skidding to a stop
-// just short of it, facing away, and turning to it there reaches a pixel or
-// two into it: the turn swings its box round. Taking the partner onto its
-// back there steps it back 2 px against its facing, out of the stop. The
-// skid's rest is set by where the walk is let go of: each try lets go a
-// little further from the stop until the turn reaches into it by less than
+// Stage 3's player stop stands on the floor. A walker skidding toward it
+// after turning away is kept out of it only by a look 3 px ahead along its
+// facing, and that points away from the stop: so the skid's end may leave
+// its box a pixel or two inside the stop. A frame's press turns it to the
+// stop where it stands (the box is centred on x, so the turn leaves it in
+// place). Taking the partner onto its back there steps it back 2 px
+// against its facing, out of the stop. The skid's rest is set by where the
+// walk is let go of and how many frames it coasts before the turn back: the
+// tries go through both until the skid ends inside the stop by less than
 // the step back.
 TEST_F(ActionRows, TakingThePartnerUpReachingIntoThePlayerStopStepsBackOutOfIt) {
     constexpr double kStepBack = 2;
     double stopLeft = 0, reach = 0;
     bool into = false;
-    for (double letGo = 4; letGo < 12 && !into; letGo += 0.5) {
-        SCOPED_TRACE(letGo);
+    for (int tries = 0; tries < 48 && !into; ++tries) {
+        const double letGo = 4 + tries / 6;
+        const int coast = tries % 6;
+        SCOPED_TRACE(testing::Message() << letGo << " px short, " << coast << " frames coasting");
         EnterStage(a::s3);
         if (HasFatalFailure()) return;
         ASSERT_TRUE(Exists(a::oStopPlayer)) << "stage 3 holds no player stop";
         stopLeft = V(First(a::oStopPlayer), bbox_left);
-        // The walk right let go of short of the stop, and the turn back
-        // held until the skid ends.
+        // The walk right let go of short of the stop, a few frames'
+        // coasting, and the turn back held until the skid ends.
         IO_OnKeyDown(kRight, 0, false);
         const bool near = Until([&] { return Of(bbox_right) >= stopLeft - letGo; }, kWalkFrames * 3);
         IO_OnKeyUp(kRight, 0);
         ASSERT_TRUE(near) << Where();
+        G().Frames(coast);
         IO_OnKeyDown(kLeft, 0, false);
         const bool skidded = Until([&] { return Of(speed_H) <= 0; }, kMoveFrames);
         IO_OnKeyUp(kLeft, 0);
         ASSERT_TRUE(skidded && Until([&] { return Of(speed_H) == 0 && Grounded(); }, kMoveFrames)) << Where();
         ASSERT_LT(Of(object_Direction), 0) << "the skid did not turn the walker" << Where();
-        ASSERT_LT(Of(bbox_right), stopLeft) << "the skid ran into the stop" << Where();
+        const double skidReach = Of(bbox_right) - stopLeft;
+        if (skidReach <= 0.5 || skidReach >= kStepBack - 0.25) continue;
         // The turn to the stop: a frame's press.
         IO_OnKeyDown(kRight, 0, false);
         G().Frames(1);
@@ -1278,7 +1285,7 @@ TEST_F(ActionRows, TakingThePartnerUpReachingIntoThePlayerStopStepsBackOutOfIt) 
         reach = Of(bbox_right) - stopLeft;
         into = reach > 0.5 && reach < kStepBack - 0.25;
     }
-    ASSERT_TRUE(into) << "no turn reached a pixel or two into the stop" << Where();
+    ASSERT_TRUE(into) << "no skid ended, and stayed turned, a pixel or two into the stop" << Where();
     ASSERT_TRUE(Grounded() && Of(speed_H) == 0) << Where();
     const double before = Of(x);
     IO_OnKeyDown(kPiggyback, 0, false);

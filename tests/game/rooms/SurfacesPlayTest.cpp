@@ -718,10 +718,12 @@ TEST_F(Surfaces, AFallerTurnedIntoTheHangingSlopesUndersideIsPushedDownAndThrown
     EnterStage(a::s27);
     const Box slope = Span(a::pSolid_Slope, Of(x));
     ASSERT_LT(slope.left, slope.right) << "the stage holds no slope left of the start" << Where();
+    // The step out let go of as the box is about to clear the slope: the
+    // walker slides on to a stop beside it.
     Down({kRight});
-    G().Frames(2);
+    const bool out = Until([&] { return Of(bbox_left) >= slope.right - 3; }, kMoveFrames);
     Up({kRight});
-    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+    ASSERT_TRUE(out && Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
     ASSERT_GE(Of(bbox_left), slope.right) << "the walker is still under the slope" << Where();
     ASSERT_LT(Of(bbox_left), slope.right + 4) << "the walker went too far from the slope" << Where();
     // The box in the slope by more than the half pixel a push out of it may
