@@ -16,7 +16,9 @@
 // its dash breaks the wall and runs on through it; the wall then shows its
 // broken look for good. Stage 29's trapdoor swings open under the turtle's
 // ground pound, which falls on through it to the floor, and rattles under a
-// jump that lands on it. The turtle's pound,
+// jump that lands on it; stage 35's bonus room's trapdoor, under a sticky
+// zone, turns the pounder upside down up onto the ceiling over it. The
+// turtle's pound,
 // cut by an attack high up, turns into a drop-dash that hangs at its height,
 // breaks the hanging crate and starts afresh from the hit; a pound that cuts
 // a drop-dash in its turn launches the turtle up on an attack; an attack just
