@@ -6,7 +6,7 @@
 // go, the shell meets the second while its thrower hangs: the turtle's
 // player is handed its own control and takes hold of that hook itself.
 // The duck still counts as throwing after that, and the turtle's pound
-// through the trapdoor right of the hooks keeps the pound's own fall.
+// through the trapdoor past the third hook keeps the pound's own fall.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -153,7 +153,7 @@ TEST_F(PlacedPairRows, AShellMeetingAHookWhileItsThrowerHangsHandsTheTurtleItsCo
 
 // After that hand-off the duck still counts as throwing, on the floor
 // under its hook: the turtle, with its own control, drops from its hook,
-// walks on to the trapdoor right of the hooks, jumps above it and
+// walks on to the trapdoor past the third hook, jumps above it and
 // ground-pounds. The trapdoor swings open under the pound, which goes on
 // through it at the pound's own fall, not at the plain fall a pound through
 // a trapdoor takes, and comes down on the floor.
