@@ -2,7 +2,8 @@
 # attack, a ground pound, a head hit, a thrown turtle, a knocked taptap and
 # the turtle's drop-dash in stage 33, a crate by Ziv's tongue in stage 47, a
 # wall by the first mount's dash in stage 46; stage 29's trapdoor pounded open
-# and landed on; the turtle's pound, drop-dash (also high over stage 30's
+# and landed on, and stage 35's bonus room's, under a sticky zone, pounded
+# open; the turtle's pound, drop-dash (also high over stage 30's
 # floor), launch and carries out of an attack, and its spent drop-dash's
 # steady grey with flashes switched off in the options.
 kw_add_test(game_destructible_play_tests GL SOURCES rooms/DestructiblePlayTest.cpp BootedGame.cpp

@@ -16,7 +16,9 @@
 // its dash breaks the wall and runs on through it; the wall then shows its
 // broken look for good. Stage 29's trapdoor swings open under the turtle's
 // ground pound, which falls on through it to the floor, and rattles under a
-// jump that lands on it. The turtle's pound,
+// jump that lands on it; stage 35's bonus room's trapdoor, under a sticky
+// zone, turns the pounder upside down up onto the ceiling over it. The
+// turtle's pound,
 // cut by an attack high up, turns into a drop-dash that hangs at its height,
 // breaks the hanging crate and starts afresh from the hit; a pound that cuts
 // a drop-dash in its turn launches the turtle up on an attack; an attack just
@@ -96,6 +98,45 @@ protected:
             }
         }
         return false;
+    }
+    // Starts `room` afresh, walks the other up to the trapdoor, tags the
+    // turtle in, which jumps above the trapdoor and ground-pounds, and waits
+    // for the trapdoor to swing open under it; the trapdoor.
+    Val PoundTheTrapdoor(int32_t room) {
+        const Val none(-4.0);
+        EnterStage(room);
+        if (HasFatalFailure()) return none;
+        // The walk is the other's: if the turtle leads, a tag brings the
+        // other in and the stage is started again with it.
+        if (IsTrue(F().Of(P())[isTurtle])) {
+            Press(kTagTeam);
+            EnterStage(room);
+            if (HasFatalFailure()) return none;
+        }
+        EXPECT_FALSE(IsTrue(F().Of(P())[isTurtle])) << "the tag team did not bring the walker in" << Where();
+        const Val door = Only(a::oTrapdoor);
+        EXPECT_TRUE(Alive(door)) << "the stage holds no trapdoor";
+        if (HasFailure()) return none;
+        const double doorX = V(door, x) + 16, doorTop = V(door, bbox_top);
+        EXPECT_GT(V(door, bbox_right), V(door, bbox_left)) << "the trapdoor has no box to meet";
+        EXPECT_TRUE(WalkOnTo(doorX - 48)) << "the walk never came near" << Where();
+        if (HasFailure()) return none;
+        Press(kTagTeam);
+        EXPECT_TRUE(IsTrue(F().Of(P())[isTurtle])) << "the tag team did not bring the turtle in" << Where();
+        if (HasFailure()) return none;
+        IO_OnKeyDown(kRight, 0, false);
+        IO_OnKeyDown(kJump, 0, false);
+        const bool over = Until([&] { return Of(x) >= doorX - 4 && Of(bbox_bottom) < doorTop; }, kMoveFrames);
+        IO_OnKeyUp(kRight, 0);
+        IO_OnKeyUp(kJump, 0);
+        EXPECT_TRUE(over) << "the jump never got above the trapdoor" << Where();
+        if (HasFailure()) return none;
+        IO_OnKeyDown(kDown, 0, false);
+        EXPECT_TRUE(Until([&] { return Of(baseState) == 21; }, 10)) << "no ground pound" << Where();
+        EXPECT_TRUE(Until([&] { return V(door, sprite_index) == a::kSpriteTrapdoorOpen; }, kMoveFrames))
+            << "the pound did not swing the trapdoor open" << Where();
+        IO_OnKeyUp(kDown, 0);
+        return HasFailure() ? none : door;
     }
     // Starts stage 33 afresh and lets its players drop onto the floor.
     void EnterStage(int32_t room = a::s33) {
@@ -754,35 +795,9 @@ TEST_F(Destructible, ZivsTongueBreaksTheCrateItIsShotAt) {
 // on through it down to the floor, and once the swing has run its count the
 // trapdoor rests closed again.
 TEST_F(Destructible, TheTurtlesGroundPoundSwingsTheTrapdoorOpenAndFallsThrough) {
-    EnterStage(a::s29);
-    if (HasFatalFailure()) return;
-    // The walk is the other's: if the turtle leads, a tag brings the other
-    // in and the stage is started again with it.
-    if (IsTrue(F().Of(P())[isTurtle])) {
-        Press(kTagTeam);
-        EnterStage(a::s29);
-        if (HasFatalFailure()) return;
-    }
-    ASSERT_FALSE(IsTrue(F().Of(P())[isTurtle])) << "the tag team did not bring the walker in" << Where();
-    const Val door = Only(a::oTrapdoor);
-    ASSERT_TRUE(Alive(door)) << "the stage holds no trapdoor";
-    const double doorX = V(door, x) + 16, doorTop = V(door, bbox_top);
-    ASSERT_GT(V(door, bbox_right), V(door, bbox_left)) << "the trapdoor has no box to meet";
-
-    ASSERT_TRUE(WalkOnTo(doorX - 48)) << "the walk never came near" << Where();
-    Press(kTagTeam);
-    ASSERT_TRUE(IsTrue(F().Of(P())[isTurtle])) << "the tag team did not bring the turtle in" << Where();
-    IO_OnKeyDown(kRight, 0, false);
-    IO_OnKeyDown(kJump, 0, false);
-    const bool over = Until([&] { return Of(x) >= doorX - 4 && Of(bbox_bottom) < doorTop; }, kMoveFrames);
-    IO_OnKeyUp(kRight, 0);
-    IO_OnKeyUp(kJump, 0);
-    ASSERT_TRUE(over) << "the jump never got above the trapdoor" << Where();
-    IO_OnKeyDown(kDown, 0, false);
-    ASSERT_TRUE(Until([&] { return Of(baseState) == 21; }, 10)) << "no ground pound" << Where();
-    ASSERT_TRUE(Until([&] { return V(door, sprite_index) == a::kSpriteTrapdoorOpen; }, kMoveFrames))
-        << "the pound did not swing the trapdoor open" << Where();
-    IO_OnKeyUp(kDown, 0);
+    const Val door = PoundTheTrapdoor(a::s29);
+    if (HasFailure()) return;
+    const double doorTop = V(door, bbox_top);
     EXPECT_TRUE(Sounding(a::kSoundTrapdoorOpen)) << "the trapdoor opened without its sound";
     EXPECT_EQ(V(door, colliding), V(door, colliding_Max));
     ASSERT_TRUE(Until([&] { return IsTrue(F().Of(P())[onGround]); }, kMoveFrames)) << Where();
@@ -791,6 +806,38 @@ TEST_F(Destructible, TheTurtlesGroundPoundSwingsTheTrapdoorOpenAndFallsThrough) 
     ASSERT_TRUE(Until([&] { return V(door, colliding) == 0; }, kMoveFrames)) << "the swing never ended";
     EXPECT_EQ(V(door, sprite_index), a::sTrapdoor_Rest);
     EXPECT_EQ(V(door, image_index), 0);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 35's bonus room holds a trapdoor with a sticky zone over it up to a
+// one-way ceiling. The turtle's pound onto it there swings it open with its
+// dust under the pounder, and turns the pounder upside down: it goes up, not
+// down through the trapdoor, and stands upside down under the ceiling. A
+// walk right along the ceiling off the zone turns it the right way up and it
+// comes down onto the floor.
+TEST_F(Destructible, APoundOntoATrapdoorInAStickyZoneTurnsThePounderUpOntoTheCeiling) {
+    const Val door = PoundTheTrapdoor(a::s35b1);
+    if (HasFailure()) return;
+    const double doorTop = V(door, bbox_top);
+    EXPECT_EQ(Of(direction_V), -1) << "the pound in the zone did not turn the pounder upside down" << Where();
+    const Val dust = Only(a::oEffect, [&](const Val& e) { return V(e, sprite_index) == a::kSpriteTrapdoorDust; });
+    ASSERT_TRUE(Alive(dust)) << "the trapdoor shows no dust" << Where();
+    EXPECT_NEAR(V(dust, y), doorTop + 4, 1) << "the dust is not at the trapdoor's top" << Where();
+    EXPECT_GE(V(dust, x), V(door, bbox_left)) << "the dust is not over the trapdoor" << Where();
+    EXPECT_LE(V(dust, x), V(door, bbox_right)) << "the dust is not over the trapdoor" << Where();
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(P())[onGround]); }, kMoveFrames)) << Where();
+    const Val ceiling = Only(a::oOneWay_B, [&](const Val& c) {
+        return V(c, bbox_left) <= V(door, x) + 16 && V(c, bbox_right) >= V(door, x) + 16 && V(c, bbox_bottom) < doorTop;
+    });
+    ASSERT_TRUE(Alive(ceiling)) << "the room holds no ceiling over the trapdoor";
+    EXPECT_NEAR(Of(bbox_top), V(ceiling, bbox_bottom), 1.5) << "the pounder did not go up to the ceiling" << Where();
+    EXPECT_EQ(Of(direction_V), -1) << "the pounder is not upside down on the ceiling" << Where();
+    // Off the zone along the ceiling and back down onto the floor.
+    IO_OnKeyDown(kRight, 0, false);
+    const bool down = Until([&] { return Of(direction_V) == 1 && IsTrue(F().Of(P())[onGround]); }, kWalkFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(down) << "the walk off the zone never came back down the right way up" << Where();
+    EXPECT_NEAR(Of(bbox_bottom), 608, 1) << "the walk did not come down onto the floor" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
