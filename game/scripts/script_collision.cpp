@@ -470,7 +470,13 @@ bool ActorStep::Setup() {
     }
     if (Ne(kind, kPlayer)) return true;
     if (Eq(global[g::activeBucket], 1) && Ne(global[g::water_Speed_H], 0)) {
-        self[x] += self[speed_H];
+        // The current carries the player by its speeds alone, but not on
+        // into a wall that a bucket cannot pass (solid or slope) when it is
+        // not in one already: the speed the current forces on it each frame
+        // would otherwise take it through the wall, its bucket after it, and
+        // out of the room for good.
+        auto wallAt = [&](const Val& d) { return Ne(Call(collision_Lister, undefined, d, undefined, 0, 1, 2), -1); };
+        if (!wallAt(self[speed_H]) || wallAt(0)) self[x] += self[speed_H];
         self[y] += self[speed_V];
         return false;
     }

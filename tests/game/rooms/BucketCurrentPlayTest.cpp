@@ -8,6 +8,11 @@
 //   the current carries the rider under a pool of lava hanging over it,
 //   whose bottom its head passes through unhurt until the one-way ledge in
 //   that bottom touches its head, and the lava then kills it;
+// - the enemies' bonus room: the water rising from the middle return's
+//   level floats the bucket beside the return point, which the player
+//   strokes up into; the current carries the ride under the lava, the water
+//   still low, to the room's right wall, where the rider is held in the
+//   bucket bouncing off the wall;
 // - the lava bonus room: the water rising from the default return's level
 //   floats the bucket at 400 up towards the block hanging over its left
 //   side, and nudges it out from under it.
@@ -47,6 +52,28 @@ protected:
                      b = std::min(Of(bbox_bottom) - dy, V(inst, bbox_bottom));
         return l < r && t < b && std::floor(l + 0.49999) != std::floor(r + 0.5) &&
                std::floor(t + 0.49999) != std::floor(b + 0.5);
+    }
+    // Back at the middle return, swimming beside the bucket that floats on
+    // the rising water: strokes (jump pressed every tenth frame) with left
+    // held until the swimmer is over the bucket's middle take it out of the
+    // water in hops, and it comes down in the bucket.
+    void IntoTheMiddleBucket(const Val& bucket) {
+        constexpr int kStroke = 10, kStrokeHeld = 3;
+        int n = 0;
+        for (; n < 600 && Of(baseState) != kInBucket && Of(isDead) == 0; ++n) {
+            const double middle = (V(bucket, bbox_left) + V(bucket, bbox_right)) / 2;
+            if (Of(x) > middle + 4) {
+                Down(kLeftKey);
+            } else {
+                Up(kLeftKey);
+            }
+            if (n % kStroke == 0) Down(kJumpKey);
+            if (n % kStroke == kStrokeHeld) Up(kJumpKey);
+            G().Frames(1);
+        }
+        Up(kLeftKey);
+        Up(kJumpKey);
+        ASSERT_EQ(Of(baseState), kInBucket) << "the strokes never took the swimmer into the bucket" << Where();
     }
 };
 
@@ -210,6 +237,69 @@ TEST_F(BucketCurrent, ALavaPoolKillsARiderOnlyOnceALedgeInItTouchesTheRidersHead
     EXPECT_TRUE(risingByOne) << "the exposure did not rise by one a frame from 2";
     EXPECT_GT(exposure, 18) << "the rider was killed short of the exposure limit";
     EXPECT_LE(touched, 18) << "the kill came later than the exposure limit";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+
+// The middle return: the enemies' bonus room lost, the water rises from the
+// return's level, and the player strokes up into the bucket floating beside
+// the return point. The current carries the ride right, the water still low
+// enough that the rider's head passes clear under the lava pool, to the
+// room's right wall. There the bucket bounces off the wall, and the rider,
+// whom the current drives on at its own speed every frame, is held at the
+// wall (its box less than a pixel into it) in the bucket: neither leaves the
+// room.
+TEST_F(BucketCurrent, TheCurrentHoldsItsRiderInTheBucketAtTheRoomsRightWall) {
+    constexpr int32_t kMiddleBucket = 133327;
+    constexpr int kHeld = 150;
+    constexpr double kHalfBucket = 8;
+    IntoTheBonusRoomAfterTheWell(a::s28b1);
+    if (HasFatalFailure()) return;
+    BackAfterTheBonusIsLost([&] { Down(kRight); });
+    if (HasFatalFailure()) return;
+    const Val bucket = Placed(a::oBucket, kMiddleBucket);
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, bucket))) << "the bucket beside the return is not in play";
+    IntoTheMiddleBucket(bucket);
+    if (HasFatalFailure()) return;
+    const double width = Of(room_width);
+    // The room's right wall: a solid reaching the room's right edge from its
+    // right half, as high as the rider.
+    const Val wall = Find(a::pSolid, [&](const Val& s) {
+        return V(s, bbox_left) > width / 2 && V(s, bbox_right) >= width && V(s, bbox_top) < Of(bbox_top) &&
+               V(s, bbox_bottom) > Of(bbox_bottom);
+    });
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, wall))) << "no wall closes the room on the right";
+    const double face = V(wall, bbox_left);
+
+    ASSERT_TRUE(Until([&] { return Of(isDead) != 0 || Of(bbox_right) >= face - 1; }, 900))
+        << "the current never carried the ride to the wall" << Where();
+    ASSERT_EQ(Of(isDead), 0) << "the rider died on the way to the wall" << Where();
+    ASSERT_GT(ToReal(F().global[g::water_Speed_H]), 1) << "the current is not running";
+    int bounces = 0, aside = 0;
+    double was = V(bucket, x), deepest = Of(bbox_right), bucketDeepest = V(bucket, x);
+    bool turned = false, alive = true, riding = true;
+    for (int frame = 0; frame < kHeld; ++frame) {
+        G().Frames(1);
+        const double now = V(bucket, x);
+        if (now < was && !turned) ++bounces;
+        turned = now < was;
+        was = now;
+        alive = alive && Of(isDead) == 0;
+        riding = riding && Of(baseState) == kInBucket;
+        if (Of(bbox_right) <= V(bucket, bbox_left) || Of(bbox_left) >= V(bucket, bbox_right)) ++aside;
+        deepest = std::max(deepest, Of(bbox_right));
+        bucketDeepest = std::max(bucketDeepest, now);
+    }
+    EXPECT_TRUE(alive) << "the rider died at the wall" << Where();
+    EXPECT_LT(deepest, face + 1) << "the current took the rider " << deepest - face << " px into the wall" << Where();
+    EXPECT_LT(Of(bbox_left), width) << "the rider left the room" << Where();
+    EXPECT_TRUE(riding) << "the rider left the bucket at the wall" << Where();
+    EXPECT_EQ(aside, 0) << "the rider was not over its bucket on " << aside << " frames; the bucket is at "
+                        << V(bucket, x) << Where();
+    // The bounce itself may leave the bucket a few pixels in the wall for a
+    // frame; it stays in front of the wall.
+    EXPECT_LT(bucketDeepest, face - kHalfBucket) << "the bucket went through the wall";
+    EXPECT_GT(bounces, 1) << "the bucket did not bounce off the wall";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
