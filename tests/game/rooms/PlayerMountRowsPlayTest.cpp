@@ -5,7 +5,7 @@
 // crouch in stage 35's bucket, the pull far ahead of the camera, which
 // brings the camera on after the rider, stage 24's harmless walker
 // knocking the rider back, the rider shot into stage 38's saw, and a
-// dismount just short of stage 16's wall.
+// dismount just into stage 3's player stop.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -350,45 +350,51 @@ TEST_F(MountRows, ARiderShotIntoTheSawLosesZivAndKeepsTheLaunchsAimAndReach) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
-// The Ziv from stage 16's statue ridden left into the room's wall, then a
-// little way back and turned to face the wall again, crept up on it by taps
-// of the left arrow until the rider's feet stand less than the width of a
-// player from it. The dismount there puts the player down on foot facing
-// the wall, its box just into the wall: it is stepped back two pixels, away
-// from the wall, and stands clear of it.
+// The Ziv from stage 16's statue taken on to stage 3 and ridden right at
+// the player stop across its floor, turned back just before it: the skid
+// carries the rider on, facing away, a pixel or two into the stop, which
+// holds back only a rider that faces it. Turned to face the stop, the rider
+// stays in it. The dismount there puts the player down on foot facing the
+// stop, its box just into it: it is stepped back two pixels, away from the
+// stop, and stands clear of it.
 TEST_F(MountRows, ADismountJustShortOfTheWallStepsThePlayerBackOutOfIt) {
     constexpr int kLeft = 37, kPiggyback = 88;
-    constexpr double kPlayerWidth = 16;
+    // How far short of the stop the turn begins, and the frames Left is
+    // held for it: the skid that follows ends 1 to 2 px into the stop.
+    constexpr double kTurnShort = 9;
+    constexpr int kTurnFrames = 8;
+    constexpr double kStepBack = 2;
     RideTheZiv();
     if (HasFatalFailure()) return;
-    Down(kLeft);
-    const bool pushing = Until([&] { return Of(substate_PUSHING) != 0; }, 2000);
-    Up(kLeft);
-    ASSERT_TRUE(pushing) << "the ride never came up against the wall" << Where();
-    const double wall = Of(bbox_left);
+    EnterAfresh(a::s3);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the Ziv did not come along" << Where();
+    ASSERT_TRUE(Exists(a::oStopPlayer)) << "the stage holds no player stop";
+    const double wall = V(First(a::oStopPlayer), bbox_left);
     Down(kRight);
-    G().Frames(10);
+    const bool near = Until([&] { return Of(bbox_right) >= wall - kTurnShort; }, kWalkFrames);
     Up(kRight);
+    ASSERT_TRUE(near) << "the ride never came up to the stop" << Where();
+    Down(kLeft);
+    G().Frames(kTurnFrames);
+    Up(kLeft);
     ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
-    const auto creep = [&] {
-        Down(kLeft);
-        G().Frames(1);
-        Up(kLeft);
-        return Until([&] { return Of(speed_H) == 0 && Of(isTurning) == 0; }, kMoveFrames);
-    };
-    ASSERT_TRUE(creep()) << Where();
-    for (int n = 0; n < 40 && Of(x) - wall >= kPlayerWidth; ++n) ASSERT_TRUE(creep()) << Where();
-    ASSERT_EQ(Of(object_Direction), -1) << "the rider does not face the wall" << Where();
-    ASSERT_LT(Of(x) - wall, kPlayerWidth) << Where();
-    ASSERT_GT(Of(x) - wall, kPlayerWidth - 2) << "the creep went too close to the wall" << Where();
+    ASSERT_EQ(Of(object_Direction), -1) << "the rider did not turn in the skid" << Where();
+    Down(kRight);
+    G().Frames(1);
+    Up(kRight);
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0 && Of(isTurning) == 0; }, kMoveFrames)) << Where();
+    ASSERT_EQ(Of(object_Direction), 1) << "the rider does not face the stop" << Where();
+    ASSERT_GT(Of(bbox_right), wall + 0.5) << "the skid did not carry the rider into the stop" << Where();
+    ASSERT_LT(Of(bbox_right), wall + kStepBack) << "the skid went too far into the stop" << Where();
     ASSERT_EQ(Of(state_MOUNT_ID), a::kZiv) << Where();
     const double before = Of(x);
     Down(kPiggyback);
     const bool off = Until([&] { return Of(state_MOUNT_ID) == -4; }, 5);
     Up(kPiggyback);
     ASSERT_TRUE(off) << "the dismount did not come" << Where();
-    EXPECT_NEAR(Of(x), before + 2, 1e-6) << "the player was not stepped back from the wall" << Where();
-    EXPECT_GE(Of(bbox_left), wall) << "the player stands in the wall" << Where();
-    EXPECT_EQ(Of(object_Direction), -1) << Where();
+    EXPECT_NEAR(Of(x), before - kStepBack, 1e-6) << "the player was not stepped back from the stop" << Where();
+    EXPECT_LE(Of(bbox_right), wall) << "the player stands in the stop" << Where();
+    EXPECT_EQ(Of(object_Direction), 1) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
