@@ -317,8 +317,12 @@ TEST_F(BucketPair, APartnerThrownIntoTheBucketFromAboveSlidesOntoItsCentreLine) 
 
 // With the turtle thrown into stage 28's floor bucket and sitting still
 // there, the duck jumps into the same bucket from beside it: boarding, the
-// duck takes the bucket over and the turtle, no longer carried or thrown,
-// leaves the bucket's states.
+// duck takes the bucket over and starts the ride. The boarding lets go of a
+// partner sitting in the bucket, but the duck still counts as throwing the
+// turtle (the throw's count stays at 1 until the turtle is caught or hurt),
+// and a partner its thrower still throws is seated again wherever it meets
+// the bucket; the turtle sits on the bucket's x, so its box meets the bucket
+// and it stays in the bucket's states, no longer carried.
 TEST_F(BucketPair, TheLeaderBoardingTheBucketItsPartnerSitsInTakesItOver) {
     EnterStage();
     if (HasFatalFailure()) return;
@@ -343,7 +347,8 @@ TEST_F(BucketPair, TheLeaderBoardingTheBucketItsPartnerSitsInTakesItOver) {
         << "the duck did not drop into the bucket" << Where();
     EXPECT_EQ(V(F().Of(P())[state_BUCKET_ID], id), V(bucket, id)) << "the duck is in another bucket";
     EXPECT_EQ(ToReal(F().global[g::activeBucket]), 1) << "the boarding started no ride";
-    EXPECT_FALSE(InABucket(mate)) << "the turtle stayed in the bucket's states" << Where();
+    EXPECT_EQ(Of(substate_THROW_PLAYER), 1) << "the duck no longer counts as throwing the turtle" << Where();
+    EXPECT_TRUE(InABucket(mate)) << "the turtle the duck still throws was not seated in the bucket again" << Where();
     EXPECT_NE(V(mate, baseState), kCarrying) << "the turtle is still carried";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
