@@ -89,6 +89,39 @@ protected:
         Up(kRight);
         return over && Until([&] { return Of(baseState) == kInBucket; }, kMoveFrames);
     }
+    // Along the interactions room's run with the right arrow until done()
+    // holds. A down-corker fires its cork at a player coming into its reach,
+    // and the cork falls onto the floor under it before it comes back up; a
+    // walker short of the cork's fall line while the cork is on its way down
+    // or low waits there (the left arrow brakes a walker still moving), and
+    // walks on once the cork has risen clear above its head, while the
+    // corker catches it and reloads. A partner the tag-team trigger swaps
+    // in or leads along changes when the walker comes under the corker, so
+    // the walk goes by the cork, not by a time.
+    bool WalkTheRunUntil(const std::function<bool()>& done, int frames) {
+        const bool reached = Until([&] {
+            if (done()) return true;
+            bool wait = false;
+            for (const Val& corker : All(a::oPCorkerDown)) {
+                const Val shot = F().Of(corker)[cork];
+                if (V(corker, pause_Action2) != 1 || !IsTrue(F().Call(fn::instance_exists, shot))) continue;
+                const bool risen = IsTrue(F().Of(shot)[isActive]) && V(shot, bbox_bottom) < Of(bbox_top) - 16;
+                const double gap = V(shot, bbox_left) - Of(bbox_right);
+                wait = wait || (!risen && gap > 0 && gap < 64);
+            }
+            if (wait) {
+                Up(kRight);
+                Of(speed_H) > 0 ? Down(kLeft) : Up(kLeft);
+            } else {
+                Up(kLeft);
+                Down(kRight);
+            }
+            return false;
+        }, frames);
+        Up(kLeft);
+        Up(kRight);
+        return reached;
+    }
     // The anemometer target linked to this trigger, or -4.
     Val TargetOf(const Val& trigger) {
         const Val all = Obj(a::oAnemometer_Targets);
@@ -110,13 +143,11 @@ TEST_F(Gadgets, TheDandelionFlowerGoesAtTheEndOfItsAnimationAndLeavesItsStem) {
     const double frames = ToReal(F().Call(fn::sprite_get_number, F().Of(flower)[sprite_index]));
     ASSERT_GT(frames, 1) << "the flower has no animation";
     double last = 0;
-    Down(kRight);
-    const bool gone = Until([&] {
+    const bool gone = WalkTheRunUntil([&] {
         if (!IsTrue(F().Call(fn::instance_exists, flower))) return true;
         last = V(flower, image_index);
         return false;
     }, kWalkFrames);
-    Up(kRight);
     ASSERT_TRUE(gone) << "the flower never went" << Where();
     EXPECT_GE(last, frames - 1) << "the flower went before its last frame";
     EXPECT_TRUE(Exists(a::oDandelion_Stem)) << "the stem went with the flower";
@@ -135,9 +166,7 @@ TEST_F(Gadgets, ASpeedMarkerDoublesTheBeltItLiesOn) {
     EXPECT_FALSE(Exists(a::oMovement_SpeedMultiplier)) << "the marker stayed";
     EXPECT_EQ(V(belt, scrollSpeed), 3) << "the marker did not double the belt's speed";
     EXPECT_EQ(V(belt, baseSpeed), 1.5) << "the marker changed the belt's animation speed";
-    Down(kRight);
-    const bool on = Until([&] { return Of(x) >= V(belt, bbox_left) + 8; }, kWalkFrames);
-    Up(kRight);
+    const bool on = WalkTheRunUntil([&] { return Of(x) >= V(belt, bbox_left) + 8; }, kWalkFrames);
     ASSERT_TRUE(on) << "the walk never came onto the belt" << Where();
     ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << "the walk did not die away" << Where();
     ASSERT_LT(Of(x), V(belt, bbox_right) - 12) << "the walk went past the belt" << Where();
@@ -145,7 +174,11 @@ TEST_F(Gadgets, ASpeedMarkerDoublesTheBeltItLiesOn) {
     const double from = Of(x);
     G().Frames(2);
     EXPECT_NEAR(Of(x) - from, 6, 1e-6) << "the belt did not carry the walker at its speed" << Where();
-    ASSERT_TRUE(Until([&] { return Of(bbox_left) > V(belt, bbox_right); }, kMoveFrames)) << "the belt never carried the walker off" << Where();
+    // The belt meets the walker's box in whole pixels: the centred box of a
+    // walker at a fractional x is off the belt once its left edge rounds to
+    // the belt's right edge or past it.
+    ASSERT_TRUE(Until([&] { return std::round(Of(bbox_left)) >= V(belt, bbox_right); }, kMoveFrames))
+        << "the belt never carried the walker off" << Where();
     const double off = Of(x);
     G().Frames(10);
     EXPECT_LT(Of(x) - off, 6) << "the walker was carried on past the belt" << Where();
@@ -190,9 +223,7 @@ TEST_F(Gadgets, TheBeltCarriesTheStatueOnItToItsEnd) {
     EXPECT_LE(V(statue, bbox_right), V(statue, room_width)) << "the statue left the room";
 
     // A walker along the run comes to the statue where it rests.
-    Down(kRight);
-    const bool met = Until([&] { return Of(bbox_right) >= V(statue, bbox_left); }, 3 * kWalkFrames);
-    Up(kRight);
+    const bool met = WalkTheRunUntil([&] { return Of(bbox_right) >= V(statue, bbox_left); }, 3 * kWalkFrames);
     EXPECT_TRUE(met) << "the walk never came to the statue" << Where();
     EXPECT_EQ(V(statue, x), rest) << "the walker moved the statue";
     EXPECT_EQ(G().Errors(m_errors), "");
