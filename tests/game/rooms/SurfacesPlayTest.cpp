@@ -709,11 +709,12 @@ TEST_F(Surfaces, AJumpIntoTheHangingSlopeBumpsItsUnderside) {
 
 // Stage 27 again: the walker steps right from the start, out from under the
 // hanging slope block, so that it stands beside it facing away, and jumps
-// straight up. Coming back down past the block's side it turns towards it;
-// the turn swings its box about its left edge into the block's underside.
-// The next step pushes it down out of the block and throws it down a full
-// pixel a frame faster than its fall alone would.
-TEST_F(Surfaces, AFallerTurnedIntoTheHangingSlopesUndersideIsPushedDownAndThrownFaster) {
+// straight up. Coming back down past the block's side it turns towards it:
+// the box is centred on the walker's x, so the turn leaves it where it was
+// (it no longer swings by its width into the block's underside), and the
+// faller comes down past the block's side at its fall's own speed, never in
+// the block, onto the ground.
+TEST_F(Surfaces, AFallerTurnedBesideTheHangingSlopeKeepsItsBoxOutOfTheUnderside) {
     constexpr double kFall = 0.27;
     EnterStage(a::s27);
     const Box slope = Span(a::pSolid_Slope, Of(x));
@@ -726,31 +727,37 @@ TEST_F(Surfaces, AFallerTurnedIntoTheHangingSlopesUndersideIsPushedDownAndThrown
     ASSERT_TRUE(out && Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
     ASSERT_GE(Of(bbox_left), slope.right) << "the walker is still under the slope" << Where();
     ASSERT_LT(Of(bbox_left), slope.right + 4) << "the walker went too far from the slope" << Where();
+    ASSERT_EQ(Of(object_Direction), 1) << "the walker does not face away from the slope" << Where();
     // The box in the slope by more than the half pixel a push out of it may
     // leave.
     const auto inside = [&] {
         return Of(bbox_left) < slope.right - 0.5 && Of(bbox_top) < slope.bottom - 0.5 && Of(bbox_bottom) > slope.top + 0.5;
     };
     Down({kJumpKey});
-    bool turned = false;
-    const bool in = Until([&] {
-        if (turned) Up({kLeft});
-        if (!turned && Of(speed_V) > 0 && Of(bbox_top) >= slope.bottom - 16) {
-            Down({kLeft});
-            turned = true;
+    bool pressed = false, turnRead = false, everInside = false, plainFall = true;
+    double lastFall = 0;
+    const bool landed = Until([&] {
+        everInside = everInside || inside();
+        if (pressed && !turnRead) {
+            Up({kLeft});
+            turnRead = true;
+        } else if (turnRead && !IsTrue(F().Of(P())[onGround])) {
+            plainFall = plainFall && Of(speed_V) - lastFall <= kFall + 1e-6;
         }
-        return inside();
+        if (!pressed && Of(speed_V) > 0 && Of(bbox_top) >= slope.bottom - 16) {
+            Down({kLeft});
+            pressed = true;
+        }
+        lastFall = Of(speed_V);
+        return turnRead && IsTrue(F().Of(P())[onGround]);
     }, kMoveFrames);
     Up({kLeft});
-    ASSERT_TRUE(in) << "the turn never took the faller into the slope" << Where();
-    ASSERT_GT(Of(speed_V), 0) << Where();
-    const double fall = Of(speed_V);
-    G().Frames(1);
-    EXPECT_FALSE(inside()) << "the faller was left in the slope" << Where();
-    EXPECT_NEAR(Of(bbox_top), slope.bottom, 0.5) << "the faller was not pushed down out of the slope" << Where();
-    EXPECT_NEAR(Of(speed_V) - fall, kFall + 1, 1e-6) << "the faller was not thrown down faster" << Where();
     Up({kJumpKey});
-    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(P())[onGround]); }, kMoveFrames)) << Where();
+    ASSERT_TRUE(pressed && turnRead) << "the fall never came down past the slope's side" << Where();
+    EXPECT_EQ(Of(object_Direction), -1) << "the faller did not turn towards the slope" << Where();
+    EXPECT_FALSE(everInside) << "the faller came into the slope's underside" << Where();
+    EXPECT_TRUE(plainFall) << "the faller was thrown down faster than its fall" << Where();
+    ASSERT_TRUE(landed) << "the faller never landed" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
