@@ -522,10 +522,14 @@ TEST_F(ActionRows, AJumpOffTheClimbableUnderTheBlockOverItsTopIsStoppedDead) {
         EnterStage(a::s30);
         if (HasFatalFailure()) return;
         ASSERT_EQ(Leads(false), "") << Where();
-        // The capped climbable: the last along the floor.
+        // The capped climbable: the last along the floor of those that come
+        // down as low as the first (the short one hanging at the room's end
+        // does not).
+        const double low = V(First(a::kClimbableVertical), bbox_bottom);
         Val climbable(-4.0);
         for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::kClimbableVertical)))); k < n; ++k) {
             const Val each = F().Call(fn::instance_find, Obj(a::kClimbableVertical), k);
+            if (V(each, bbox_bottom) < low) continue;
             if (ToReal(climbable) < 0 || V(each, x) > V(climbable, x)) climbable = each;
         }
         ASSERT_GE(ToReal(climbable), 0) << "the stage holds no climbable";
@@ -1019,10 +1023,12 @@ TEST_F(ActionRows, TheDucksAttackIntoTheHandJustLettingTheTurtleGoStrikesThrough
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
-// Stage 30's first climbable: the duck climbs to its top and leaves it. Let
-// go of by a press away from it, the duck drops with the climb's bar on
-// gliding still set: the glide button in the fall brings no glide. Left by a
-// jump, which lifts the bar, the glide button on the way down glides.
+// Stage 30's short climbable, its foot high over the floor: the duck climbs
+// to its top and leaves it. Let go of by climbing down off its foot (a press
+// away from it only takes the grip round to its other side, the box staying
+// on it), the duck drops with the climb's bar on gliding still set: the glide
+// button in the fall brings no glide. Left by a jump, which lifts the bar,
+// the glide button on the way down glides.
 TEST_F(ActionRows, ADuckLettingGoOfTheClimbableCannotGlideUntilItJumps) {
     constexpr double kGliding = 20;
     for (const bool jumpsOff : {false, true}) {
@@ -1030,9 +1036,11 @@ TEST_F(ActionRows, ADuckLettingGoOfTheClimbableCannotGlideUntilItJumps) {
         EnterStage(a::s30);
         if (HasFatalFailure()) return;
         ASSERT_EQ(Leads(false), "") << Where();
+        // The climbable whose foot hangs highest: climbed down off it, the
+        // duck falls clear of the floor.
         Val climbable(-4.0);
         for (const Val& each : All(a::kClimbableVertical)) {
-            if (ToReal(climbable) < 0 || V(each, x) < V(climbable, x)) climbable = each;
+            if (ToReal(climbable) < 0 || V(each, bbox_bottom) < V(climbable, bbox_bottom)) climbable = each;
         }
         ASSERT_GE(ToReal(climbable), 0) << "the stage holds no climbable";
         GrabTheClimbable(climbable);
@@ -1048,11 +1056,10 @@ TEST_F(ActionRows, ADuckLettingGoOfTheClimbableCannotGlideUntilItJumps) {
             ASSERT_TRUE(jumped) << "no jump off the climbable" << Where();
             ASSERT_TRUE(Until([&] { return Of(speed_V) > 0; }, kMoveFrames)) << Where();
         } else {
-            IO_OnKeyDown(kRight, 0, false);
-            const bool off = Until([&] { return Of(state) != kClimbing; }, 3);
-            IO_OnKeyUp(kRight, 0);
-            ASSERT_TRUE(off) << "the press did not let go of the climbable" << Where();
-            G().Frames(3);
+            IO_OnKeyDown(kDown, 0, false);
+            const bool off = Until([&] { return Of(state) != kClimbing; }, kWalkFrames);
+            IO_OnKeyUp(kDown, 0);
+            ASSERT_TRUE(off) << "the climb down did not let go of the climbable" << Where();
         }
         ASSERT_FALSE(Grounded()) << Where();
         IO_OnKeyDown(kAttack, 0, false);
