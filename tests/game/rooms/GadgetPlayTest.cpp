@@ -999,7 +999,11 @@ TEST_F(Gadgets, ABellStruckAStepShortOfAKeptMarkerGivesNoHitStop) {
 
     // From the room's left edge, so that the run meets the bell at the same
     // place every time: either character's run strikes it within a step of
-    // the marker.
+    // the marker. The attack starts with the box's front 16 px short of the
+    // bell: there both the duck's and the turtle's strikes land more than a
+    // pixel short of the marker with their next step well over it (at 20 px
+    // the turtle's next step reached past it by a fraction of a pixel only,
+    // too little for the game's meeting test to see it).
     Down(kLeft);
     double last = Of(x);
     int still = 0;
@@ -1012,7 +1016,7 @@ TEST_F(Gadgets, ABellStruckAStepShortOfAKeptMarkerGivesNoHitStop) {
     ASSERT_TRUE(edge) << "the walk left never came to a stop" << Where();
     ASSERT_TRUE(Until([&] { return Of(speed_H) == 0 && OnGround(); }, kMoveFrames)) << Where();
     Down(kRight);
-    const bool near = Until([&] { return Of(bbox_right) >= V(bell, bbox_left) - 20; }, kWalkFrames);
+    const bool near = Until([&] { return Of(bbox_right) >= V(bell, bbox_left) - 16; }, kWalkFrames);
     ASSERT_TRUE(near) << "the walk never came up to the bell" << Where();
     Down(kAttack);
     double step = 0;
