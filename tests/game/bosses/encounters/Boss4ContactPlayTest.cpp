@@ -163,7 +163,7 @@ TEST_F(Boss4Contact, APlayerJumpingIntoTheAngryBossIsStruckDownAndDoesNotHitIt) 
 // each throw that meets it (most of the span: the bees catch some) is thrown
 // back; the hit over the top is met by the throw at the fourth boss during
 // its last waves (game_boss4_bees_left_play_tests).
-TEST_F(Boss4Contact, TheTurtleThrownAtTheAngryBossHitsItOverItsTopOrIsThrownBack) {
+TEST_F(Boss4Contact, TheTurtleThrownAtTheAngryBossFromThePillarsJumpIsThrownBack) {
     constexpr int kFirstThrow = 6, kLastThrow = 12;
     int hits = 0, throwsBack = 0;
     for (int frame = kFirstThrow; frame <= kLastThrow; ++frame) {
@@ -194,41 +194,31 @@ TEST_F(Boss4Contact, TheTurtleThrownAtTheAngryBossHitsItOverItsTopOrIsThrownBack
 // turtle meets it only in some games; the hit over the top, calm or angry,
 // is met by the throw at the fourth boss during its last waves.)
 TEST_F(Boss4Contact, TheTurtleThrownAtTheCalmBossAsItSetsOffIsThrownBack) {
-    struct Throw {
-        const char* what;
-        double within;
-        bool hits;
-    };
-    for (const Throw& t : {Throw{"as the boss sets off", 1000, false}}) {
-        SCOPED_TRACE(std::string("thrown ") + t.what);
-        IntoStageOneWithTheTurtle();
-        if (HasFatalFailure()) return;
-        ASSERT_NO_FATAL_FAILURE(UpThePillarAsTheWaveComes(true, true));
-        ASSERT_TRUE(Play([&] { return V(D(), action) == kFly && V(B(), path_position) > 0; }, kWaveFrames))
-            << "the flight never started" << Where();
-        // A tap towards the boss turns the player to face it.
-        const int toward = Bc() < Pc() ? kLeft : kRight;
-        Hold(toward, true);
-        Play([] { return false; }, 2);
-        Hold(toward, false);
-        ASSERT_TRUE(Play([&] { return std::abs(Bc() - Pc()) < t.within; }, kWaveFrames)) << Where();
-        const Val turtle = Turtle();
-        const double streak = V(turtle, consecutiveHits);
-        double angry = -1;
-        int frames = 0;
-        Hold(kThrow, true);
-        const bool met = Play([&] {
-            if (++frames == 4) Hold(kThrow, false);
-            if (V(B(), collisionPause) > 0) return true;
-            angry = V(B(), isAngry);
-            return false;
-        }, kJumpFrames);
-        Hold(kThrow, false);
-        ASSERT_TRUE(met) << "the thrown turtle never met the boss" << Where();
-        EXPECT_EQ(angry, 0) << "the boss was not calm as the turtle met it";
-        ExpectStruck(turtle, streak, t.hits);
-        if (t.hits) EXPECT_EQ(V(B(), isAngry), kAngry) << "the hit did not anger the boss";
-    }
+    IntoStageOneWithTheTurtle();
+    if (HasFatalFailure()) return;
+    ASSERT_NO_FATAL_FAILURE(UpThePillarAsTheWaveComes(true, true));
+    ASSERT_TRUE(Play([&] { return V(D(), action) == kFly && V(B(), path_position) > 0; }, kWaveFrames))
+        << "the flight never started" << Where();
+    // A tap towards the boss turns the player to face it.
+    const int toward = Bc() < Pc() ? kLeft : kRight;
+    Hold(toward, true);
+    Play([] { return false; }, 2);
+    Hold(toward, false);
+    const Val turtle = Turtle();
+    const double streak = V(turtle, consecutiveHits);
+    double angry = -1;
+    int frames = 0;
+    Hold(kThrow, true);
+    const bool met = Play([&] {
+        if (++frames == 4) Hold(kThrow, false);
+        if (V(B(), collisionPause) > 0) return true;
+        angry = V(B(), isAngry);
+        return false;
+    }, kJumpFrames);
+    Hold(kThrow, false);
+    ASSERT_TRUE(met) << "the thrown turtle never met the boss" << Where();
+    EXPECT_EQ(angry, 0) << "the boss was not calm as the turtle met it";
+    ExpectStruck(turtle, streak, false);
 }
 
 }  // namespace
