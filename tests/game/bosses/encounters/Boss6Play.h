@@ -416,10 +416,14 @@ protected:
     }
     // Where the avatar keeps to on each side of the storm: right of it at
     // the end of the floor, left of it near the view's edge; kept near the
-    // resting point, so far beyond the point on that side.
+    // resting point, so far beyond the point on the side of the centre away
+    // from the storm. On the storm's side the avatar keeps to the far end as
+    // before: waiting beside the point there, it has no room left to back
+    // off from the drifting storm while it climbs to fly over it.
     double Wanted(int side) {
         const double centre = ToReal(F().global[g::view_X1]);
-        if (m_nearRest) return centre + side * (kRestSide + kRestKept);
+        const bool stormsHalf = (side > 0) == (V(First(a::oVirazStorm), x) > centre);
+        if (m_nearRest && !stormsHalf) return centre + side * (kRestSide + kRestKept);
         return side > 0 ? kChaseRightmost : ViewX() + kChaseEdge;
     }
     // A flap of the avatar's wings, when wanted and the last one is over.
