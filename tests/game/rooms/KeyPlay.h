@@ -497,6 +497,59 @@ protected:
         return IsNumber(key) ? ToReal(key) : -1;
     }
 
+    // In stage 38b2, however entered: the first player's walk into the pool,
+    // the dive onto its Vorido and on till the swimmer rides it.
+    void RideTheVoridoInThePool() {
+        constexpr int kRightKey = 39, kJumpKey = 32;
+        constexpr double kSwimming = 34;
+        namespace a = game::assets;
+        const auto of = [&](const kwl::VarAt& name) { return V(First(a::kPlayerOne), name); };
+        const auto where = [&] { return PlayAt(0); };
+        ASSERT_TRUE(Until([&] { return TakesInput() && IsTrue(F().Of(First(a::kPlayerOne))[onGround]); }, 120))
+            << where();
+        ASSERT_TRUE(Exists(a::oVorido)) << "no free Vorido in the pool";
+        const double voridoX = V(First(a::oVorido), x);
+        IO_OnKeyDown(kRightKey, 0, false);
+        const bool waded = Until([&] { return of(baseState) == kSwimming && of(x) > voridoX - 60; }, 300);
+        IO_OnKeyUp(kRightKey, 0);
+        ASSERT_TRUE(waded) << "the walk never waded into the pool" << where();
+        IO_OnKeyDown(kJumpKey, 0, false);
+        G().Frames(10);
+        IO_OnKeyUp(kJumpKey, 0);
+        IO_OnKeyDown(kRightKey, 0, false);
+        const bool riding = Until([&] {
+            if (of(x) > voridoX + 2) IO_OnKeyUp(kRightKey, 0);
+            return of(state_MOUNT_ID) != -4;
+        }, 200);
+        IO_OnKeyUp(kRightKey, 0);
+        ASSERT_TRUE(riding && of(state_MOUNT_ID) == a::oVorido) << "the swimmer never got on the Vorido" << where();
+    }
+    // Out of a bonus room by the pause menu's exit row and its yes; whether
+    // the stage came back.
+    bool OutByThePauseMenu(int32_t stage) {
+        constexpr int kEscape = 27, kEnter = 13, kDown = 40, kRight = 39;
+        constexpr double kExitBonusRow = 260, kYesRow = 80;
+        constexpr int kMenuFrames = 60;
+        const auto menuTakesInput = [&] {
+            const kwl::Val menu = First(game::assets::oMenu);
+            return Exists(game::assets::oMenu) && V(menu, menuActive) > 2 && V(menu, menuInputLockout) == 0;
+        };
+        if (!Until([&] { return !IsTrue(F().global[g::room_JustStarted]) && TakesInput(); }, 300)) return false;
+        Press(kEscape);
+        if (!Until(menuTakesInput, kMenuFrames)) return false;
+        for (int n = 0; n < 12 && SelectedRow() != kExitBonusRow; ++n) {
+            Press(kDown);
+            Until(menuTakesInput, kMenuFrames);
+        }
+        if (SelectedRow() != kExitBonusRow) return false;
+        Press(kEnter);
+        if (!Until(menuTakesInput, kMenuFrames)) return false;
+        Press(kRight);
+        if (SelectedRow() != kYesRow) return false;
+        Press(kEnter);
+        return Until([&] { return G().Room() == stage && !IsTrue(F().global[g::isBonus]); }, 400);
+    }
+
     // The room, the first player's place and the runtime error reports
     // since `since`, for a failure's message.
     std::string PlayAt(int since) {
@@ -1012,30 +1065,6 @@ protected:
         EnterAfreshOnFoot(game::assets::s38b2);
         if (HasFatalFailure()) return;
         RideTheVoridoInThePool();
-    }
-    // In stage 38b2, however entered: the walk into the pool, the dive onto
-    // its Vorido and on till the swimmer rides it.
-    void RideTheVoridoInThePool() {
-        constexpr int kRightKey = 39, kJumpKey = 32;
-        namespace a = game::assets;
-        ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, 120)) << PlayAt(m_errors);
-        ASSERT_TRUE(Exists(a::oVorido)) << "no free Vorido in the pool";
-        const double voridoX = V(First(a::oVorido), x);
-        Down(kRightKey);
-        const bool waded = Until([&] { return Of(baseState) == 34 && Of(x) > voridoX - 60; }, 300);
-        Up(kRightKey);
-        ASSERT_TRUE(waded) << "the walk never waded into the pool" << PlayAt(m_errors);
-        Down(kJumpKey);
-        G().Frames(10);
-        Up(kJumpKey);
-        Down(kRightKey);
-        const bool riding = Until([&] {
-            if (Of(x) > voridoX + 2) Up(kRightKey);
-            return Of(state_MOUNT_ID) != -4;
-        }, 200);
-        Up(kRightKey);
-        ASSERT_TRUE(riding && Of(state_MOUNT_ID) == a::oVorido)
-            << "the swimmer never got on the Vorido" << PlayAt(m_errors);
     }
     // Right along the floor until near the instance, then jumps steered at
     // its middle until done says so; whether it did. The keys are let go.

@@ -132,29 +132,6 @@ protected:
         ASSERT_LE(Lead(x), V(warp, x) + 30) << "the walk back never came near the warp" << Where();
         ASSERT_TRUE(IntoTheWarp(warp, a::s38b2)) << "the jumps never took the player through the warp" << Where();
     }
-    // Out of the bonus room by the pause menu's exit row and its yes; whether
-    // the stage came back.
-    bool OutByThePauseMenu(int32_t stage) {
-        constexpr double kExitBonusRow = 260, kYesRow = 80;
-        constexpr int kMenuFrames = 60;
-        const auto menuTakesInput = [&] {
-            return Exists(a::oMenu) && V(First(a::oMenu), menuActive) > 2 && V(First(a::oMenu), menuInputLockout) == 0;
-        };
-        if (!Until([&] { return !IsTrue(F().global[g::room_JustStarted]) && TakesInput(); }, 300)) return false;
-        Press(kEscape);
-        if (!Until(menuTakesInput, kMenuFrames)) return false;
-        for (int n = 0; n < 12 && SelectedRow() != kExitBonusRow; ++n) {
-            Press(kDown);
-            Until(menuTakesInput, kMenuFrames);
-        }
-        if (SelectedRow() != kExitBonusRow) return false;
-        Press(kEnter);
-        if (!Until(menuTakesInput, kMenuFrames)) return false;
-        Press(kRight);
-        if (SelectedRow() != kYesRow) return false;
-        Press(kEnter);
-        return Until([&] { return G().Room() == stage && !IsTrue(F().global[g::isBonus]); }, 400);
-    }
 };
 
 // Stage 39's second bonus warp, jumped into, and its bonus room left by the
