@@ -20,10 +20,6 @@ using drawtest::Shown;
 using kwl::Val;
 
 constexpr int kLeftKey = 37, kRightKey = 39;
-// The restart, bound to R by the settings file as the controls page stores
-// it.
-constexpr int kRestartKey = 82;
-const char* const kRestartSettings = R"([{"controls_Restart":"82|-1|-1|-1"}])";
 constexpr int kSettleFrames = 60, kWalkFrames = 20;
 // The death pose's number in the player's sprite table.
 constexpr double kDeathPose = 20;
@@ -38,13 +34,8 @@ protected:
     // A file played alone whose settings bind the restart to R, resumed on
     // the first map, and stage 2 entered.
     void InStageTwoWithTheRestartKey() {
-        const std::string alone = ProgressSave({61}, "0|-1", 1, 61);
-        ASSERT_FALSE(alone.empty());
-        Start({{"Save1.save", WithEntries(alone, "game_Events", {{0, "2"}})}, {"Settings.config", kRestartSettings}});
+        AloneOnTheFirstMapWithTheRestartKey();
         if (HasFatalFailure()) return;
-        ASSERT_EQ(IntoTheFirstCard(), "") << Where();
-        ASSERT_TRUE(InRoom(a::w1, 400)) << "file 0 did not resume on the first map" << Where();
-        ASSERT_TRUE(Until([&] { return Resting(); }, 240)) << "the token never came to rest" << Where();
         ASSERT_TRUE(G().Enter(a::s2)) << Where();
         ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, 4 * kSettleFrames)) << Where();
     }

@@ -1333,6 +1333,20 @@ protected:
         return With(With(WithEntries(record, "stage_Clears", clears), "game_Time", "4321"), "stage_Players",
                     players + "|" + std::to_string(map) + "|" + std::to_string(marker));
     }
+    // A file played alone whose settings bind the restart to R, as the
+    // controls page stores it (the restart has no key of its own), resumed
+    // on the first map with its token at rest.
+    static constexpr int kRestartKey = 82;
+    void AloneOnTheFirstMapWithTheRestartKey() {
+        const std::string alone = ProgressSave({61}, "0|-1", 1, 61);
+        ASSERT_FALSE(alone.empty());
+        Start({{"Save1.save", WithEntries(alone, "game_Events", {{0, "2"}})},
+               {"Settings.config", R"([{"controls_Restart":"82|-1|-1|-1"}])"}});
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(IntoTheFirstCard(), "") << PlayAt(m_errors);
+        ASSERT_TRUE(InRoom(game::assets::w1, 400)) << "file 0 did not resume on the first map" << PlayAt(m_errors);
+        ASSERT_TRUE(Until([&] { return Resting(); }, 240)) << "the token never came to rest" << PlayAt(m_errors);
+    }
     // A file with both characters resumed on the first map, the stage
     // entered from there (or first the room switchIn, where the players are
     // switched on, and the stage after it) and two players switched on from

@@ -36,10 +36,6 @@ constexpr int kLeft = 37, kRight = 39, kJump = 32, kAttack = 90;
 // The keyboard's second column: A left, D right, S down, K jump.
 constexpr int kSecondLeft = 65, kSecondRight = 68, kSecondDown = 83, kSecondJump = 75;
 constexpr int kWalkFrames = 600, kMoveFrames = 120;
-// The restart, bound to R by the settings file as the controls page stores
-// it.
-constexpr int kRestartKey = 82;
-const char* const kRestartSettings = R"([{"controls_Restart":"82|-1|-1|-1"}])";
 
 class PlayerRows : public gametest::PairWalk {
 protected:
@@ -57,17 +53,6 @@ protected:
             if (V(who, bbox_left) >= to) IO_OnKeyUp(right, 0);
             return !jumping && V(who, bbox_left) >= to && OnGround(who);
         }, frames);
-    }
-    // A file played alone whose settings bind the restart to R, resumed on
-    // the first map with its token at rest.
-    void AloneOnTheFirstMapWithTheRestartKey() {
-        const std::string alone = ProgressSave({61}, "0|-1", 1, 61);
-        ASSERT_FALSE(alone.empty());
-        Start({{"Save1.save", WithEntries(alone, "game_Events", {{0, "2"}})}, {"Settings.config", kRestartSettings}});
-        if (HasFatalFailure()) return;
-        ASSERT_EQ(IntoTheFirstCard(), "") << Where();
-        ASSERT_TRUE(InRoom(a::w1, 400)) << "file 0 did not resume on the first map" << Where();
-        ASSERT_TRUE(Until([&] { return Resting(); }, 240)) << "the token never came to rest" << Where();
     }
 
     // The turtle standing on stage 29's moving platform.
