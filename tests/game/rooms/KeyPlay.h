@@ -497,16 +497,15 @@ protected:
         return IsNumber(key) ? ToReal(key) : -1;
     }
 
-    // In stage 38b2, however entered: the first player's walk into the pool,
-    // the dive onto its Vorido and on till the swimmer rides it.
+    // In stage 38b2, however entered: the controlled player's walk into the
+    // pool, the dive onto its Vorido and on till the swimmer rides it.
     void RideTheVoridoInThePool() {
         constexpr int kRightKey = 39, kJumpKey = 32;
         constexpr double kSwimming = 34;
         namespace a = game::assets;
-        const auto of = [&](const kwl::VarAt& name) { return V(First(a::kPlayerOne), name); };
+        const auto of = [&](const kwl::VarAt& name) { return V(Controlled(), name); };
         const auto where = [&] { return PlayAt(0); };
-        ASSERT_TRUE(Until([&] { return TakesInput() && IsTrue(F().Of(First(a::kPlayerOne))[onGround]); }, 120))
-            << where();
+        ASSERT_TRUE(Until([&] { return TakesInput() && IsTrue(F().Of(Controlled())[onGround]); }, 120)) << where();
         ASSERT_TRUE(Exists(a::oVorido)) << "no free Vorido in the pool";
         const double voridoX = V(First(a::oVorido), x);
         IO_OnKeyDown(kRightKey, 0, false);

@@ -738,23 +738,8 @@ TEST_F(ActionRows, ARiderKnockedOffTheVoridoInThePoolLeavesItSwimming) {
     ASSERT_EQ(Leads(false), "") << Where();
     ASSERT_TRUE(Exists(a::oVorido)) << "no free Vorido in the pool";
     ASSERT_TRUE(Exists(a::oHazard_BigSaw)) << "no saw in the pool";
-    const Val vorido = First(a::oVorido);
-    const double voridoX = V(vorido, x);
-    constexpr double kSwimming = 34;
-    IO_OnKeyDown(kRight, 0, false);
-    const bool waded = Until([&] { return Of(baseState) == kSwimming && Of(x) > voridoX - 60; }, kWalkFrames);
-    IO_OnKeyUp(kRight, 0);
-    ASSERT_TRUE(waded) << "the walk never waded into the pool" << Where();
-    IO_OnKeyDown(kJump, 0, false);
-    G().Frames(10);
-    IO_OnKeyUp(kJump, 0);
-    IO_OnKeyDown(kRight, 0, false);
-    const bool riding = Until([&] {
-        if (Of(x) > voridoX + 2) IO_OnKeyUp(kRight, 0);
-        return Of(state_MOUNT_ID) != -4;
-    }, 200);
-    IO_OnKeyUp(kRight, 0);
-    ASSERT_TRUE(riding) << "the swimmer never got on the Vorido" << Where();
+    RideTheVoridoInThePool();
+    if (HasFatalFailure()) return;
     ASSERT_EQ(Of(state_MOUNT_ID), a::oVorido) << Where();
     G().Frames(30);
     IO_OnKeyDown(kRight, 0, false);
