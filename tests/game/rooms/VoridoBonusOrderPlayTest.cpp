@@ -3,8 +3,9 @@
 // its seed row set by the arrows, its start row). The bonus order puts that
 // room behind stage 30's warp: jumped into there, the pool's Vorido ridden,
 // and the room left by the pause menu's exit, the rider comes back into
-// stage 30, not 38, still on the Vorido, on land; the piggyback key sets it
-// down there, and it walks on, the Vorido left standing in stage 30.
+// stage 30, not 38, still on the Vorido, on land; the piggyback key, pressed
+// with the arrow held, sets it down beside the Vorido, and it walks on, the
+// Vorido left standing in stage 30.
 #include <gtest/gtest.h>
 
 #include <string>
