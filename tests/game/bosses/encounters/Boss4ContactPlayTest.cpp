@@ -195,12 +195,17 @@ TEST_F(Boss4Contact, TheTurtleThrownAtTheAngryBossFromThePillarsJumpIsThrownBack
 // it; on a new game for each throw. Thrown as the boss sets off, from a
 // little inward of the pillar's middle, the turtle meets the boss's side and
 // is thrown back off it, the boss calm. Thrown from the pillar's middle once
-// the boss has come within 91 of the player, it flies on over the boss's
-// path and the boss, coming in under it, meets it within its width from
-// below its top: the hit over the top, calm as the boss was, angers it.
-// (Either outcome comes in a band of throws: the sets-off throw is thrown
-// back standing 12 to 16 px inward, the hit comes thrown within 88 to 94;
-// a hit at its middle.)
+// the boss has come within 91 of the player, it sinks onto the boss's path
+// and the boss, flying in under it, comes up into it: the turtle is over
+// the boss's top and inside its width, and the hit, calm as the boss was,
+// angers it.
+// The hit comes in a band of throws (thrown within 88 to 94; from 88 to 93
+// the turtle is 8 to 16 px inside the boss's width the frame before), this
+// one at its middle.
+// The side meeting's outcome turns on how far the boss's own flight carries
+// it into the turtle in the frame they meet: thrown as the boss sets off,
+// the turtle is thrown back standing 12 to 14 or 16 px inward, but at 11 and
+// 15 the boss comes in by more than the turtle's step back and is hit.
 TEST_F(Boss4Contact, TheTurtleThrownAtTheCalmBossFlyingInHitsItOnlyOverItsTop) {
     struct Throw {
         const char* what;
