@@ -192,8 +192,10 @@ TEST_F(BV, DrawsTheAngryOverlayOverTheBody) {
         Of(boss)[drawSquish_Y] = 1;
         Of(boss)[drawAlpha] = 1;
         const int32_t s = DrawnOn(boss, kDraw, 0, 48, 32);
-        EXPECT_NEAR(Red(s, 28, 18), FillRed(c.seen), 0.01) << c.pose << " angry " << c.angry;
-        EXPECT_NEAR(Red(s, 18, 18), 0, 0.01);  // left of the sprite: nothing
+        // Drawn round the draw's x (20): 12 to 28 across.
+        EXPECT_NEAR(Red(s, 20, 18), FillRed(c.seen), 0.01) << c.pose << " angry " << c.angry;
+        EXPECT_NEAR(Red(s, 10, 18), 0, 0.01);  // left of the sprite: nothing
+        EXPECT_NEAR(Red(s, 30, 18), 0, 0.01);  // right of it: nothing
         Surface_Free(s, true);
     }
 }

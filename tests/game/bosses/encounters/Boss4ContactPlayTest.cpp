@@ -9,7 +9,8 @@
 //   hits it (a hit point off, the strike's sound, a hit in the turtle's
 //   streak); one that meets it otherwise is thrown back off it.
 // Calm, the boss flies at the pillar on its flight's side, where the turtle
-// thrown at it meets it in the same two ways.
+// thrown at it meets it in the same two ways: met from the side it is thrown
+// back; come down on the boss's top as it flies in, it hits it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,8 +55,10 @@ protected:
     // Stage 34 entered, the player (carrying the turtle when it came along)
     // walked right into the arena; the opening and the roar waited out, and
     // the player up on a pillar while the first wave comes: the left one, or
-    // once the wave is summoned, the one on the side the boss will fly to.
-    void UpThePillarAsTheWaveComes(bool carrying, bool flightSide = false) {
+    // once the wave is summoned, the one on the side the boss will fly to,
+    // standing inward of its middle (towards the arena's middle) by that
+    // much.
+    void UpThePillarAsTheWaveComes(bool carrying, bool flightSide = false, double inward = 0) {
         ASSERT_TRUE(G().Enter(a::s34, 60)) << Where();
         if (carrying) {
             G().Frames(30);
@@ -74,7 +77,7 @@ protected:
         if (flightSide) {
             ASSERT_TRUE(Play([&] { return V(D(), action) == kSummoning || V(D(), action) == kWaitForWave; }, kWaveFrames))
                 << "the wave was not summoned" << Where();
-            pillar = FlightSide() > 0 ? kRightPillar : kLeftPillar;
+            pillar = FlightSide() > 0 ? kRightPillar - inward : kLeftPillar + inward;
         }
         ASSERT_TRUE(Climb(pillar)) << "no way up the pillar" << Where();
         ASSERT_EQ(V(P(), baseState), carrying ? kCarrying : 0) << Where();
@@ -161,8 +164,8 @@ TEST_F(Boss4Contact, APlayerJumpingIntoTheAngryBossIsStruckDownAndDoesNotHitIt) 
 // players' boxes centred, every throw of that span meets the boss's side,
 // and the strike's step back leaves the turtle outside the boss's width, so
 // each throw that meets it (most of the span: the bees catch some) is thrown
-// back; the hit over the top is met by the throw at the fourth boss during
-// its last waves (game_boss4_bees_left_play_tests).
+// back; the hit over the top is met by the throw at the calm boss flying in
+// (below) and during its last waves (game_boss4_bees_left_play_tests).
 TEST_F(Boss4Contact, TheTurtleThrownAtTheAngryBossFromThePillarsJumpIsThrownBack) {
     constexpr int kFirstThrow = 6, kLastThrow = 12;
     int hits = 0, throwsBack = 0;
@@ -189,36 +192,71 @@ TEST_F(Boss4Contact, TheTurtleThrownAtTheAngryBossFromThePillarsJumpIsThrownBack
 
 // Once the first wave is gone the boss calms down and flies at the pillar
 // on its flight's side, where the player waits carrying the turtle, facing
-// it. The turtle thrown from there as the boss sets off meets its side and
-// is thrown back off it, the boss calm. (Thrown as the boss comes near, the
-// turtle meets it only in some games; the hit over the top, calm or angry,
-// is met by the throw at the fourth boss during its last waves.)
-TEST_F(Boss4Contact, TheTurtleThrownAtTheCalmBossAsItSetsOffIsThrownBack) {
-    IntoStageOneWithTheTurtle();
-    if (HasFatalFailure()) return;
-    ASSERT_NO_FATAL_FAILURE(UpThePillarAsTheWaveComes(true, true));
-    ASSERT_TRUE(Play([&] { return V(D(), action) == kFly && V(B(), path_position) > 0; }, kWaveFrames))
-        << "the flight never started" << Where();
-    // A tap towards the boss turns the player to face it.
-    const int toward = Bc() < Pc() ? kLeft : kRight;
-    Hold(toward, true);
-    Play([] { return false; }, 2);
-    Hold(toward, false);
-    const Val turtle = Turtle();
-    const double streak = V(turtle, consecutiveHits);
-    double angry = -1;
-    int frames = 0;
-    Hold(kThrow, true);
-    const bool met = Play([&] {
-        if (++frames == 4) Hold(kThrow, false);
-        if (V(B(), collisionPause) > 0) return true;
-        angry = V(B(), isAngry);
-        return false;
-    }, kJumpFrames);
-    Hold(kThrow, false);
-    ASSERT_TRUE(met) << "the thrown turtle never met the boss" << Where();
-    EXPECT_EQ(angry, 0) << "the boss was not calm as the turtle met it";
-    ExpectStruck(turtle, streak, false);
+// it; on a new game for each throw. Thrown as the boss sets off, from a
+// little inward of the pillar's middle, the turtle meets the boss's side and
+// is thrown back off it, the boss calm. Thrown from the pillar's middle once
+// the boss has come within 91 of the player, it sinks onto the boss's path
+// and the boss, flying in under it, comes up into it: the turtle is over
+// the boss's top and inside its width, and the hit, calm as the boss was,
+// angers it.
+// The hit comes in a band of throws (thrown within 88 to 94; from 88 to 93
+// the turtle is 8 to 16 px inside the boss's width the frame before), this
+// one at its middle.
+// The side meeting's outcome turns on how far the boss's own flight carries
+// it into the turtle in the frame they meet: thrown as the boss sets off,
+// the turtle is thrown back standing 12 to 14 or 16 px inward, but at 11 and
+// 15 the boss comes in by more than the turtle's step back and is hit.
+TEST_F(Boss4Contact, TheTurtleThrownAtTheCalmBossFlyingInHitsItOnlyOverItsTop) {
+    struct Throw {
+        const char* what;
+        double inward, within;
+        bool hits;
+    };
+    for (const Throw& t : {Throw{"as the boss sets off, 14 px inward", 14, 1000, false},
+                           Throw{"with the boss within 91, from the pillar's middle", 0, 91, true}}) {
+        SCOPED_TRACE(std::string("thrown ") + t.what);
+        IntoStageOneWithTheTurtle();
+        if (HasFatalFailure()) return;
+        ASSERT_NO_FATAL_FAILURE(UpThePillarAsTheWaveComes(true, true, t.inward));
+        ASSERT_TRUE(Play([&] { return V(D(), action) == kFly && V(B(), path_position) > 0; }, kWaveFrames))
+            << "the flight never started" << Where();
+        // A tap towards the boss turns the player to face it.
+        const int toward = Bc() < Pc() ? kLeft : kRight;
+        Hold(toward, true);
+        Play([] { return false; }, 2);
+        Hold(toward, false);
+        ASSERT_TRUE(Play([&] { return std::abs(Bc() - Pc()) < t.within; }, kWaveFrames)) << Where();
+        const Val turtle = Turtle();
+        const double streak = V(turtle, consecutiveHits);
+        double angry = -1, within = 0, above = 0, step = 0;
+        int frames = 0;
+        Hold(kThrow, true);
+        const bool met = Play([&] {
+            if (++frames == 4) Hold(kThrow, false);
+            if (V(B(), collisionPause) > 0) return true;
+            // How far the turtle stands inside the boss's width and over its
+            // top in the frame before the meeting, and its step across.
+            angry = V(B(), isAngry);
+            within = std::min(V(turtle, bbox_right), V(B(), bbox_right)) -
+                     std::max(V(turtle, bbox_left), V(B(), bbox_left));
+            above = V(B(), bbox_top) - V(turtle, bbox_top);
+            step = std::abs(V(turtle, speed_H));
+            return false;
+        }, kJumpFrames);
+        Hold(kThrow, false);
+        ASSERT_TRUE(met) << "the thrown turtle never met the boss" << Where();
+        EXPECT_EQ(angry, 0) << "the boss was not calm as the turtle met it";
+        if (t.hits) {
+            // Inside the width by more than the step back takes away: met
+            // from above the boss's top, not at its side.
+            EXPECT_GT(within, step) << "the turtle met the boss's side" << Where();
+            EXPECT_GT(above, 0) << "the turtle was not over the boss's top" << Where();
+        } else {
+            EXPECT_LT(within, step) << "the turtle was inside the boss's width before it met it" << Where();
+        }
+        ExpectStruck(turtle, streak, t.hits);
+        if (t.hits) EXPECT_EQ(V(B(), isAngry), kAngry) << "the hit did not anger the boss";
+    }
 }
 
 }  // namespace

@@ -261,6 +261,9 @@ namespace {
 // and the throw may take.
 constexpr double kRightPillar = 664;
 constexpr double kPillarTop = 548;
+// Where on the pillar the duck throws from: inward of its middle, towards the
+// boss (the throw meets the boss's side from 8 to 16 px in).
+constexpr double kInward = 12;
 constexpr int kPiggyback = 88;
 constexpr int kClimbFrames = 300;
 constexpr int kJumpHeld = 20;
@@ -323,15 +326,17 @@ protected:
 };
 
 // While the bees of its first wave come, the fourth boss hangs angry in the
-// air between the pillars. The duck climbs the right pillar, turns to the
-// boss, takes the turtle on its back and, jumping, throws it at the boss:
+// air between the pillars. The duck climbs the right pillar to a little
+// inward of its middle (from the middle the thrown turtle's arc passes under
+// the corner of the boss's box), turns to the boss, takes the turtle on its
+// back and, jumping, throws it at the boss:
 // the shell strikes it and bounces back off it with the shell's clang; the
 // boss takes no hit.
 TEST_F(FlyingBossThrow, TheTurtleThrownIntoTheAngryFlyingBossBouncesOffIt) {
     ASSERT_NO_FATAL_FAILURE(IntoTheFirstWave());
     const Val boss = First(a::oBV);
     const Val turtle = First(a::kPlayerTwo);
-    ASSERT_TRUE(Climb(kRightPillar)) << "no way up the right pillar" << Where();
+    ASSERT_TRUE(Climb(kRightPillar - kInward)) << "no way up the right pillar" << Where();
     Press(kLeft);
     ASSERT_EQ(Of(object_Direction), -1) << "the duck does not face the boss" << Where();
     Press(kPiggyback);
