@@ -6,9 +6,11 @@
 // the player, the boss charges back the way it came; jumped later, come
 // down on its back half once its middle has passed under the player's, it
 // charges on ahead. Either way the charge sets off away from the player.
-// The halves are read by the boxes' middles.
+// The halves are read by the boxes' middles. The walking boss turns at the
+// wall on the spot where it stopped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -27,10 +29,12 @@ constexpr double kWalkSpeed = 1.8;
 // The stomp comes down this far into the half it is aimed at, from the
 // boss's middle.
 constexpr double kIntoTheHalf = 4;
-// The fight's frames the stomp may take.
+// The fight's frames the stomp may take, and the frames the walk to the
+// wall and the turn there may take.
 constexpr int kStompFrames = 3000;
+constexpr int kTurnFrames = 600;
 
-class Boss2Charge : public gametest::Boss2Fight {
+class Boss2Box : public gametest::Boss2Fight {
 protected:
     // Plays the fight until the first stomp: the player stands in the
     // walking boss's way and, as it comes on, jumps straight up, timed so
@@ -75,7 +79,7 @@ protected:
 // half, past the boss's middle: the charge sets off away from the player's
 // side of the boss's middle each time (back the way the boss came, or on
 // ahead).
-TEST_F(Boss2Charge, AStompOnEitherHalfSendsTheChargeAwayFromThePlayer) {
+TEST_F(Boss2Box, AStompOnEitherHalfSendsTheChargeAwayFromThePlayer) {
     for (const bool backHalf : {false, true}) {
         SCOPED_TRACE(backHalf ? "on the back half" : "on the front half");
         ASSERT_EQ(IntoTheFight(), "") << Where();
@@ -88,4 +92,24 @@ TEST_F(Boss2Charge, AStompOnEitherHalfSendsTheChargeAwayFromThePlayer) {
     }
 }
 
+// The walking boss stops at the arena's right line and turns on the spot:
+// its box, and the picture over it, stand where the boss stopped through the
+// whole turn, not a box's width back toward the arena.
+TEST_F(Boss2Box, TheWalkingBossTurnsAtTheWallWhereItStopped) {
+    ASSERT_EQ(IntoTheFight(), "") << Where();
+    const Val b = Boss();
+    ASSERT_TRUE(Until([&] { return V(b, isTurning) != 0; }, kTurnFrames)) << "the boss never turned" << Where();
+    const double stoppedAt = MidX(b), facing = V(b, object_Direction);
+    double farthest = 0;
+    const bool turned = Until([&] {
+        farthest = std::max(farthest, std::abs(MidX(b) - stoppedAt));
+        return V(b, isTurning) == 0;
+    }, kTurnFrames);
+    ASSERT_TRUE(turned) << "the turn never ended" << Where();
+    EXPECT_EQ(V(b, object_Direction), -facing) << "the boss did not turn" << Where();
+    EXPECT_LE(farthest, 0.5) << "the boss's box moved in its turn" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 }  // namespace
+
