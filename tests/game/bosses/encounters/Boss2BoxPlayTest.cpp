@@ -48,6 +48,7 @@ protected:
         const Val b = Boss();
         const double offset = backHalf ? -kIntoTheHalf : kIntoTheHalf;
         bool jumped = false;
+        m_jumpFor = 0;
         for (int n = 0; n < kStompFrames && V(b, hp) == 3; ++n) {
             const Val p = P();
             const double pm = MidX(p), bm = MidX(b), walk = V(b, object_Direction);
@@ -93,8 +94,8 @@ TEST_F(Boss2Box, AStompOnEitherHalfSendsTheChargeAwayFromThePlayer) {
 }
 
 // The walking boss stops at the arena's right line and turns on the spot:
-// its box, and the picture over it, stand where the boss stopped through the
-// whole turn, not a box's width back toward the arena.
+// its box stands where the boss stopped through the whole turn, not a box's
+// width back toward the arena.
 TEST_F(Boss2Box, TheWalkingBossTurnsAtTheWallWhereItStopped) {
     ASSERT_EQ(IntoTheFight(), "") << Where();
     const Val b = Boss();
