@@ -1,10 +1,11 @@
 // A chaos game started from the title's chaos card and played in stages
 // that hold the gadgets the chaos modifiers act on: a bucket whose back and
-// sail hide with it while the "hide the objects" modifier is active, and a
-// cannon whose back image shakes with it while the jiggle modifier is. The
-// modifiers come as the game rolls them: the case plays on, the pause
-// menu's chaos page set to change them every second, until the one it
-// needs has come.
+// sail hide with it while the "hide the objects" modifier is active, a
+// cannon whose back image shakes with it while the jiggle modifier is, and
+// a cannon whose shot, fired while the players swim in the air, flies at
+// its full speed and ends straight in the swim. The modifiers come as the
+// game rolls them: the case plays on, the pause menu's chaos page set to
+// change them every second, until the one it needs has come.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -37,8 +38,9 @@ protected:
     }
     // A new chaos game from the title's chaos card onto the first map, then
     // the stage (the game's own room change), with the chaos page set to
-    // many modifiers changing fast.
-    void IntoAChaosStage(int32_t stage) {
+    // many modifiers changing fast (unless paged is false: the options are
+    // then left as they are, to be set later).
+    void IntoAChaosStage(int32_t stage, bool paged = true) {
         Start();
         if (HasFatalFailure()) return;
         ASSERT_EQ(IntoTheChaosCard(), "") << Where();
@@ -46,7 +48,7 @@ protected:
         ASSERT_EQ(Global(g::mode_Chaos), 1) << "the chaos card did not turn chaos mode on";
         ASSERT_TRUE(IntoStage(stage, kRoomChangeFrames)) << "the stage did not take input" << Where();
         ASSERT_TRUE(Exists(a::oGUI_ChaosMode)) << "the stage has no chaos HUD";
-        ASSERT_EQ(ChaosOptions(kCapacity, kFrequency), "") << Where();
+        if (paged) ASSERT_EQ(ChaosOptions(kCapacity, kFrequency), "") << Where();
     }
     // Frames until the modifier is active (true) or not (false), at most limit.
     bool UntilModifier(double id, bool active, int limit) {
@@ -102,6 +104,53 @@ TEST_F(ChaosHudRows, AStagesCannonShakesWithItsBackImageWhileTheJiggleIsActive) 
     G().Frames(2);
     EXPECT_EQ(offsets(cannon), still);
     EXPECT_EQ(offsets(back), still);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 38's manual cannon by the start, walked into before the chaos page
+// is set: held in its seat, the player waits there whatever the modifiers
+// do until the one that swims in the air comes, and fires the cannon with
+// jump. The shot flies its whole range launched, at the full speed of a shot
+// in the air (4.5 a frame up, not the half-speed flight of a shot under
+// water), and in the frame the flight ends the player swims in the air at
+// once: never for a frame in the fall that ends a flight without it.
+TEST_F(ChaosHudRows, UnderTheAirSwimTheCannonsShotFliesAtFullSpeedAndEndsStraightInASwim) {
+    constexpr double kAirSwim = 78;
+    constexpr double kHeld = 7, kLaunched = 8, kSwimming = 34;
+    constexpr double kShotSpeed = 4.5;
+    constexpr int kWalkFrames = 300, kFlightFrames = 120;
+    IntoAChaosStage(a::s38, false);
+    if (HasFatalFailure()) return;
+    const Val p = First(a::kPlayerOne);
+    const auto of = [&](const kwl::VarAt& name) { return V(p, name); };
+    IO_OnKeyDown(kRight, 0, false);
+    const bool seated = Until([&] { return of(baseState) == kHeld; }, kWalkFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(seated) << "the walk never came into the cannon by the start" << Where();
+    ASSERT_EQ(ChaosOptions(kCapacity, kFrequency), "") << Where();
+    ASSERT_TRUE(Until([&] { return Newest() == kAirSwim; }, kModifierFrames)) << "the modifier never came" << Where();
+    ASSERT_EQ(of(baseState), kHeld) << "the cannon let the player go" << Where();
+
+    IO_OnKeyDown(kJump, 0, false);
+    const bool fired = Until([&] { return of(baseState) == kLaunched; }, 10);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(fired) << "jump did not fire the cannon" << Where();
+    double lastY = of(y);
+    int flown = 0;
+    const bool ended = Until([&] {
+        if (of(baseState) != kLaunched) return true;
+        EXPECT_EQ(of(state), kLaunched) << "frame " << flown << " of the flight" << Where();
+        if (flown > 0) EXPECT_NEAR(lastY - of(y), kShotSpeed, 0.05) << "frame " << flown << " of the flight" << Where();
+        lastY = of(y);
+        ++flown;
+        return HasFailure();
+    }, kFlightFrames);
+    ASSERT_TRUE(ended) << "the flight never ended" << Where();
+    ASSERT_FALSE(HasFailure());
+    EXPECT_GE(of(fire_Distance), of(fire_Distance_Max)) << "the flight ended short of its range";
+    EXPECT_FALSE(IsTrue(F().Of(p)[onGround])) << "the flight ended on the ground" << Where();
+    EXPECT_EQ(of(state), kSwimming) << "the flight did not end straight in the swim" << Where();
+    EXPECT_TRUE(Active(kAirSwim)) << "the modifier went during the flight" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -8,7 +8,9 @@
 // a shot immune comes in soon: the tongue's hit on the dropper hung near
 // the room's right end is refused, and the dropper, resting at the bottom of its drop,
 // drops again and starts its rest anew. With one modifier at a time changed
-// every second, forced running comes in and sets the idle rider off.
+// every second, forced running comes in and sets the idle rider off. On
+// stage 46's Vorido, nonstop attack lunges the mount again and again though
+// the attack key is held.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -158,6 +160,50 @@ TEST_F(ChaosRide, TheChaosForcedRunningSetsTheIdleZivRiderOff) {
     ASSERT_TRUE(Active(kForcedRunning)) << Where();
     EXPECT_GT(Of(speed_H) * facing, std::abs(before) + 1) << "the idle rider did not run under forced running" << Where();
 
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 46 swum on its Vorido in a chaos game, the chaos page set to five
+// modifiers changing every second. Once nonstop attack comes, the attack key
+// is held down. Held, it would lunge once and then stay latched; the
+// modifier presses it on every other frame instead, and the Vorido lunges
+// again as soon as a lunge ends, for as long as the modifier stays (five
+// seconds; a lunge lasts under half a second). Each lunge throws the mount
+// forward, raising the run part of its speed, which otherwise only dies
+// away. A stay in which the modifier that takes the attack away is active
+// too is let go by, and the next one waited for.
+TEST_F(ChaosRide, UnderNonstopAttackTheVoridoLungesAgainAndAgainThroughAHeldAttack) {
+    constexpr double kNonstopAttack = 51, kNoAttack = 11;
+    constexpr double kFiveSlots = 5;
+    constexpr int kStays = 3;
+    IntoAChaosGameAt(a::s46);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Until([&] { return Exists(a::kPlayerOne) && Of(state_MOUNT_ID) == a::oVorido && Of(baseState) == 34 &&
+                                   TakesInput(); },
+                      kRestFrames))
+        << "not swimming on the Vorido" << Where();
+    ASSERT_EQ(ChaosOptions(kFiveSlots, kFastest), "") << Where();
+    int lunges = 0;
+    bool attackTaken = true;
+    for (int stay = 0; stay < kStays && attackTaken; ++stay) {
+        ASSERT_TRUE(Until([&] { return Newest() == kNonstopAttack; }, kDrawFrames))
+            << "the clock never drew nonstop attack" << Where();
+        IO_OnKeyDown(kAttack, 0, false);
+        lunges = 0;
+        attackTaken = false;
+        double run = Of(accel_Run) * Of(object_Direction);
+        while (Active(kNonstopAttack) && Run_IsRunning()) {
+            G().Frames(1);
+            attackTaken = attackTaken || Active(kNoAttack);
+            const double now = Of(accel_Run) * Of(object_Direction);
+            if (now > run) ++lunges;
+            run = now;
+        }
+        IO_OnKeyUp(kAttack, 0);
+    }
+    ASSERT_FALSE(attackTaken) << "every stay of nonstop attack had the attack taken away" << Where();
+    EXPECT_GE(lunges, 4) << "the held attack did not lunge again and again under nonstop attack" << Where();
+    EXPECT_EQ(Of(state_MOUNT_ID), a::oVorido) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
