@@ -160,6 +160,7 @@ constexpr int32_t kGroundSize = 16;
 #define STAGE_LAYERS(room)
 #define ICE(room, x, y, width, height)
 #define TILES(room, layer, depth, x, y, width, height)
+#define HIDDEN_TILES(room, layer, depth, x, y, width, height)
 const InstanceRow kInstances[] = {
 #include "game/assets/Instances.def"
 };
@@ -206,9 +207,11 @@ const StageLayersRow kStageLayers[] = {
 #undef STAGE_LAYERS
 #undef ICE
 #undef TILES
+#undef HIDDEN_TILES
 #define STAGE_LAYERS(room)
 #define ICE(room, x, y, width, height) {room, x, y, width, height},
 #define TILES(room, layer, depth, x, y, width, height) {room, x, y, width, height, layer, depth},
+#define HIDDEN_TILES(room, layer, depth, x, y, width, height) {room, x, y, width, height, layer, depth, true},
 const IceRow kIce[] = {
 #include "game/assets/Instances.def"
     {-1, 0, 0, 0, 0}};
@@ -227,6 +230,7 @@ const IceRow kIce[] = {
 #undef STAGE_LAYERS
 #undef ICE
 #undef TILES
+#undef HIDDEN_TILES
 #undef MARK_OVER
 
 #define SHADER_COUNT(count) constexpr int32_t kShaderCount = count;

@@ -272,13 +272,15 @@ struct StageLayersRow {
 // A stretch of ice: ice tiles over a rectangle of a room (its top-left
 // corner at (x, y)), on the room's ice tile layer "FG_Ice". The layer is
 // hidden; the stage manager draws the ice from it. A row that names a layer
-// lays its tiles on that tile layer of the room instead, at the depth given.
+// lays its tiles on that tile layer of the room instead, at the depth given;
+// a hidden row's layer is one the room keeps hidden.
 struct IceRow {
     int32_t room;
     int32_t x, y;
     int32_t width, height;
     const char* layer = nullptr;
     int32_t depth = 0;
+    bool hidden = false;
 };
 
 template <class T>

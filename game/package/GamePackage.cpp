@@ -902,14 +902,16 @@ pack::RoomLayerInfo& Layer(pack::RoomInfo& room, const std::string& name) {
 }
 
 // A tile layer of the package's one tile set, its cells of kIceTile pixels
-// (0 an empty cell), over the room from its top-left corner.
+// (0 an empty cell), over the room from its top-left corner; a hidden one
+// is not drawn until something shows it.
 void TileLayer(pack::RoomInfo& room, const char* name, int32_t id, int32_t depth, int32_t columns, int32_t rows,
-               const std::vector<uint32_t>& cells) {
+               const std::vector<uint32_t>& cells, bool hidden = false) {
     pack::RoomLayerInfo layer;
     layer.name = name;
     layer.id = id;
     layer.type = kLayerTilemap;
     layer.depth = depth;
+    layer.visible = !hidden;
     layer.tileset = kIceTileset;
     layer.tilemapWidth = columns;
     layer.tilemapHeight = rows;
@@ -920,7 +922,8 @@ void TileLayer(pack::RoomInfo& room, const char* name, int32_t id, int32_t depth
 // A room's tile layers, where the table lays tiles in it: its ice tile
 // layer, and each tile layer a row names, in the order the rows first name
 // them, with the layer ids from `id` on. A cell is laid wherever a
-// rectangle of the layer's rows covers the cell's centre.
+// rectangle of the layer's rows covers the cell's centre. A layer that a
+// hidden row names is kept hidden.
 void TileLayers(const Table& table, const RoomRow& r, int32_t id, pack::RoomInfo& room) {
     const int32_t columns = (r.width + kIceTile - 1) / kIceTile, rows = (r.height + kIceTile - 1) / kIceTile;
     const auto nameOf = [](const IceRow& tiles) { return std::string(tiles.layer != nullptr ? tiles.layer : kIceLayer); };
@@ -933,9 +936,11 @@ void TileLayers(const Table& table, const RoomRow& r, int32_t id, pack::RoomInfo
     for (const std::string& name : names) {
         std::vector<uint32_t> cells(size_t(columns) * size_t(rows), 0);
         int32_t depth = kIceDepth;
+        bool hidden = false;
         for (const IceRow& tiles : table.ice) {
             if (tiles.room != r.index || nameOf(tiles) != name) continue;
             if (tiles.layer != nullptr) depth = tiles.depth;
+            hidden = hidden || tiles.hidden;
             for (int32_t row = 0; row < rows; ++row) {
                 const int32_t cy = row * kIceTile + kIceTile / 2;
                 if (cy < tiles.y || cy >= tiles.y + tiles.height) continue;
@@ -947,7 +952,7 @@ void TileLayers(const Table& table, const RoomRow& r, int32_t id, pack::RoomInfo
                 }
             }
         }
-        TileLayer(room, name.c_str(), id++, depth, columns, rows, cells);
+        TileLayer(room, name.c_str(), id++, depth, columns, rows, cells, hidden);
     }
 }
 

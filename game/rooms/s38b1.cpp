@@ -10,3 +10,5 @@ KWL_ROOM_CC(kwl_RoomCC_s38b1_0_Create) { self[type] = 5; }
 KWL_ROOM_CC(kwl_RoomCC_s38b1_1_Create) { self[type] = 7; }
 KWL_ROOM_CC(kwl_RoomCC_s38b1_2_Create) { self[type] = 7; }
 KWL_ROOM_CC(kwl_RoomCC_s38b1_3_Create) { self[waterType] = 1; }
+// The pool's current waits a second once it has taken a swimmer.
+KWL_ROOM_CC(kwl_RoomCC_s38b1_4_Create) { self[destroyDelay] = 60; }

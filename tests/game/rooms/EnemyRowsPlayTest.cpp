@@ -274,11 +274,14 @@ TEST_F(EnemyRows, APlatformAndACannonUnderAMarkerTheyDoNotTakeLeaveItAndKeepThei
 
 // Stage 38's first bonus room, walked from the start into the pool ahead:
 // the walker swims, and at the pool's near end meets the path marker of its
-// current. The marker is used up and the swimmer is carried on to the right
-// in the cinematic, at the path's full 1.45 a step: the player's reset as it
-// takes the marker ends its swim before the current's halving for a swimmer
-// is asked, so that halving never comes. It swims on in the current, and
-// the finish marker at the far end lets it go.
+// current. The swimmer is carried on to the right in the cinematic, at the
+// path's full 1.45 a step: the player's reset as it takes the marker ends
+// its swim before the current's halving for a swimmer is asked, so that
+// halving never comes. The marker, whose room gives it a destroy delay of
+// a second, is not used up at once: it waits, marked as waiting, and its
+// own alarm removes it a second later, while the swimmer is still carried.
+// It swims on in the current, and the finish marker at the far end lets it
+// go.
 TEST_F(EnemyRows, ASwimmerMeetingThePoolsCurrentIsCarriedAcrossAtThePathsSpeed) {
     EnterAfreshOnFoot(a::s38b1);
     if (HasFatalFailure()) return;
@@ -295,13 +298,20 @@ TEST_F(EnemyRows, ASwimmerMeetingThePoolsCurrentIsCarriedAcrossAtThePathsSpeed) 
     }, 400);
     ASSERT_TRUE(took) << "the walk never met the current" << PlayAt(m_errors);
     EXPECT_TRUE(swam) << "the walker was not swimming when it met the current";
-    EXPECT_TRUE(All(a::kMarkerPathH).empty()) << "the path marker was not used up";
+    ASSERT_EQ(All(a::kMarkerPathH).size(), 1u) << "the path marker went at once, not after its delay";
+    const Val current = All(a::kMarkerPathH)[0];
+    EXPECT_EQ(V(current, destroyDelay), 9999) << "the path marker is not waiting out its delay";
     EXPECT_EQ(Of(speed_H), 1.45);
     EXPECT_EQ(Of(accel_Run), 0);
-    // Carried: still swimming, at the path's speed, until the finish.
+    // Carried: still swimming, at the path's speed, until the finish. The
+    // marker's alarm of 60 is set in the begin step of the frame that took
+    // the swimmer and counts that frame, so it goes 59 frames later.
     double least = 1e9, most = -1e9;
     bool swimming = true;
+    int frames = 0, waited = -1;
     const bool let = Until([&] {
+        ++frames;
+        if (waited < 0 && !IsTrue(F().Call(fn::instance_exists, current))) waited = frames;
         if (!IsTrue(F().global[g::cutscene])) return true;
         least = std::min(least, Of(speed_H));
         most = std::max(most, Of(speed_H));
@@ -310,6 +320,8 @@ TEST_F(EnemyRows, ASwimmerMeetingThePoolsCurrentIsCarriedAcrossAtThePathsSpeed) 
     }, 300);
     Up(kRight);
     ASSERT_TRUE(let) << "the current never let the swimmer go" << PlayAt(m_errors);
+    EXPECT_EQ(waited, 59) << "the path marker did not go when its delay ran out";
+    EXPECT_LT(waited, frames) << "the path marker outlasted the carry";
     EXPECT_EQ(least, 1.45);
     EXPECT_EQ(most, 1.45);
     EXPECT_TRUE(swimming) << "the swimmer left the water in the current";

@@ -1,8 +1,10 @@
-// Stage 31 has a near background: met in play by keys, the frames drawn for
-// real and read back. Its layer set-up makes the near and the colour
-// background objects, and the factory picture hanging ahead of the start,
-// in front of the near background, is drawn through the fog shader in the
-// weather's colour at its backlight.
+// The stage layer set-up met in play by keys. Stage 31 has a near
+// background, the frames drawn for real and read back: its layer set-up
+// makes the near and the colour background objects, and the factory picture
+// hanging ahead of the start, in front of the near background, is drawn
+// through the fog shader in the weather's colour at its backlight. Stage
+// 38's first bonus room has a movements layer and a hidden "Hide" layer:
+// the set-up hides the one, takes its depth, and leaves the other hidden.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,6 +22,8 @@ using drawtest::Shown;
 using kwl::Val;
 
 constexpr int kRightKey = 39;
+
+KWL_BUILTIN(layer_get_visible);
 
 class NearBackgroundPlay : public drawtest::DrawnFrames<gametest::StagePlay> {
 protected:
@@ -90,6 +94,35 @@ TEST_F(NearBackgroundPlay, TheFactoryInFrontOfTheNearBackgroundIsFogged) {
     EXPECT_GT(shown.Count(fogged, x1, y1, x2, y2), int((w - 4) * (h - 4) / 2))
         << "the factory does not show fogged" << Where();
     EXPECT_EQ(shown.Count(plain, x1, y1, x2, y2), 0) << "the factory shows its plain colour" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Entering stage 38's first bonus room, the layer set-up finds its
+// movements layer, which holds the pool's current: it reads the layer's
+// depth into the movements depth the game makes its markers at and hides
+// the layer, as no collision debugging is on. The "Hide" layer, hidden in
+// the room, stays hidden, while the set-up shows every other layer. The
+// current on the hidden layer still acts: walked into, it takes the
+// swimmer into the cinematic.
+TEST_F(NearBackgroundPlay, TheMovementsLayerIsHiddenAndItsDepthTakenAndTheHideLayerStaysHidden) {
+    EnterAfreshOnFoot(a::s38b1);
+    if (HasFatalFailure()) return;
+    kwl::Frame& f = F();
+    const Val movements = f.Call(fn::layer_get_id, "Movements"_s);
+    const Val hide = f.Call(fn::layer_get_id, "Hide"_s);
+    ASSERT_TRUE(IsTrue(f.Call(fn::layer_exists, movements))) << "the room has no movements layer";
+    ASSERT_TRUE(IsTrue(f.Call(fn::layer_exists, hide))) << "the room has no Hide layer";
+    EXPECT_EQ(Global(g::layer_Movements), ToReal(f.Call(fn::layer_get_depth, movements)));
+    EXPECT_EQ(Global(g::layer_Movements), -150) << "the movements depth is not the layer's";
+    EXPECT_FALSE(IsTrue(f.Call(layer_get_visible, movements))) << "the movements layer is shown";
+    EXPECT_FALSE(IsTrue(f.Call(layer_get_visible, hide))) << "the Hide layer is shown";
+    EXPECT_TRUE(IsTrue(f.Call(layer_get_visible, f.Call(fn::layer_get_id, "Objects"_s))));
+    ASSERT_TRUE(Exists(a::kMarkerPathH)) << "the room holds no current";
+    EXPECT_EQ(ToReal(f.Of(First(a::kMarkerPathH))[layer]), ToReal(movements)) << "the current is not on the layer";
+    IO_OnKeyDown(kRightKey, 0, false);
+    const bool taken = Until([&] { return IsTrue(f.global[g::cutscene]); }, 400);
+    IO_OnKeyUp(kRightKey, 0);
+    EXPECT_TRUE(taken) << "the current on the hidden layer never took the walker" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
