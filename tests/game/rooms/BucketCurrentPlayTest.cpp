@@ -278,7 +278,7 @@ TEST_F(BucketCurrent, ALavaPoolKillsARiderOnlyOnceALedgeInItTouchesTheRidersHead
 // whom the current drives on at its own speed every frame, is held at the
 // wall (its box less than a pixel into it) in the bucket, seated over the
 // bucket's middle: neither leaves the room, and the bucket stays in front of
-// the wall.
+// the wall, the water under it rising on to its stop meanwhile.
 TEST_F(BucketCurrent, TheCurrentHoldsItsRiderInTheBucketAtTheRoomsRightWall) {
     constexpr int kHeld = 150;
     // The bounce moves bucket and rider apart by a few pixels for a frame
@@ -314,6 +314,40 @@ TEST_F(BucketCurrent, TheCurrentHoldsItsRiderInTheBucketAtTheRoomsRightWall) {
     EXPECT_LT(offMiddle, kBounceApart) << "the rider sat " << offMiddle << " px off its bucket's middle" << Where();
     EXPECT_LT(bucketDeepest, face + kBounceDepth) << "the bucket went " << bucketDeepest - face << " px into the wall";
     EXPECT_GT(bounces, 1) << "the bucket did not bounce off the wall";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The middle return again, the ride held at the room's right wall, far
+// from the room's left side, while the water under it rises on from the
+// return's level: the water still slows to a stop as its top comes within
+// ten pixels under its last level, 160, and stays there, and the ride,
+// borne on it, stays in the bucket inside the room, under the wall's top.
+TEST_F(BucketCurrent, TheWaterUnderTheRideAtTheRightWallStopsAtItsLastLevel) {
+    constexpr double kStopLevel = 160, kRange = 10;
+    constexpr int kAfterStop = 300;
+    Val bucket;
+    const double face = ToTheRightWallInTheMiddleBucket(bucket);
+    if (face < 0) return;
+    const Val body = Placed(a::oWater, kWaterBody);
+    const double width = Of(room_width);
+    ASSERT_LT(V(body, setSpeed_V), 0) << "the water is not rising";
+    ASSERT_GT(V(body, y), kStopLevel) << "the water is already past its last level";
+    ASSERT_TRUE(Until([&] { return V(body, setSpeed_V) == 0 || V(body, y) < kStopLevel - 3 * kRange; }, 1200))
+        << "the water never came up to its last level" << Where();
+    EXPECT_EQ(V(body, setSpeed_V), 0) << "the water rose on past its last level, now at " << V(body, y) << Where();
+    EXPECT_LE(V(body, y), kStopLevel) << "the water stopped short of its last level";
+    EXPECT_GE(V(body, y), kStopLevel - kRange) << "the water came past its last level's window";
+    ASSERT_TRUE(Until([&] { return V(body, speed_V) == 0; }, 300)) << "the water never came to a stop" << Where();
+    const double stopped = V(body, y);
+    bool inRoom = true, riding = true;
+    for (int frame = 0; frame < kAfterStop; ++frame) {
+        G().Frames(1);
+        inRoom = inRoom && Of(bbox_left) < width && Of(bbox_right) <= face + 1 && Of(bbox_top) > 0;
+        riding = riding && Of(isDead) == 0 && Of(baseState) == kInBucket;
+    }
+    EXPECT_EQ(V(body, y), stopped) << "the stopped water moved on";
+    EXPECT_TRUE(inRoom) << "the ride left the room" << Where();
+    EXPECT_TRUE(riding) << "the rider left the bucket or died" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
