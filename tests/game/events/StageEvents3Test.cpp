@@ -483,8 +483,10 @@ TEST_F(MagmaWell, RumblesFor1500StepsThenFadesOutIn150) {
 TEST_F(MagmaWell, TheBucketTriggerKeepsOneBucketThenDrawsTheBucketsToTheMiddle) {
     Val trigger = frame->Call(fn::instance_find, Obj(a::oEvent_s28_MoveBucket), 0);
     Of(trigger)[sprite_index] = Spr(kBox);
+    // Bucket 133326 stands on the floor with its middle at 408.
+    constexpr double kKeptX = 408;
     Step();
-    EXPECT_EQ(V(trigger, startX), 400);
+    EXPECT_EQ(V(trigger, startX), kKeptX);
     EXPECT_EQ(V(trigger, startY), 592);
     // A companion's first touch keeps bucket 133326.
     Val companion = Standing(1000, 600, 1);
@@ -496,10 +498,10 @@ TEST_F(MagmaWell, TheBucketTriggerKeepsOneBucketThenDrawsTheBucketsToTheMiddle) 
     // Later a controlled player draws each bucket a pixel a step toward 320.
     Val still = Create(320, 100, a::oBucket);
     Step();
-    EXPECT_EQ(V(Placed(133326), x), 400);
+    EXPECT_EQ(V(Placed(133326), x), kKeptX);
     Of(companion)[isPlayer] = 1;
     Step(2);
-    EXPECT_EQ(V(Placed(133326), x), 398);
+    EXPECT_EQ(V(Placed(133326), x), kKeptX - 2);
     EXPECT_EQ(V(still, x), 320);
 
     // Without bucket 133326 the first touch brings 133323 to its place.
@@ -510,7 +512,7 @@ TEST_F(MagmaWell, TheBucketTriggerKeepsOneBucketThenDrawsTheBucketsToTheMiddle) 
     frame->Call(fn::instance_destroy, Placed(133326));
     Standing(1000, 600, 0);
     Step();
-    EXPECT_EQ(V(Placed(133323), x), 400);
+    EXPECT_EQ(V(Placed(133323), x), kKeptX);
     EXPECT_EQ(V(Placed(133323), y), 592);
 }
 

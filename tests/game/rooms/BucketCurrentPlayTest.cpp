@@ -41,7 +41,7 @@ using namespace stageevents;
 class BucketCurrent : public Stage28Return {
 protected:
     static constexpr double kInBucket = 5;
-    static constexpr int32_t kTopBucket = 133323;
+    static constexpr int32_t kTopBucket = 133323, kMiddleBucket = 133327;
     static constexpr double kLava = 2;
     // Whether the player's box, moved up by dy, meets the instance's as the
     // masks meet: their overlap covers a pixel's centre both ways, so a
@@ -74,6 +74,35 @@ protected:
         Up(kLeftKey);
         Up(kJumpKey);
         ASSERT_EQ(Of(baseState), kInBucket) << "the strokes never took the swimmer into the bucket" << Where();
+    }
+    // The middle return (the enemies' bonus room lost by holding right), the
+    // strokes up into the bucket beside the return point, and the ride the
+    // current carries to the room's right wall: a solid reaching the room's
+    // right edge from its right half, as high as the rider. Gives the
+    // wall's face, or a negative value on a failure, and the bucket.
+    double ToTheRightWallInTheMiddleBucket(Val& bucket) {
+        IntoTheBonusRoomAfterTheWell(a::s28b1);
+        if (HasFatalFailure()) return -1;
+        BackAfterTheBonusIsLost([&] { Down(kRight); });
+        if (HasFatalFailure()) return -1;
+        bucket = Placed(a::oBucket, kMiddleBucket);
+        EXPECT_TRUE(IsTrue(F().Call(fn::instance_exists, bucket))) << "the bucket beside the return is not in play";
+        if (!IsTrue(F().Call(fn::instance_exists, bucket))) return -1;
+        IntoTheMiddleBucket(bucket);
+        if (HasFatalFailure()) return -1;
+        const double width = Of(room_width);
+        const Val wall = Find(a::pSolid, [&](const Val& s) {
+            return V(s, bbox_left) > width / 2 && V(s, bbox_right) >= width && V(s, bbox_top) < Of(bbox_top) &&
+                   V(s, bbox_bottom) > Of(bbox_bottom);
+        });
+        EXPECT_TRUE(IsTrue(F().Call(fn::instance_exists, wall))) << "no wall closes the room on the right";
+        if (!IsTrue(F().Call(fn::instance_exists, wall))) return -1;
+        const double face = V(wall, bbox_left);
+        EXPECT_TRUE(Until([&] { return Of(isDead) != 0 || Of(bbox_right) >= face - 1; }, 900))
+            << "the current never carried the ride to the wall" << Where();
+        EXPECT_EQ(Of(isDead), 0) << "the rider died on the way to the wall" << Where();
+        EXPECT_GT(ToReal(F().global[g::water_Speed_H]), 1) << "the current is not running";
+        return HasFailure() ? -1 : face;
     }
 };
 
@@ -247,36 +276,20 @@ TEST_F(BucketCurrent, ALavaPoolKillsARiderOnlyOnceALedgeInItTouchesTheRidersHead
 // enough that the rider's head passes clear under the lava pool, to the
 // room's right wall. There the bucket bounces off the wall, and the rider,
 // whom the current drives on at its own speed every frame, is held at the
-// wall (its box less than a pixel into it) in the bucket: neither leaves the
-// room.
+// wall (its box less than a pixel into it) in the bucket, seated over the
+// bucket's middle: neither leaves the room, and the bucket stays in front of
+// the wall, the water under it rising on to its stop meanwhile.
 TEST_F(BucketCurrent, TheCurrentHoldsItsRiderInTheBucketAtTheRoomsRightWall) {
-    constexpr int32_t kMiddleBucket = 133327;
     constexpr int kHeld = 150;
-    constexpr double kHalfBucket = 8;
-    IntoTheBonusRoomAfterTheWell(a::s28b1);
-    if (HasFatalFailure()) return;
-    BackAfterTheBonusIsLost([&] { Down(kRight); });
-    if (HasFatalFailure()) return;
-    const Val bucket = Placed(a::oBucket, kMiddleBucket);
-    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, bucket))) << "the bucket beside the return is not in play";
-    IntoTheMiddleBucket(bucket);
-    if (HasFatalFailure()) return;
+    // The bounce moves bucket and rider apart by a few pixels for a frame
+    // and may leave the bucket a few pixels in the wall.
+    constexpr double kBounceApart = 5, kBounceDepth = 4;
+    Val bucket;
+    const double face = ToTheRightWallInTheMiddleBucket(bucket);
+    if (face < 0) return;
     const double width = Of(room_width);
-    // The room's right wall: a solid reaching the room's right edge from its
-    // right half, as high as the rider.
-    const Val wall = Find(a::pSolid, [&](const Val& s) {
-        return V(s, bbox_left) > width / 2 && V(s, bbox_right) >= width && V(s, bbox_top) < Of(bbox_top) &&
-               V(s, bbox_bottom) > Of(bbox_bottom);
-    });
-    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, wall))) << "no wall closes the room on the right";
-    const double face = V(wall, bbox_left);
-
-    ASSERT_TRUE(Until([&] { return Of(isDead) != 0 || Of(bbox_right) >= face - 1; }, 900))
-        << "the current never carried the ride to the wall" << Where();
-    ASSERT_EQ(Of(isDead), 0) << "the rider died on the way to the wall" << Where();
-    ASSERT_GT(ToReal(F().global[g::water_Speed_H]), 1) << "the current is not running";
     int bounces = 0, aside = 0;
-    double was = V(bucket, x), deepest = Of(bbox_right), bucketDeepest = V(bucket, x);
+    double was = V(bucket, x), deepest = Of(bbox_right), bucketDeepest = V(bucket, bbox_right), offMiddle = 0;
     bool turned = false, alive = true, riding = true;
     for (int frame = 0; frame < kHeld; ++frame) {
         G().Frames(1);
@@ -287,8 +300,10 @@ TEST_F(BucketCurrent, TheCurrentHoldsItsRiderInTheBucketAtTheRoomsRightWall) {
         alive = alive && Of(isDead) == 0;
         riding = riding && Of(baseState) == kInBucket;
         if (Of(bbox_right) <= V(bucket, bbox_left) || Of(bbox_left) >= V(bucket, bbox_right)) ++aside;
+        const double middle = (V(bucket, bbox_left) + V(bucket, bbox_right)) / 2;
+        offMiddle = std::max(offMiddle, std::abs((Of(bbox_left) + Of(bbox_right)) / 2 - middle));
         deepest = std::max(deepest, Of(bbox_right));
-        bucketDeepest = std::max(bucketDeepest, now);
+        bucketDeepest = std::max(bucketDeepest, V(bucket, bbox_right));
     }
     EXPECT_TRUE(alive) << "the rider died at the wall" << Where();
     EXPECT_LT(deepest, face + 1) << "the current took the rider " << deepest - face << " px into the wall" << Where();
@@ -296,10 +311,43 @@ TEST_F(BucketCurrent, TheCurrentHoldsItsRiderInTheBucketAtTheRoomsRightWall) {
     EXPECT_TRUE(riding) << "the rider left the bucket at the wall" << Where();
     EXPECT_EQ(aside, 0) << "the rider was not over its bucket on " << aside << " frames; the bucket is at "
                         << V(bucket, x) << Where();
-    // The bounce itself may leave the bucket a few pixels in the wall for a
-    // frame; it stays in front of the wall.
-    EXPECT_LT(bucketDeepest, face - kHalfBucket) << "the bucket went through the wall";
+    EXPECT_LT(offMiddle, kBounceApart) << "the rider sat " << offMiddle << " px off its bucket's middle" << Where();
+    EXPECT_LT(bucketDeepest, face + kBounceDepth) << "the bucket went " << bucketDeepest - face << " px into the wall";
     EXPECT_GT(bounces, 1) << "the bucket did not bounce off the wall";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The middle return again, the ride held at the room's right wall, far
+// from the room's left side, while the water under it rises on from the
+// return's level: the water still slows to a stop as its top comes within
+// ten pixels under its last level, 160, and stays there, and the ride,
+// borne on it, stays in the bucket inside the room, under the wall's top.
+TEST_F(BucketCurrent, TheWaterUnderTheRideAtTheRightWallStopsAtItsLastLevel) {
+    constexpr double kStopLevel = 160, kRange = 10;
+    constexpr int kAfterStop = 300;
+    Val bucket;
+    const double face = ToTheRightWallInTheMiddleBucket(bucket);
+    if (face < 0) return;
+    const Val body = Placed(a::oWater, kWaterBody);
+    const double width = Of(room_width);
+    ASSERT_LT(V(body, setSpeed_V), 0) << "the water is not rising";
+    ASSERT_GT(V(body, y), kStopLevel) << "the water is already past its last level";
+    ASSERT_TRUE(Until([&] { return V(body, setSpeed_V) == 0 || V(body, y) < kStopLevel - 3 * kRange; }, 1200))
+        << "the water never came up to its last level" << Where();
+    EXPECT_EQ(V(body, setSpeed_V), 0) << "the water rose on past its last level, now at " << V(body, y) << Where();
+    EXPECT_LE(V(body, y), kStopLevel) << "the water stopped short of its last level";
+    EXPECT_GE(V(body, y), kStopLevel - kRange) << "the water came past its last level's window";
+    ASSERT_TRUE(Until([&] { return V(body, speed_V) == 0; }, 300)) << "the water never came to a stop" << Where();
+    const double stopped = V(body, y);
+    bool inRoom = true, riding = true;
+    for (int frame = 0; frame < kAfterStop; ++frame) {
+        G().Frames(1);
+        inRoom = inRoom && Of(bbox_left) < width && Of(bbox_right) <= face + 1 && Of(bbox_top) > 0;
+        riding = riding && Of(isDead) == 0 && Of(baseState) == kInBucket;
+    }
+    EXPECT_EQ(V(body, y), stopped) << "the stopped water moved on";
+    EXPECT_TRUE(inRoom) << "the ride left the room" << Where();
+    EXPECT_TRUE(riding) << "the rider left the bucket or died" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

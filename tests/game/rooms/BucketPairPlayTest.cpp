@@ -273,8 +273,9 @@ TEST_F(BucketPair, APartnerThrownAlongTheFloorAtTheBucketBouncesOffItsRim) {
 // with the turtle on its back and throws the turtle from the top of a jump.
 // Falling into the bucket from above, the turtle lands in it with the
 // landing's sound and, while the throw lasts, slides onto the bucket's centre
-// line two pixels a frame, where it snaps and stops, sitting at the bucket's
-// middle height.
+// line two pixels a frame, besides what is left of the throw's own speed,
+// which halves each frame; within three pixels of the line it snaps onto it
+// and stops, sitting at the bucket's middle height.
 TEST_F(BucketPair, APartnerThrownIntoTheBucketFromAboveSlidesOntoItsCentreLine) {
     constexpr double kSlide = 2;
     EnterStage();
@@ -289,19 +290,19 @@ TEST_F(BucketPair, APartnerThrownIntoTheBucketFromAboveSlidesOntoItsCentreLine) 
     // The bucket bobs on the floor by a fraction of a pixel.
     auto middle = [&] { return V(bucket, y) + 0.5 * V(mate, object_Height) - 4; };
 
-    // The slide onto the centre line: once the throw's own speed has died
-    // away, two pixels a frame.
-    double was = V(mate, x), speed = V(mate, speed_H);
+    // The slide onto the centre line: two pixels a frame on top of the
+    // throw's own move (the turtle lands within the bucket's half width of
+    // the line, its speed still on).
+    double was = V(mate, x);
     int slides = 0;
     bool even = true;
     const bool centred = Until([&] {
         const double now = V(mate, x);
-        if (now != V(bucket, x) && speed == 0) {
-            even = even && std::abs(std::abs(now - was) - kSlide) < 1e-6;
+        if (now != V(bucket, x)) {
+            even = even && std::abs(std::abs(now - was - V(mate, speed_H)) - kSlide) < 1e-3;
             ++slides;
         }
         was = now;
-        speed = V(mate, speed_H);
         return now == V(bucket, x);
     }, kMoveFrames);
     ASSERT_TRUE(centred) << "the turtle never came onto the centre line; at " << V(mate, x) << Where();

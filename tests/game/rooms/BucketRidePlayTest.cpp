@@ -123,15 +123,15 @@ TEST_F(BucketRide, TheRiddenBucketDrivenOntoAnObstacleBouncesOffIt) {
         return V(one, accel_Move) > 0;
     }, kWalkFrames);
     const bool heard = Sounding(a::kSoundShell);
-    const double at = V(bucket, x);
-    ASSERT_TRUE(bounced) << "the ride never bounced; bucket at " << at << Where();
+    const double at = V(bucket, bbox_left);
+    ASSERT_TRUE(bounced) << "the ride never bounced; the bucket's left side at " << at << Where();
     EXPECT_TRUE(heard) << "the bounce is silent";
     EXPECT_LT(at, V(obstacle, bbox_right) + 5) << "the ride bounced short of the obstacle";
     EXPECT_GT(V(one, speed_H), 0) << "the rider's speed was not turned back";
     G().Frames(10);
     Up(kLeft);
     EXPECT_TRUE(clear) << "the bucket ran into the obstacle";
-    EXPECT_GT(V(bucket, x), at) << "the bucket was not carried back off the obstacle";
+    EXPECT_GT(V(bucket, bbox_left), at) << "the bucket was not carried back off the obstacle";
     EXPECT_EQ(V(one, baseState), kInBucket) << "the bounce took the rider out" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
@@ -346,11 +346,12 @@ TEST_F(BucketRide, TheRisingTideOverARidersHeadExposesItOnlyWhileTheBucketRisesS
     ASSERT_TRUE(inTheOpening) << "the ride back never came into the pool's opening" << Where();
     EXPECT_TRUE(dryOnTheFloor) << "the rider was exposed on the floor";
 
-    // A tide's turn takes about 57 frames: watch three rises.
+    // A tide's turn takes about 57 frames: watch six rises. The water comes
+    // over the rider's head only on some of them, as the bucket bobs.
     int rises = 0;
     bool riding = true, risesUnderTheSurface = true, drainsWhileRisingFast = true;
     double was = V(pool, inWaterDuration);
-    for (int k = 0; k < 6 * kTideTurn; ++k) {
+    for (int k = 0; k < 12 * kTideTurn; ++k) {
         G().Frames(1);
         const double now = V(pool, inWaterDuration), lift = V(bucket, speed_V);
         riding = riding && V(one, baseState) == kInBucket;
