@@ -1,12 +1,14 @@
 // The climbing minigame (s93) played by key presses, over what its meter
-// does beyond a plain climb: down held fills the meter five points a frame,
-// and a meter filled to the top drops the climber with the drop's sound,
-// sinking onto the floor in the falling pose while the meter drains back
-// to empty; the climb's own sound on the second and fourth frames of the
+// does beyond a plain climb: the intro's held climb, which fills it and
+// drops the climber back to the floor before the clock starts; down held
+// fills the meter five points a frame, and a meter filled to the top drops
+// the climber with the drop's sound, sinking onto the floor in the falling
+// pose while the meter drains back to empty; the climb's own sound on the second and fourth frames of the
 // climbing pose; and the salamancer's knock-back lifting the climber over
 // the kerb in its way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -43,14 +45,20 @@ protected:
     }
     double Mode() { return ToReal(F().global[g::mode_Minigame]); }
     double Meter() { return Of(substate_COYOTETIME); }
-    // From the arcade hub, which ends any minigame mode, into the climb, and
-    // its intro played out: the clock runs.
-    void IntoTheClimb() {
+    static constexpr int kIntroFrames = 400;
+    // From the arcade hub, which ends any minigame mode, into the climb, its
+    // intro still to play.
+    void IntoTheClimbsIntro() {
         ASSERT_TRUE(G().Enter(a::m0)) << "the hub was not entered";
         ASSERT_TRUE(Until([&] { return Mode() == 0; }, 30)) << "the hub kept minigame mode " << Mode();
         ASSERT_TRUE(G().Enter(a::s93));
         ASSERT_TRUE(Until([&] { return G().Room() == a::s93 && Mode() == 3; }, 30));
-        ASSERT_TRUE(Until([&] { return !IsTrue(F().global[g::timer_Stop]); }, 400)) << "the intro never ended";
+    }
+    // The same, and the intro played out: the clock runs.
+    void IntoTheClimb() {
+        IntoTheClimbsIntro();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(Until([&] { return !IsTrue(F().global[g::timer_Stop]); }, kIntroFrames)) << "the intro never ended";
     }
     std::string Where() {
         return " at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + " in state " +
@@ -58,6 +66,42 @@ protected:
                std::to_string(Of(object_Sprite)) + G().Errors(m_errors);
     }
 };
+
+// The climb's intro holds the climb for the climber, no key pressed: it
+// climbs, the meter filling faster than a held up fills it, a point and
+// 0.15 a frame, so that by the hold's end the meter is full; let go, the
+// climber drops with the drop's sound and sinks back onto the floor while
+// the meter drains, and it hangs there, the meter empty, when the clock
+// starts.
+TEST_F(ClimbMeter, TheIntrosHeldClimbFillsTheMeterAndDropsTheClimberBackOntoTheFloor) {
+    IntoTheClimbsIntro();
+    if (HasFatalFailure()) return;
+    const double floor = Of(y);
+    ASSERT_TRUE(Until([&] { return Of(state) == kClimbing; }, kIntroFrames)) << "the intro never climbed" << Where();
+    ASSERT_TRUE(IsTrue(F().global[g::timer_Stop])) << "the climb came after the intro" << Where();
+    for (int n = 0; n < 10; ++n) {
+        const double meter = Meter(), height = Of(y);
+        G().Frames(1);
+        ASSERT_EQ(Of(state), kClimbing) << Where();
+        EXPECT_NEAR(Meter() - meter, 1.15, 1e-9) << "the held climb fills the meter otherwise" << Where();
+        EXPECT_NEAR(height - Of(y), 0.5, 1e-4) << "the held climb does not rise" << Where();
+    }
+    double top = Of(y);
+    ASSERT_TRUE(Until([&] {
+        top = std::min(top, Of(y));
+        return Of(state) != kClimbing;
+    }, kIntroFrames)) << "the held climb never ended" << Where();
+    EXPECT_EQ(Of(state), kDropping) << "let go, the climber did not drop" << Where();
+    EXPECT_TRUE(Sounding(a::kDropSound)) << "the drop is silent";
+    EXPECT_GE(Meter(), kFull) << "the meter was not full at the hold's end" << Where();
+    EXPECT_LT(top, floor - 40) << "the held climb did not climb far" << Where();
+    ASSERT_TRUE(Until([&] { return !IsTrue(F().global[g::timer_Stop]); }, kIntroFrames)) << "the intro never ended";
+    EXPECT_EQ(Of(state), kHanging) << "the clock started before the climber hung again" << Where();
+    EXPECT_EQ(Meter(), 0) << Where();
+    // The sinking stops as the floor comes within a pixel below.
+    EXPECT_NEAR(Of(y), floor, 1) << "the climber did not sink back onto the floor" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
 
 // A climb of 23 points on the meter, then down held: five points a frame
 // while hanging, so the meter passes the top on its sixteenth frame.
@@ -146,7 +190,7 @@ TEST_F(ClimbMeter, TheClimbSoundsOnTheClimbingPosesSecondAndFourthFrames) {
 
 // Up climbs into the salamancer over the climb, whose touch knocks the
 // climber back to the left, sliding on a push that decays. At the slide's
-// far end the low kerb on the floor stands in its way: the frame the
+// far end the low kerb in the air stands in its way: the frame the
 // climber meets it, it is lifted over it by the push's size and two pixels
 // and does not advance; then it slides on above it, the kerb passed.
 TEST_F(ClimbMeter, TheKnockedBackClimberIsLiftedOverTheKerbInItsWay) {

@@ -187,6 +187,56 @@ TEST_F(TutorialGhostPlay, TheAttackGhostSparksOnThePracticeTarget) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// The attack ghost behind the start, once it plays, is left behind by a
+// walker who walks on until the ghost is out of the view's region (the view
+// 32 px wider on each side), but still near enough to be kept running:
+// there it hides and goes back to its start. Walking back, the walker sees
+// it puff in again and play its demonstration from its first record, the
+// attack facing left at its spot.
+TEST_F(TutorialGhostPlay, TheAttackGhostHidesOutOfViewAndPlaysAfreshOnTheWalkersReturn) {
+    EnterStage(a::s1);
+    const Val ghost(100290.0);
+    ASSERT_TRUE(Alive(ghost)) << "the stage holds no attack ghost";
+    const double x0 = V(ghost, xstart);
+    // Into its attack to the right, away from its spot.
+    ASSERT_TRUE(Until([&] { return V(ghost, isActive) == 1 && V(ghost, x) > x0 + kMoved; }, 300))
+        << "the ghost never played its attack" << Where();
+    // The in-view region reaches this far beyond the view's sides; the
+    // stage keeps what lies within 320 px left of the view running.
+    constexpr double kRegionMargin = 32, kKeptRunning = 320;
+    constexpr double kBeyond = 48;
+    auto viewX = [&] { return ToReal(F().global[g::view_X]); };
+    Down(kRight);
+    const bool away = UntilOffClimbables([&] { return viewX() - kRegionMargin > V(ghost, bbox_right) + kBeyond; }, 400);
+    Up(kRight);
+    ASSERT_TRUE(away) << "the walk never left the ghost out of the view's region" << Where();
+    ASSERT_LT(viewX() - kKeptRunning, V(ghost, bbox_left)) << "the walk went so far that the ghost stopped running";
+    // The stage marks what is in view every 16 frames.
+    const bool hidden = Until([&] { return V(ghost, isActive) == 0; }, 40);
+    EXPECT_TRUE(hidden) << "out of view, the ghost played on" << Where();
+    if (hidden) {
+        EXPECT_FALSE(IsTrue(F().Of(ghost)[visible])) << "out of view, the ghost did not hide";
+        EXPECT_EQ(V(ghost, x), V(ghost, startX)) << "out of view, the ghost did not go back to its start";
+    }
+    constexpr int kLeft = 37;
+    Down(kLeft);
+    const bool back = UntilOffClimbables([&] { return V(ghost, isActive) == 1 && IsTrue(F().Of(ghost)[visible]); }, 400);
+    Up(kLeft);
+    ASSERT_TRUE(back) << "walking back, the walker never saw the ghost again" << Where();
+    const Val puff = kwl::Frame::AssetRef(REF_SPRITE, a::kSpritePuff);
+    bool puffed = false;
+    // Its first record: 18 frames standing at its spot, facing left.
+    for (int n = 0; n < 12; ++n) {
+        G().Frames(1);
+        for (const Val& each : All(a::oEffect)) puffed = puffed || Eq(F().Of(each)[sprite_index], puff);
+        EXPECT_EQ(V(ghost, x), V(ghost, startX)) << "it did not play again from its first record, at its spot";
+        EXPECT_EQ(V(ghost, image_xscale), -1) << "it did not play again from its first record, facing left";
+    }
+    EXPECT_TRUE(puffed) << "it did not puff in again";
+    EXPECT_GT(V(ghost, image_alpha), 0.2) << "it did not show itself again";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 // The first bonus room's ghost charges its attack (drawn as the smear),
 // then runs and jumps far to the right, the walker following it; at the end
 // it vanishes back at its start, and walking back the walker sees it play

@@ -397,11 +397,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Minigame{"s91", a::s91, a::oCutscene_MINIGAME_HOP_PRINCE, a::oMinigame_Goal_HOP_PRINCE, 1},
                       Minigame{"s92", a::s92, a::oCutscene_MINIGAME_QUICK_PIP_RUNNER,
                                a::oMinigame_Goal_QUICK_PIP_RUNNER, 2},
-                      Minigame{"s93", a::s93, a::oCutscene_MINIGAME_CHIME_RUNNERS,
+                      Minigame{"s93", a::s93, a::oCutscene_MINIGAME_VOZUDI_MY_BELOVED,
                                a::oMinigame_Goal_VOZUDI_MY_BELOVED, 3},
                       Minigame{"s94", a::s94, a::oCutscene_MINIGAME_READY_AIM_FIRANHA,
                                a::oMinigame_Goal_READY_AIM_FIRANHA, 4},
-                      Minigame{"s95", a::s95, a::oCutscene_MINIGAME_VOZUDI_MY_BELOVED,
+                      Minigame{"s95", a::s95, a::oCutscene_MINIGAME_CHIME_RUNNERS,
                                a::oMinigame_Goal_CHIME_RUNNERS, 5}),
     [](const ::testing::TestParamInfo<Minigame>& info) { return std::string(info.param.name); });
 
