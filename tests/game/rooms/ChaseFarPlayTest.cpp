@@ -1,0 +1,85 @@
+// The chases of stage 28's first and third bonus rooms played far from
+// their triggers, by the keyboard: the walk from the start touches the chase
+// trigger on the floor ahead of it and goes on to the room's right end,
+// where the view stands at its right limit, far right of the trigger. The
+// trigger drives the chaser every frame wherever the view is, so the
+// alternating charger and the surface swimmer go on at the player there.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+#include "tests/game/rooms/StageEventRowsPlay.h"
+
+namespace {
+
+// No case reads a pixel: the frames are drawn on Mesa's no-op driver.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+using namespace stageevents;
+
+// The view's left edge at the room's right end, less a little: the wait
+// counts only while the view stands there.
+constexpr double kViewAtTheRightEnd = 900;
+constexpr int kWaitFrames = 900;
+// A walker jumps the chaser closing in on it from this near (the
+// alternating charger hovers just over the player's head).
+constexpr double kJumpWithin = 50;
+
+}  // namespace
+
+// The first and third bonus rooms, entered afresh: the walk through the
+// trigger on to the room's right end, the view at its right limit, and a
+// wait there. The chaser goes on moving about the view's reach, until the
+// player is caught and the bonus lost or the wait is over; one that stands
+// still was left behind by a sleeping trigger.
+TEST_F(StageEventRowsPlay, TheBonusRoomsChasersGoOnAtAPlayerAtTheRoomsRightEnd) {
+    const struct {
+        int32_t room, chaser;
+    } rooms[] = {{a::s28b3, a::kBehindWaterActor}, {a::s28b1, a::kAlternatingCharger}};
+    for (const auto& c : rooms) {
+        SCOPED_TRACE(c.room);
+        EnterAfreshOnFoot(c.room);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(Exists(c.chaser)) << "the room has no chaser";
+        const Val chase = First(a::oEvent_VizivoZudoziChase), chaser = First(c.chaser);
+        const auto inRoom = [&] { return G().Room() == c.room && Of(isDead) == 0; };
+        ASSERT_TRUE(WalkUntil([&] { return !inRoom() || V(chase, isActive) == 1; })) << Where();
+        ASSERT_TRUE(inRoom() && V(chase, isActive) == 1) << "no walk touches the chase's trigger" << Where();
+        // On to the right end, jumping the chaser whenever it closes in.
+        double gapWas = std::abs(V(chaser, x) - Of(x));
+        int held = 0;
+        const auto dodging = [&] {
+            const double gap = std::abs(V(chaser, x) - Of(x));
+            if (held > 0) {
+                if (--held == 0) Up(kJumpKey);
+            } else if (gap < kJumpWithin && gapWas - gap > 1 && OnGround()) {
+                Down(kJumpKey);
+                held = 14;
+            }
+            gapWas = gap;
+        };
+        ASSERT_TRUE(WalkUntil([&] {
+            dodging();
+            return !inRoom() || ToReal(F().global[g::view_X]) >= kViewAtTheRightEnd;
+        })) << Where();
+        Up(kJumpKey);
+        ASSERT_TRUE(inRoom()) << "the walk was caught before the room's right end" << Where();
+        double lowest = V(chaser, x), highest = lowest;
+        int watched = 0;
+        Until([&] {
+            if (!inRoom() || ToReal(F().global[g::view_X]) < kViewAtTheRightEnd) return true;
+            ++watched;
+            lowest = std::min(lowest, V(chaser, x));
+            highest = std::max(highest, V(chaser, x));
+            return false;
+        }, kWaitFrames);
+        EXPECT_GT(watched, 30) << "the wait at the right end was cut short" << Where();
+        EXPECT_GT(highest - lowest, 100) << "the chaser stood still, at " << V(chaser, x) << Where();
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
