@@ -826,6 +826,24 @@ protected:
         }
         return true;
     }
+    // The stage the game is in started again from its start by the pause
+    // menu's restart, as a player gives up a play of it: the restart ends
+    // the checkpoint the play took (and wipes the stage's copy of it) and
+    // the stage's event it set off. Empty when the stage is back in play
+    // without either, else the step that did not come.
+    std::string StageRestartedByThePauseMenu() {
+        constexpr double kRestartStageRow = 101;
+        constexpr int kRestartFrames = 300;
+        const int32_t stage = G().Room();
+        if (!FromThePauseMenu(kRestartStageRow)) return "no restart on the pause menu";
+        if (!Until([&] {
+                return G().Room() == stage && !IsTrue(F().global[g::player_Checkpoint]) &&
+                       !IsTrue(F().global[g::stageEvent]) && TakesInput();
+            }, kRestartFrames)) {
+            return "the restart did not start the stage again afresh";
+        }
+        return "";
+    }
     // From the room's start the first player runs right into the Hue
     // statue, waits for the creature it lets out and jumps onto it. Empty
     // when it rides the creature, else the step that did not come.
