@@ -1,0 +1,113 @@
+// The bubble blower met in stage 36's third bonus room by key presses. The
+// one hovering still in the pool ahead of the start shows its blowing pose
+// and blows bubbles that rise in the pool; an attack from the dry floor
+// beside the pool beats it, and it bursts into bubbles with the bubbles'
+// death sound. The one bobbing on its vertical path past the pool changes
+// its look as its movement turns, through its turning pose with the sound
+// of the way it turns, rises in its blowing pose and sinks in its other
+// look; a jump onto it beats it with the death sound of the look it had.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+namespace a = game::assets;
+using kwl::Val;
+
+// The keys of the default controls.
+constexpr int kLeft = 37, kRight = 39, kJump = 32, kAttack = 90;
+// Where the room places the two blowers.
+constexpr double kInThePool = 344, kOnThePath = 560;
+// The blower's sprite table: two looks of five poses, in that order from its
+// first sprite; the hovering or rising look shows the blowing sprite in its
+// first pose. The turning pose is the fourth, the other look's sinking pose
+// the fifth.
+constexpr int32_t kTurningFromRise = a::kSpriteRegionEnemyAFirst + 3;
+constexpr int32_t kSinking = a::kSpriteRegionEnemyAFirst + 4;
+constexpr int32_t kTurningFromSink = a::kSpriteRegionEnemyAFirst + 5 + 3;
+
+class BubbleBlower : public gametest::StagePlay {
+protected:
+    void TearDown() override {
+        for (int key : {kLeft, kRight, kJump, kAttack}) Up(key);
+        StagePlay::TearDown();
+    }
+    bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
+    Val PlacedBlower(double at) { return PlacedAt(a::kRegionEnemyA, at); }
+    bool Hurt() { return Of(invincibility) > 5 || IsTrue(F().Of(P())[isDead]); }
+    std::set<double> Bubbles() {
+        std::set<double> ids;
+        for (const Val& each : All(a::oBubble)) ids.insert(ToReal(each));
+        return ids;
+    }
+    // The bubbles made in the last frame.
+    std::vector<Val> NewBubbles(const std::set<double>& before) {
+        std::vector<Val> made;
+        for (const Val& each : All(a::oBubble)) {
+            if (!before.count(ToReal(each))) made.push_back(each);
+        }
+        return made;
+    }
+};
+
+// The blower in the pool hovers still in its blowing pose and blows bubbles
+// out ahead of it, each drifting off the way it faces, which rise in the
+// pool. A player walking up to the pool's edge and attacking beats it: in
+// the frame it dies a burst of bubbles comes out round it, and the bubbles'
+// death sound is heard, not its own.
+TEST_F(BubbleBlower, TheBlowerInThePoolBlowsBubblesAndBurstsIntoBubblesWhenBeaten) {
+    EnterAfreshOnFoot(a::s36b3);
+    if (HasFatalFailure()) return;
+    const Val blower = PlacedBlower(kInThePool);
+    ASSERT_TRUE(Alive(blower)) << "the room places no blower in the pool";
+    EXPECT_EQ(V(blower, regionVariant), 1) << "the still blower does not take its hovering look";
+    EXPECT_EQ(V(blower, sprite_index), a::kSpriteRegionEnemyABlowing) << "the still blower does not blow";
+    // Its bubbles: made one at a time ahead of its mouth, sent off its way.
+    int blown = 0;
+    double risen = 0;
+    for (int n = 0; n < 60; ++n) {
+        const std::set<double> before = Bubbles();
+        G().Frames(1);
+        const double facing = V(blower, object_Direction);
+        for (const Val& bubble : NewBubbles(before)) {
+            ++blown;
+            EXPECT_GT((V(bubble, x) - V(blower, x)) * facing, 0) << "a bubble came out behind the blower";
+            EXPECT_GT(V(bubble, speed_H) * facing, 0) << "a bubble does not drift the way the blower faces";
+        }
+        for (const Val& bubble : All(a::oBubble)) risen = std::max(risen, V(bubble, ystart) - V(bubble, y));
+    }
+    EXPECT_GT(blown, 10) << "the blower blew " << blown << " bubbles in a second";
+    EXPECT_GT(risen, 1) << "no bubble rose in the pool";
+
+    // Up to the pool's edge, and an attack into the blower.
+    Down(kRight);
+    const bool near = Until([&] { return Of(bbox_right) >= V(blower, bbox_left) - 24; }, 300);
+    ASSERT_TRUE(near) << "the walk never came up to the pool" << PlayAt(m_errors);
+    ASSERT_FALSE(Hurt()) << "the player was hurt on the way";
+    ASSERT_EQ(V(blower, regionVariant), 1);
+    Down(kAttack);
+    std::size_t burst = 0;
+    const bool beaten = Until([&] {
+        const std::set<double> before = Bubbles();
+        G().Frames(1);
+        if (Alive(blower)) return Hurt();
+        burst = NewBubbles(before).size();
+        return true;
+    }, 120);
+    for (int key : {kAttack, kRight}) Up(key);
+    ASSERT_TRUE(beaten) << "the attack never met the blower" << PlayAt(m_errors);
+    EXPECT_FALSE(Alive(blower)) << "the attack did not beat the blower; the player was hurt";
+    EXPECT_GE(burst, 5u) << "the beaten blower did not burst into bubbles";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundDeathBubbles)) << "the bubbles' death sound is not heard";
+    EXPECT_FALSE(gametest::Sounding(a::kSoundDeathRegionEnemyA)) << "the plain death sound is heard";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
