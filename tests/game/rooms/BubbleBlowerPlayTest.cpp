@@ -1,11 +1,11 @@
 // The bubble blower met in stage 36's third bonus room by key presses. The
-// one hovering still in the pool ahead of the start shows its blowing pose
-// and blows bubbles that rise in the pool; an attack from the dry floor
-// beside the pool beats it, and it bursts into bubbles with the bubbles'
-// death sound. The one bobbing on its vertical path past the pool changes
-// its look as its movement turns, through its turning pose with the sound
-// of the way it turns, rises in its blowing pose and sinks in its other
-// look; a jump onto it beats it with the death sound of the look it had.
+// one bobbing on its vertical path behind the start changes its look as
+// its movement turns, through its turning pose with the sound of the way it
+// turns, rises in its blowing pose and sinks in its other look; a jump onto
+// it beats it with the death sound of the look it had. The one hovering
+// still in the pool beyond shows its blowing pose and blows bubbles that
+// rise in the pool; an attack from the dry floor beside the pool beats it,
+// and it bursts into bubbles with the bubbles' death sound.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,7 +24,7 @@ using kwl::Val;
 // The keys of the default controls.
 constexpr int kLeft = 37, kRight = 39, kJump = 32, kAttack = 90;
 // Where the room places the two blowers.
-constexpr double kInThePool = 344, kOnThePath = 560;
+constexpr double kOnThePath = 40, kInThePool = 344;
 // The blower's sprite table: two looks of five poses, in that order from its
 // first sprite; the hovering or rising look shows the blowing sprite in its
 // first pose. The turning pose is the fourth, the other look's sinking pose
@@ -107,6 +107,69 @@ TEST_F(BubbleBlower, TheBlowerInThePoolBlowsBubblesAndBurstsIntoBubblesWhenBeate
     EXPECT_GE(burst, 5u) << "the beaten blower did not burst into bubbles";
     EXPECT_TRUE(gametest::Sounding(a::kSoundDeathBubbles)) << "the bubbles' death sound is not heard";
     EXPECT_FALSE(gametest::Sounding(a::kSoundDeathRegionEnemyA)) << "the plain death sound is heard";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The blower on the path, watched from the start: it rises first, in its
+// blowing pose, its look the hovering one; as its run turns down its look
+// turns to the other, through the turning pose of the new look, with the
+// sound of a turn from the hovering look, and it sinks in its sinking pose;
+// as the run turns up again the look turns back with the other sound. A
+// jump onto it then beats it, and the death sound of the look it had is
+// heard.
+TEST_F(BubbleBlower, TheBlowerOnThePathChangesItsLookAsItsRunTurnsAndDiesWithItsLooksSound) {
+    EnterAfreshOnFoot(a::s36b3);
+    if (HasFatalFailure()) return;
+    const Val blower = PlacedBlower(kOnThePath);
+    ASSERT_TRUE(Alive(blower)) << "the room places no blower on the path";
+    int turnsDown = 0, turnsUp = 0, rising = 0, sinking = 0;
+    double look = V(blower, regionVariant);
+    // The turning pose shows until the end of its animation clears the turn,
+    // and the frame after.
+    int sinceTurn = 99;
+    for (int n = 0; n < 300; ++n) {
+        G().Frames(1);
+        SCOPED_TRACE("frame " + std::to_string(n) + " at y " + std::to_string(V(blower, y)));
+        const double now = V(blower, regionVariant);
+        const bool up = V(blower, move_Speed) <= 0;
+        ASSERT_EQ(now, up ? 1 : 0) << "the look does not follow the run";
+        ++sinceTurn;
+        if (now != look) {
+            sinceTurn = 0;
+            up ? ++turnsUp : ++turnsDown;
+            EXPECT_EQ(V(blower, regionTransition), 1) << "the change of look starts no turn";
+            EXPECT_EQ(V(blower, sprite_index), up ? kTurningFromSink : kTurningFromRise)
+                << "the turn does not show the new look's turning pose";
+            EXPECT_TRUE(gametest::Sounding(up ? a::kSoundRegionShift : a::kSoundRegionShiftAlt))
+                << "the turn's sound is not heard";
+            EXPECT_FALSE(gametest::Sounding(up ? a::kSoundRegionShiftAlt : a::kSoundRegionShift))
+                << "the other turn's sound is heard";
+        } else if (!IsTrue(F().Of(blower)[regionTransition]) && sinceTurn > 1) {
+            up ? ++rising : ++sinking;
+            EXPECT_EQ(V(blower, sprite_index), up ? a::kSpriteRegionEnemyABlowing : kSinking)
+                << (up ? "the rising blower does not blow" : "the sinking blower does not show its sinking pose");
+        }
+        look = now;
+    }
+    EXPECT_GE(turnsDown, 1) << "the look never turned as the run turned down";
+    EXPECT_GE(turnsUp, 1) << "the look never turned back as the run turned up";
+    EXPECT_GT(rising, 20);
+    EXPECT_GT(sinking, 20);
+
+    double lastLook = -1;
+    const bool beaten = JumpAt(blower, [&] {
+        if (!Alive(blower)) return true;
+        lastLook = V(blower, regionVariant);
+        return Hurt();
+    }, 600);
+    ASSERT_TRUE(beaten) << "the jumps never came down on the blower" << PlayAt(m_errors);
+    ASSERT_FALSE(Alive(blower)) << "the blower hurt the player";
+    EXPECT_FALSE(Hurt()) << "the jump onto the blower hurt the player";
+    const bool hovering = lastLook == 1;
+    EXPECT_TRUE(gametest::Sounding(hovering ? a::kSoundDeathBubbles : a::kSoundDeathRegionEnemyA))
+        << "the death sound of the look " << lastLook << " is not heard";
+    EXPECT_FALSE(gametest::Sounding(hovering ? a::kSoundDeathRegionEnemyA : a::kSoundDeathBubbles))
+        << "the death sound of the other look is heard";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
