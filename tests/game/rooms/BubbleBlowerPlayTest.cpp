@@ -8,9 +8,10 @@
 // and it bursts into bubbles with the bubbles' death sound.
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
@@ -82,6 +83,7 @@ TEST_F(BubbleBlower, TheBlowerInThePoolBlowsBubblesAndBurstsIntoBubblesWhenBeate
             EXPECT_GT(V(bubble, speed_H) * facing, 0) << "a bubble does not drift the way the blower faces";
         }
         for (const Val& bubble : All(a::oBubble)) risen = std::max(risen, V(bubble, ystart) - V(bubble, y));
+        if (HasFailure()) break;
     }
     EXPECT_GT(blown, 10) << "the blower blew " << blown << " bubbles in a second";
     EXPECT_GT(risen, 1) << "no bubble rose in the pool";
@@ -150,6 +152,7 @@ TEST_F(BubbleBlower, TheBlowerOnThePathChangesItsLookAsItsRunTurnsAndDiesWithIts
                 << (up ? "the rising blower does not blow" : "the sinking blower does not show its sinking pose");
         }
         look = now;
+        if (HasFailure()) break;  // the first frame that goes wrong says enough
     }
     EXPECT_GE(turnsDown, 1) << "the look never turned as the run turned down";
     EXPECT_GE(turnsUp, 1) << "the look never turned back as the run turned up";
