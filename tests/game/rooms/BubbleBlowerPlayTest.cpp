@@ -5,10 +5,12 @@
 // it beats it with the death sound of the look it had. The one hovering
 // still in the pool beyond shows its blowing pose and blows bubbles that
 // rise in the pool; an attack from the dry floor beside the pool beats it,
-// and it bursts into bubbles with the bubbles' death sound.
+// and it bursts into bubbles with the bubbles' death sound. The one
+// patrolling a horizontal path past the pool keeps its plain look.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,11 +27,15 @@ using kwl::Val;
 // The keys of the default controls.
 constexpr int kLeft = 37, kRight = 39, kJump = 32, kAttack = 90;
 // Where the room places the two blowers.
-constexpr double kOnThePath = 40, kInThePool = 344;
+constexpr double kOnThePath = 40, kInThePool = 344, kPatrolling = 520;
+// Its speeds on a vertical path and on a horizontal one.
+constexpr double kBobSpeed = 0.4, kPatrolSpeed = 0.7;
 // The blower's sprite table: two looks of five poses, in that order from its
 // first sprite; the hovering or rising look shows the blowing sprite in its
-// first pose. The turning pose is the fourth, the other look's sinking pose
-// the fifth.
+// first pose. In the plain look the first pose is its patrol and the third
+// its turn about; the fourth pose of each look is its change of look, the
+// fifth of the plain look its sinking.
+constexpr int32_t kPatrol = a::kSpriteRegionEnemyAFirst, kTurningAbout = a::kSpriteRegionEnemyAFirst + 2;
 constexpr int32_t kTurningFromRise = a::kSpriteRegionEnemyAFirst + 3;
 constexpr int32_t kSinking = a::kSpriteRegionEnemyAFirst + 4;
 constexpr int32_t kTurningFromSink = a::kSpriteRegionEnemyAFirst + 5 + 3;
@@ -135,6 +141,7 @@ TEST_F(BubbleBlower, TheBlowerOnThePathChangesItsLookAsItsRunTurnsAndDiesWithIts
         const double now = V(blower, regionVariant);
         const bool up = V(blower, move_Speed) <= 0;
         ASSERT_EQ(now, up ? 1 : 0) << "the look does not follow the run";
+        EXPECT_NEAR(std::abs(V(blower, move_Speed)), kBobSpeed, 1e-9) << "the blower does not bob at its own speed";
         ++sinceTurn;
         if (now != look) {
             sinceTurn = 0;
@@ -173,6 +180,49 @@ TEST_F(BubbleBlower, TheBlowerOnThePathChangesItsLookAsItsRunTurnsAndDiesWithIts
         << "the death sound of the look " << lastLook << " is not heard";
     EXPECT_FALSE(gametest::Sounding(hovering ? a::kSoundDeathRegionEnemyA : a::kSoundDeathBubbles))
         << "the death sound of the other look is heard";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The blower on the horizontal path past the pool, watched from the pool's
+// near side: it patrols both ways at its own speed, in its plain look
+// throughout, showing its patrol pose or its turn about and never the
+// blowing one, and blows no bubbles.
+TEST_F(BubbleBlower, TheBlowerOnTheHorizontalPathPatrolsInItsPlainLook) {
+    EnterAfreshOnFoot(a::s36b3);
+    if (HasFatalFailure()) return;
+    const Val blower = PlacedBlower(kPatrolling);
+    ASSERT_TRUE(Alive(blower)) << "the room places no blower on the horizontal path";
+    Down(kRight);
+    const bool near = Until([&] { return Of(bbox_right) >= V(PlacedBlower(kInThePool), bbox_left) - 40; }, 300);
+    Up(kRight);
+    ASSERT_TRUE(near) << "the walk never came up to the pool" << PlayAt(m_errors);
+    double lowest = V(blower, x), highest = lowest;
+    int turning = 0;
+    bool wasTurning = IsTrue(F().Of(blower)[isTurning]);
+    for (int n = 0; n < 240; ++n) {
+        const double wasX = V(blower, x);
+        G().Frames(1);
+        SCOPED_TRACE("frame " + std::to_string(n) + " at x " + std::to_string(V(blower, x)));
+        lowest = std::min(lowest, V(blower, x));
+        highest = std::max(highest, V(blower, x));
+        EXPECT_EQ(V(blower, regionVariant), 0) << "the patrolling blower left its plain look";
+        EXPECT_NEAR(std::abs(V(blower, move_Speed)), kPatrolSpeed, 1e-9) << "it does not patrol at its own speed";
+        // The pose follows the turn a frame late: the turn starts and ends
+        // after the frame's pose is chosen.
+        const bool turns = IsTrue(F().Of(blower)[isTurning]);
+        turning += turns && wasTurning ? 1 : 0;
+        const double shown = V(blower, sprite_index);
+        if (turns && wasTurning) EXPECT_EQ(shown, kTurningAbout) << "the turn about does not show its pose";
+        if (!turns && !wasTurning) EXPECT_EQ(shown, kPatrol) << "the patrol does not show its pose";
+        wasTurning = turns;
+        for (const Val& bubble : All(a::oBubble)) {
+            EXPECT_GT(std::abs(V(bubble, x) - wasX), 40) << "a bubble came out of the patrolling blower";
+        }
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(highest - lowest, 20) << "the blower does not patrol";
+    EXPECT_GT(turning, 0) << "the blower never turned about";
+    EXPECT_FALSE(Hurt());
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
