@@ -47,6 +47,7 @@ using game::assets::kSpritePsychicFirst;
 using game::assets::kSpritePushedEnemyFirst;
 using game::assets::kSpriteRegeneratorBFirst;
 using game::assets::kSpriteRegionEnemyAFirst;
+using game::assets::kSpriteRegionEnemyABlowing;
 using game::assets::kSpriteRegionEnemyBFirst;
 using game::assets::kSpriteSelfHurtingFirst;
 using game::assets::kSpriteShooterDownFirst;
@@ -1592,4 +1593,7 @@ void SpriteMatrixFrame::Cells(const SpriteEntry& e) {
     // The hopper stands hopping: its standing pose is the hop its frame
     // sound follows.
     if (e.key == kHopper) Store(0, 0, 0, kSpriteHopperHop);
+    // The bubble blower hovering or rising (its second variant) shows its
+    // blowing pose, the one its bubbles come out of.
+    if (e.key == kRegionEnemyA) Store(1, 0, 0, kSpriteRegionEnemyABlowing);
 }

@@ -162,6 +162,16 @@ KWL_EVENT(kwl_Object_oThrillHex_Other_4) {
     self[canRandomize] = 0;
 }
 
+// The bubble blower: a gentle hover, its looks and the vulnerabilities of a
+// plain enemy. Its look follows its movement and it blows its bubbles by
+// the enemy parents alone.
+KWL_EVENT(kwl_Object_kRegionEnemyA_Other_4) {
+    EventInherited();
+    Hover(*this, 0.1, undefined, 1);
+    Call(enemy_SpriteMatrix, undefined);
+    Call(enemy_Vulnerabilities, 1, undefined);
+}
+
 // ---- bees ----
 
 KWL_EVENT(kwl_Object_oBeevy_Other_4) {

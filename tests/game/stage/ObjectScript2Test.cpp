@@ -651,10 +651,13 @@ TEST_F(EnemyScripts, EnemySpritesNotSpelledOutTakeSpritesOfTheirOwn) {
                     EXPECT_TRUE(IsTrue(frame->Call(fn::sprite_exists, cell))) << where;
                     // The game gives the dropper's first overlay row the blank sprite;
                     // the hopper's hop and the slow dropper's climbs are the sprites its
-                    // frame sounds name, which other tables show too.
+                    // frame sounds name, which other tables show too; the bubble
+                    // blower's hovering look shows the blowing sprite its bubbles
+                    // come out of.
                     if (!own || (base == a::kChosenDropperA && v == 0 && l == 1)) continue;
                     const bool sounded = (base == a::kHopper && v == 0 && l == 0 && p == 0) ||
-                                         (base == a::kChosenDropperA && l == 0 && p == 3);
+                                         (base == a::kChosenDropperA && l == 0 && p == 3) ||
+                                         (base == a::kRegionEnemyA && v == 1 && l == 0 && p == 0);
                     if (sounded) continue;
                     const int32_t index = ToInt(frame->Call(fn::real, cell));
                     for (const auto& [at, name] : named) {
