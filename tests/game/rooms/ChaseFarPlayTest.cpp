@@ -1,9 +1,11 @@
-// The chases of stage 28's first and third bonus rooms played far from
-// their triggers, by the keyboard: the walk from the start touches the chase
-// trigger on the floor ahead of it and goes on to the room's right end,
-// where the view stands at its right limit, far right of the trigger. The
-// trigger drives the chaser every frame wherever the view is, so the
-// alternating charger and the surface swimmer go on at the player there.
+// Stage 28's chases played far from their triggers, by the keyboard: the
+// run from the start touches the chase trigger on the floor ahead of it and
+// goes on to the room's right end, where the view stands at its right
+// limit, far right of the trigger. The trigger drives the chaser every frame
+// wherever the view is, so the chaser goes on at the player there: in the
+// stage, the edge charger charging across the view at the magma well; in
+// the first and third bonus rooms, the alternating charger and the surface
+// swimmer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,6 +33,35 @@ constexpr int kWaitFrames = 900;
 constexpr double kJumpWithin = 50;
 
 }  // namespace
+
+// At the well, the view at its right limit: the edge charger comes in from
+// the view's left edge and charges across the player, not once but again
+// and again, and each charge is jumped. A trigger that the stage manager
+// puts to sleep once the view is far from it leaves the chaser standing
+// where it was: it never comes again.
+TEST_F(Stage28Return, TheChaserGoesOnChargingAtAPlayerAtTheRoomsRightEnd) {
+    ToTheWell();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::kEdgeCharger)) << "the stage has no chaser";
+    const Val chaser = First(a::kEdgeCharger);
+    double lowest = V(chaser, x), highest = lowest;
+    int charges = 0;
+    bool behind = V(chaser, x) < Of(x), farView = true;
+    WalkJumpingTheCharges(kStand, [&] {
+        farView = farView && ToReal(F().global[g::view_X]) >= kViewAtTheRightEnd;
+        const double cx = V(chaser, x);
+        lowest = std::min(lowest, cx);
+        highest = std::max(highest, cx);
+        if (behind && cx > Of(x)) ++charges;
+        behind = cx < Of(x);
+        return false;
+    }, kWaitFrames);
+    ASSERT_TRUE(farView) << "the view left the room's right end" << Where();
+    EXPECT_EQ(Of(isDead), 0) << "a charge caught the player" << Where();
+    EXPECT_GT(highest - lowest, 200) << "the chaser stood still, at " << V(chaser, x) << Where();
+    EXPECT_GE(charges, 2) << "the chaser did not charge across the player again and again" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
 
 // The first and third bonus rooms, entered afresh: the walk through the
 // trigger on to the room's right end, the view at its right limit, and a
