@@ -1,8 +1,8 @@
 // Stage 28's magma well and a dead player, in a game of its own: the walker
 // runs the stage from its start and crosses the sinking block before the
-// well, a jump over the well ends on the charger parked past it, and the
-// jumper's body falls back onto the well, which a dead player leaves
-// dormant; the living touch that follows sets it off.
+// well, jumps over the well and, standing past it, presses the restart a
+// settings file binds; the body drifts back onto the well, which a dead
+// player leaves dormant; the living touch that follows sets it off.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,6 +22,9 @@ namespace a = game::assets;
 using kwl::Val;
 
 constexpr int kRight = 39;
+// The settings a player holds with the restart bound to R (kRestartKey), as
+// the controls page stores it.
+const char* const kRestartSettings = R"([{"controls_Restart":"82|-1|-1|-1"}])";
 
 // A game of its own, on a fresh save area, so that no stage event of an
 // earlier case holds when it goes straight into stage 28.
@@ -29,7 +32,7 @@ class MagmaWellFreshGame : public gametest::OwnGamePlay {
 protected:
     static constexpr int kLeft = 37, kJump = 32;
     void TearDown() override {
-        for (int key : {kLeft, kRight, kJump}) IO_OnKeyUp(key, 0);
+        for (int key : {kLeft, kRight, kJump, kRestartKey}) IO_OnKeyUp(key, 0);
         OwnGamePlay::TearDown();
     }
     Val P() { return First(a::kPlayerOne); }
@@ -44,14 +47,16 @@ protected:
 // The walker runs the stage from its start, jumping each charge of the
 // chaser that comes near from behind, and crosses the sinking block, which
 // lets the well react. A jump carries the walker over the well, and the
-// charger parked past it kills the jumper coming down there: the body falls
-// back onto the well. While the dead body alone touches it the well stays
+// restart pressed where it lands kills it there: the body drifts back and
+// falls onto the well. While the dead body alone touches it the well stays
 // dormant; the one-character game's hidden partner, which follows the body a
 // frame behind and is alive, is the next living touch, and that sets it off.
 TEST_F(MagmaWellFreshGame, ADeadBodyOnTheWellLeavesItDormantTillTheNextLivingTouch) {
     constexpr double kGuard = 133350;
     constexpr int kHop = 14;
-    Start();
+    // The jump over the well starts this far short of it.
+    constexpr double kRunUp = 40;
+    Start({{"Settings.config", kRestartSettings}});
     if (HasFatalFailure()) return;
     ASSERT_TRUE(IntoStage(a::s28, 600)) << "the player never stood in stage 28" << Where();
     const Val well = First(a::oEvent_s28_ZudozIell), guard(kGuard), partner = First(a::kPlayerTwo);
@@ -73,16 +78,25 @@ TEST_F(MagmaWellFreshGame, ADeadBodyOnTheWellLeavesItDormantTillTheNextLivingTou
     IO_OnKeyUp(kJump, 0);
     ASSERT_TRUE(onTheBlock && Of(isDead) == 0) << "the walk never crossed the sinking block" << Where();
     ASSERT_EQ(V(well, isActive), 0);
-    // The jump over the well, the arrow still held.
-    G().Frames(1);
+    // On to a jump short of the well, over it with the arrow still held, and
+    // the restart pressed once the walker stands past it.
+    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= V(well, bbox_left) - kRunUp || Of(isDead) != 0; }, 200));
+    ASSERT_EQ(Of(isDead), 0) << "the walker died short of the well" << Where();
     IO_OnKeyDown(kJump, 0, false);
     G().Frames(kHop);
     IO_OnKeyUp(kJump, 0);
-    const bool killed = Until([&] { return Of(isDead) != 0 || V(well, isActive) == 1; }, 120);
+    const bool past = Until([&] {
+        return (IsTrue(F().Of(P())[onGround]) && Of(bbox_left) > V(well, bbox_right)) || Of(isDead) != 0 ||
+               V(well, isActive) == 1;
+    }, 120);
+    ASSERT_TRUE(past && Of(isDead) == 0) << "the jump over the well never came down past it" << Where();
+    IO_OnKeyDown(kRestartKey, 0, false);
+    const bool killed = Until([&] { return Of(isDead) != 0 || V(well, isActive) == 1; }, 10);
+    IO_OnKeyUp(kRestartKey, 0);
     IO_OnKeyUp(kRight, 0);
-    ASSERT_TRUE(killed && Of(isDead) != 0) << "nothing killed the jumper" << Where();
+    ASSERT_TRUE(killed && Of(isDead) != 0) << "the restart did not kill the walker" << Where();
     ASSERT_EQ(V(well, isActive), 0) << "the jump touched the well";
-    ASSERT_GT(Of(bbox_left), V(well, bbox_right)) << "the jumper died short of the well" << Where();
+    ASSERT_GT(Of(bbox_left), V(well, bbox_right)) << "the walker died on the well" << Where();
     int alone = 0;
     const bool off = Until([&] {
         const bool bodyAlone = Touches(P(), well) && !Touches(partner, well);
