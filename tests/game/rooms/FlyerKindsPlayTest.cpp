@@ -1,0 +1,152 @@
+// The two flyers of the flyer family that stage 36's first bonus room holds
+// low over the floor ahead of the start, as a player meets them with the
+// keyboard: under a short horizontal path marker each patrols its path at
+// its own kind's pace with its own set-up's hover and region look, and does
+// not turn to face the player walking below; hovering on its own further on,
+// each is beaten by a jump onto it with its own kind's death sound.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/HeardSounds.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+namespace a = game::assets;
+using kwl::Val;
+
+constexpr int kRight = 39;
+
+// A flyer kind of the room, and what its own set-up and path make of it.
+struct Flyer {
+    const char* name;
+    int32_t kind;
+    // Where the one under its path marker is placed, and where the one
+    // hovering on its own.
+    double patrolX, stillX;
+    // Its patrol's pace along the marker's path.
+    double pace;
+    // Its region look, which the path gives the one kind only.
+    double regionVariant;
+    // Its hover as its set-up leaves it.
+    double visualHover;
+    // Whether, hovering on its own, it turns to face the player.
+    double facesUnmarked;
+    // The sound its death makes.
+    int32_t deathSound;
+};
+
+const std::vector<Flyer>& Flyers() {
+    static const std::vector<Flyer> flyers = {
+        {"FlyerB", a::kFlyerB, 232, 600, 1.25, 0, 0, 1, a::kSoundCartridge4},
+        {"FlyerA", a::kFlyerA, 392, 760, 1, 1, -1, 0, a::kSoundDeathFlyerA},
+    };
+    return flyers;
+}
+
+class FlyerKinds : public gametest::StagePlay, public ::testing::WithParamInterface<Flyer> {
+protected:
+    void TearDown() override {
+        for (int key : {37, kRight, 32}) Up(key);
+        StagePlay::TearDown();
+    }
+    bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
+    // The room's flyer of this kind placed at px; null when it holds none
+    // there.
+    Val FlyerAt(int32_t kind, double px) {
+        Val found;
+        for (const Val& e : All(kind)) {
+            if (std::abs(V(e, x) - px) < 24) found = e;
+        }
+        return found;
+    }
+    int Deaths(int32_t kind) {
+        int n = 0;
+        for (const Val& d : All(a::pEnemyDeath)) n += V(d, inheritedObject) == kind ? 1 : 0;
+        return n;
+    }
+    // The highest pitch at which the sound is heard now; 0 for none.
+    static double Pitch(int32_t sound) {
+        double pitch = 0;
+        gametest::ForEachHeard([&](const gametest::HeardVoice& voice) {
+            if (int32_t(voice.assetId) == sound) pitch = std::max(pitch, double(voice.pitch));
+        });
+        return pitch;
+    }
+};
+
+}  // namespace
+
+// The player walks in under the flyer and stops there; the flyer patrols
+// back and forth round its place along x at its kind's pace, at one height,
+// with its set-up's hover and region look, and it does not turn to face the
+// player: a flyer on a path keeps to its path's heading.
+TEST_P(FlyerKinds, PatrolsItsPathAtItsOwnPaceBelowWhichAWalkerPasses) {
+    const Flyer& k = GetParam();
+    EnterAfresh(a::s36b1);
+    if (HasFatalFailure()) return;
+    const Val flyer = FlyerAt(k.kind, k.patrolX);
+    ASSERT_TRUE(Alive(flyer)) << "the bonus room holds no " << k.name << " on a path";
+    EXPECT_FALSE(Exists(a::kMarkerPathH)) << "a path marker was not taken up";
+    EXPECT_EQ(V(flyer, move_Direction), 1) << "it does not move along x";
+    EXPECT_EQ(V(flyer, regionVariant), k.regionVariant);
+    EXPECT_EQ(V(flyer, visualHover), k.visualHover);
+    EXPECT_EQ(V(flyer, facesPlayer), 0) << "a flyer on a path faces the player";
+
+    Down(kRight);
+    const bool below = Until([&] { return Of(x) >= k.patrolX; }, 300);
+    Up(kRight);
+    ASSERT_TRUE(below) << "the player never came below the " << k.name << "; it is at " << Of(x) << PlayAt(m_errors);
+    double lo = 1e9, hi = -1e9, fastest = 0, last = V(flyer, x);
+    for (int f = 0; f < 200; ++f) {
+        G().Frames(1);
+        const double now = V(flyer, x);
+        lo = std::min(lo, now), hi = std::max(hi, now);
+        fastest = std::max(fastest, std::abs(now - last));
+        last = now;
+    }
+    EXPECT_FALSE(IsTrue(F().Of(P())[isDead])) << "the flyer hurt the walker below it";
+    EXPECT_GT(hi - lo, 20) << "the " << k.name << " did not patrol";
+    EXPECT_NEAR((hi + lo) / 2, k.patrolX, 8) << "the patrol is not round its place";
+    EXPECT_NEAR(fastest, k.pace, 0.01) << "the " << k.name << " patrols at its pace";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Past the patrols, walked under, the flyer hovering on its own faces the
+// player or not by its kind's set-up, and a jump steered onto it beats it:
+// it leaves a death actor of its kind and its kind's death sound is heard.
+TEST_P(FlyerKinds, AJumpOntoItBeatsItWithItsOwnDeathSound) {
+    const Flyer& k = GetParam();
+    EnterAfresh(a::s36b1);
+    if (HasFatalFailure()) return;
+    Down(kRight);
+    const bool near = Until([&] { return Of(x) >= k.stillX - 80; }, 600);
+    Up(kRight);
+    ASSERT_TRUE(near) << "the walk never came near the " << k.name << PlayAt(m_errors);
+    const Val flyer = FlyerAt(k.kind, k.stillX);
+    ASSERT_TRUE(Alive(flyer)) << "the bonus room holds no " << k.name << " hovering on its own";
+    EXPECT_EQ(V(flyer, facesPlayer), k.facesUnmarked) << "the " << k.name << " on its own";
+    EXPECT_EQ(V(flyer, move_Pattern), 0);
+    ASSERT_FALSE(IsTrue(F().Of(P())[isDead])) << "a patrolling flyer hurt the walker below it";
+    ASSERT_EQ(Deaths(k.kind), 0);
+    bool heard = false;
+    const bool beaten = JumpSteeredAt(flyer, [&] {
+        heard = heard || Pitch(k.deathSound) > 0;
+        return Deaths(k.kind) > 0;
+    }, 600);
+    ASSERT_TRUE(beaten) << "the jump never beat the " << k.name << PlayAt(m_errors);
+    for (int f = 0; f < 3; ++f) G().Frames(1), heard = heard || Pitch(k.deathSound) > 0;
+    EXPECT_TRUE(heard) << "the " << k.name << "'s death sound was not heard";
+    EXPECT_FALSE(Alive(flyer)) << "the beaten " << k.name << " stayed";
+    EXPECT_FALSE(IsTrue(F().Of(P())[isDead])) << "the landing hurt the player";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FlyerKinds, ::testing::ValuesIn(Flyers()),
+                         [](const ::testing::TestParamInfo<Flyer>& info) { return std::string(info.param.name); });
