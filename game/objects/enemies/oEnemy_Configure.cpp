@@ -105,7 +105,7 @@ KWL_EVENT(kwl_Object_oDreadmaw_Other_4) {
     self[canRandomize] = 0;
 }
 
-// The two flyers of the flying family whose objects the game names by their
+// The flyers of the flying family whose objects the game names by their
 // number only: their room start is a plain flyer's, a gentle hover over the
 // family's settings, their sprite rows and a plain enemy's vulnerabilities.
 // Without the hover's start the flying pass would bob them by timers never
@@ -123,6 +123,7 @@ void NumberedFlyer(kwl::Frame& f) {
 
 KWL_EVENT(kwl_Object_kFlyerA_Other_4) { NumberedFlyer(*this); }
 KWL_EVENT(kwl_Object_kFlyerB_Other_4) { NumberedFlyer(*this); }
+KWL_EVENT(kwl_Object_kSlowFlyer_Other_4) { NumberedFlyer(*this); }
 
 KWL_EVENT(kwl_Object_oCawbie_Other_4) {
     EventInherited();

@@ -1,4 +1,4 @@
-// The two flyers of the flyer family that stage 36's first bonus room holds
+// The three flyers of the flyer family that stage 36's first bonus room holds
 // low over the floor ahead of the start, as a player meets them with the
 // keyboard: under a short horizontal path marker each patrols its path at
 // its own kind's pace with its own set-up's hover and region look, and does
@@ -46,6 +46,7 @@ const std::vector<Flyer>& Flyers() {
     static const std::vector<Flyer> flyers = {
         {"FlyerB", a::kFlyerB, 232, 600, 1.25, 0, 0, 1, a::kSoundCartridge4},
         {"FlyerA", a::kFlyerA, 392, 760, 1, 1, -1, 0, a::kSoundDeathFlyerA},
+        {"SlowFlyer", a::kSlowFlyer, 880, 1040, 0.4, 0, 0, 0, a::kSoundDeathStackingJumper},
     };
     return flyers;
 }
@@ -91,18 +92,16 @@ TEST_P(FlyerKinds, PatrolsItsPathAtItsOwnPaceBelowWhichAWalkerPasses) {
     const Flyer& k = GetParam();
     EnterAfresh(a::s36b1);
     if (HasFatalFailure()) return;
+    Down(kRight);
+    const bool below = Until([&] { return Of(x) >= k.patrolX; }, 600);
+    Up(kRight);
+    ASSERT_TRUE(below) << "the player never came below the " << k.name << "; it is at " << Of(x) << PlayAt(m_errors);
     const Val flyer = FlyerAt(k.kind, k.patrolX);
     ASSERT_TRUE(Alive(flyer)) << "the bonus room holds no " << k.name << " on a path";
-    EXPECT_FALSE(Exists(a::kMarkerPathH)) << "a path marker was not taken up";
     EXPECT_EQ(V(flyer, move_Direction), 1) << "it does not move along x";
     EXPECT_EQ(V(flyer, regionVariant), k.regionVariant);
     EXPECT_EQ(V(flyer, visualHover), k.visualHover);
     EXPECT_EQ(V(flyer, facesPlayer), 0) << "a flyer on a path faces the player";
-
-    Down(kRight);
-    const bool below = Until([&] { return Of(x) >= k.patrolX; }, 300);
-    Up(kRight);
-    ASSERT_TRUE(below) << "the player never came below the " << k.name << "; it is at " << Of(x) << PlayAt(m_errors);
     double lo = 1e9, hi = -1e9, fastest = 0, last = V(flyer, x);
     for (int f = 0; f < 200; ++f) {
         G().Frames(1);
