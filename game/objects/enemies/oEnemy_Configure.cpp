@@ -124,6 +124,7 @@ void NumberedFlyer(kwl::Frame& f) {
 KWL_EVENT(kwl_Object_kFlyerA_Other_4) { NumberedFlyer(*this); }
 KWL_EVENT(kwl_Object_kFlyerB_Other_4) { NumberedFlyer(*this); }
 KWL_EVENT(kwl_Object_kSlowFlyer_Other_4) { NumberedFlyer(*this); }
+KWL_EVENT(kwl_Object_kStillEnemy_Other_4) { NumberedFlyer(*this); }
 
 KWL_EVENT(kwl_Object_oCawbie_Other_4) {
     EventInherited();

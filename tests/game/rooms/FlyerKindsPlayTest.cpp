@@ -44,9 +44,10 @@ struct Flyer {
 
 const std::vector<Flyer>& Flyers() {
     static const std::vector<Flyer> flyers = {
-        {"FlyerB", a::kFlyerB, 232, 600, 1.25, 0, 0, 1, a::kSoundCartridge4},
-        {"FlyerA", a::kFlyerA, 392, 760, 1, 1, -1, 0, a::kSoundDeathFlyerA},
-        {"SlowFlyer", a::kSlowFlyer, 880, 1040, 0.4, 0, 0, 0, a::kSoundDeathStackingJumper},
+        {"FlyerB", a::kFlyerB, 232, 860, 1.25, 0, 0, 1, a::kSoundCartridge4},
+        {"FlyerA", a::kFlyerA, 392, 980, 1, 1, -1, 0, a::kSoundDeathFlyerA},
+        {"SlowFlyer", a::kSlowFlyer, 552, 1100, 0.4, 0, 0, 0, a::kSoundDeathStackingJumper},
+        {"StillEnemy", a::kStillEnemy, 712, 1220, 0.6, 1, 0, 0, a::kSoundDeathStillEnemy},
     };
     return flyers;
 }
