@@ -1,9 +1,10 @@
-// The three flyers of the flyer family that stage 36's first bonus room holds
+// The four flyers of the flyer family that stage 36's first bonus room holds
 // low over the floor ahead of the start, as a player meets them with the
 // keyboard: under a short horizontal path marker each patrols its path at
 // its own kind's pace with its own set-up's hover and region look, and does
 // not turn to face the player walking below; hovering on its own further on,
-// each is beaten by a jump onto it with its own kind's death sound.
+// each is beaten by a jump onto it with its own kind's death sound. Behind
+// the start, the second chosen dropper drops and climbs back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -83,6 +84,9 @@ protected:
     }
 };
 
+// The case of the dropper behind the start, which is not by flyer kind.
+class FlyerKindsDropper : public FlyerKinds {};
+
 }  // namespace
 
 // The player walks in under the flyer and stops there; the flyer patrols
@@ -150,3 +154,25 @@ TEST_P(FlyerKinds, AJumpOntoItBeatsItWithItsOwnDeathSound) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FlyerKinds, ::testing::ValuesIn(Flyers()),
                          [](const ::testing::TestParamInfo<Flyer>& info) { return std::string(info.param.name); });
+
+// Behind the start the second chosen dropper drops toward the floor and
+// climbs back, as the dropping family does, flying level by its own set-up
+// and facing no player.
+TEST_F(FlyerKindsDropper, TheSecondChosenDropperDropsAndClimbsBackFacingNoPlayer) {
+    EnterAfresh(a::s36b1);
+    if (HasFatalFailure()) return;
+    const std::vector<Val> all = All(a::kChosenDropperB);
+    ASSERT_EQ(all.size(), 1u) << "the bonus room holds no second chosen dropper";
+    const Val dropper = all[0];
+    EXPECT_EQ(V(dropper, visualHover), -1);
+    EXPECT_EQ(V(dropper, facesPlayer), 0);
+    EXPECT_EQ(V(dropper, move_Pattern), 3) << "it does not drop";
+    double highest = V(dropper, y), lowest = highest;
+    for (int f = 0; f < 300; ++f) {
+        G().Frames(1);
+        highest = std::min(highest, V(dropper, y)), lowest = std::max(lowest, V(dropper, y));
+    }
+    EXPECT_GT(lowest - highest, 100) << "it never dropped and climbed back";
+    EXPECT_FALSE(IsTrue(F().Of(P())[isDead])) << "the dropper hurt the player at the start";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
