@@ -14,7 +14,6 @@
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
-#include "tests/game/rooms/HeardSounds.h"
 #include "tests/game/rooms/KeyPlay.h"
 
 namespace {
@@ -73,14 +72,6 @@ protected:
         int n = 0;
         for (const Val& d : All(a::pEnemyDeath)) n += V(d, inheritedObject) == kind ? 1 : 0;
         return n;
-    }
-    // The highest pitch at which the sound is heard now; 0 for none.
-    static double Pitch(int32_t sound) {
-        double pitch = 0;
-        gametest::ForEachHeard([&](const gametest::HeardVoice& voice) {
-            if (int32_t(voice.assetId) == sound) pitch = std::max(pitch, double(voice.pitch));
-        });
-        return pitch;
     }
 };
 
@@ -141,11 +132,11 @@ TEST_P(FlyerKinds, AJumpOntoItBeatsItWithItsOwnDeathSound) {
     ASSERT_EQ(Deaths(k.kind), 0);
     bool heard = false;
     const bool beaten = JumpSteeredAt(flyer, [&] {
-        heard = heard || Pitch(k.deathSound) > 0;
+        heard = heard || gametest::Sounding(k.deathSound);
         return Deaths(k.kind) > 0;
     }, 600);
     ASSERT_TRUE(beaten) << "the jump never beat the " << k.name << PlayAt(m_errors);
-    for (int f = 0; f < 3; ++f) G().Frames(1), heard = heard || Pitch(k.deathSound) > 0;
+    for (int f = 0; f < 3; ++f) G().Frames(1), heard = heard || gametest::Sounding(k.deathSound);
     EXPECT_TRUE(heard) << "the " << k.name << "'s death sound was not heard";
     EXPECT_FALSE(Alive(flyer)) << "the beaten " << k.name << " stayed";
     EXPECT_FALSE(IsTrue(F().Of(P())[isDead])) << "the landing hurt the player";
