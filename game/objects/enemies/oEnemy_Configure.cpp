@@ -105,6 +105,27 @@ KWL_EVENT(kwl_Object_oDreadmaw_Other_4) {
     self[canRandomize] = 0;
 }
 
+// The flyers of the flying family whose objects the game names by their
+// number only: their room start is a plain flyer's, a gentle hover over the
+// family's settings, their sprite rows and a plain enemy's vulnerabilities.
+// Without the hover's start the flying pass would bob them by timers never
+// set. Their own set-up rows, paths and looks come from the enemy set-up.
+namespace {
+
+void NumberedFlyer(kwl::Frame& f) {
+    f.EventInherited();
+    Hover(f, 0.1, undefined, 1);
+    f.Call(enemy_SpriteMatrix, undefined);
+    f.Call(enemy_Vulnerabilities, 1, undefined);
+}
+
+}  // namespace
+
+KWL_EVENT(kwl_Object_kFlyerA_Other_4) { NumberedFlyer(*this); }
+KWL_EVENT(kwl_Object_kFlyerB_Other_4) { NumberedFlyer(*this); }
+KWL_EVENT(kwl_Object_kSlowFlyer_Other_4) { NumberedFlyer(*this); }
+KWL_EVENT(kwl_Object_kStillEnemy_Other_4) { NumberedFlyer(*this); }
+
 KWL_EVENT(kwl_Object_oCawbie_Other_4) {
     EventInherited();
     Hover(*this, 0.1, undefined, 1);

@@ -67,7 +67,7 @@ struct Kind {
 const Kind kKinds[] = {
     {a::kIceWalkerA, a::pEnemy_3_Walking},   {a::kKnockable, a::pEnemy_3_Walking},
     {a::kEnemyNoSplash, a::pEnemy_3_Walking}, {a::kPushedEnemy, a::pEnemy_3_Stalking},
-    {a::kSlowFlyer, a::pEnemy_3_Dropping},   {a::kEdgeCharger, a::pEnemy_3_Static},
+    {a::kDropper, a::pEnemy_3_Dropping},   {a::kEdgeCharger, a::pEnemy_3_Static},
     {a::kHardShellB, a::pEnemy_3_Static},    {a::kStackingJumper, a::pEnemy_3_Jumping},
     {a::kNoBonusA, a::pEnemy_3_Static},      {a::kPathSwooper, a::pEnemy_3_Swooping},
     {a::kHardShellA, a::pEnemy_3_Static},    {a::kHopper, a::pEnemy_3_Static},
@@ -253,7 +253,7 @@ TEST_F(Enemies, EachPatternWritesItsSettingsAtRoomStart) {
         // the harmless walker keeps its ledge checks off and deals no damage
         {a::kEnemyNoSplash, 0, 0, 0, 1.5, 0, 0, 0},
         // dropping: window 30, pattern 3, jump power 0.75
-        {a::kSlowFlyer, 30, 3, 0.75, 0, 0, 1, 0},
+        {a::kDropper, 30, 3, 0.75, 0, 0, 1, 0},
         // stalking: pattern 5, speed 2
         {a::kPushedEnemy, 0, 5, 0, 2, 0, 1, 0},
         // the stacking jumper: window 90, jump power -4.5
@@ -271,7 +271,7 @@ TEST_F(Enemies, EachPatternWritesItsSettingsAtRoomStart) {
         EXPECT_EQ(V(e, ledgeChecks), r.ledges);
     }
     // The dropping pattern leaves the axis unset: a text that matches no axis.
-    Val dropper = Enemy(100, 100, a::kSlowFlyer);
+    Val dropper = Enemy(100, 100, a::kDropper);
     EXPECT_TRUE(IsString(Of(dropper)[move_Direction]));
     EXPECT_EQ(V(dropper, petals), -1);
     EXPECT_EQ(V(Enemy(100, 100, a::kStackingJumper), canJump), 1);
@@ -364,7 +364,7 @@ TEST_F(Enemies, AChaserRunsAtTheFirstPlayerAndTurnsBackPastIt) {
 // it carries: the target dies and is removed, the warning enemy stays.
 TEST_F(Enemies, AWarningEnemyPopsItsTargetOverAPlayerBelowItAhead) {
     Val warner = Enemy(100, 40, a::kRegionEnemyB);
-    Val target = Enemy(100, 30, a::kSlowFlyer);
+    Val target = Enemy(100, 30, a::kDropper);
     Of(warner)[beware] = 1;
     Of(warner)[move_Speed] = 0;
     Of(warner)[trackTarget] = target;
@@ -380,7 +380,7 @@ TEST_F(Enemies, AWarningEnemyPopsItsTargetOverAPlayerBelowItAhead) {
 }
 
 TEST_F(Enemies, ADropperFallsWaitsAndRisesBack) {
-    Val dropper = Enemy(100, 40, a::kSlowFlyer);
+    Val dropper = Enemy(100, 40, a::kDropper);
     Of(dropper)[isDropping] = 0;
     const double top = V(dropper, origin_Y);
     double lowest = top;
