@@ -105,14 +105,16 @@ KWL_EVENT(kwl_Object_oDreadmaw_Other_4) {
     self[canRandomize] = 0;
 }
 
-// The flyers of the flying family whose objects the game names by their
-// number only: their room start is a plain flyer's, a gentle hover over the
-// family's settings, their sprite rows and a plain enemy's vulnerabilities.
-// Without the hover's start the flying pass would bob them by timers never
-// set. Their own set-up rows, paths and looks come from the enemy set-up.
+// A plain flyer's room start: a gentle hover over the family's settings, its
+// sprite rows and a plain enemy's vulnerabilities. The flyers of the flying
+// family whose objects the game names by their number only take it too:
+// without the hover's start the flying pass would bob them by timers never
+// set; their own set-up rows, paths and looks come from the enemy set-up.
+// The bubble blower's look follows its movement and it blows its bubbles by
+// the enemy parents alone.
 namespace {
 
-void NumberedFlyer(kwl::Frame& f) {
+void PlainFlyer(kwl::Frame& f) {
     f.EventInherited();
     Hover(f, 0.1, undefined, 1);
     f.Call(enemy_SpriteMatrix, undefined);
@@ -121,17 +123,12 @@ void NumberedFlyer(kwl::Frame& f) {
 
 }  // namespace
 
-KWL_EVENT(kwl_Object_kFlyerA_Other_4) { NumberedFlyer(*this); }
-KWL_EVENT(kwl_Object_kFlyerB_Other_4) { NumberedFlyer(*this); }
-KWL_EVENT(kwl_Object_kSlowFlyer_Other_4) { NumberedFlyer(*this); }
-KWL_EVENT(kwl_Object_kStillEnemy_Other_4) { NumberedFlyer(*this); }
+KWL_EVENT(kwl_Object_kFlyerA_Other_4) { PlainFlyer(*this); }
+KWL_EVENT(kwl_Object_kFlyerB_Other_4) { PlainFlyer(*this); }
+KWL_EVENT(kwl_Object_kSlowFlyer_Other_4) { PlainFlyer(*this); }
+KWL_EVENT(kwl_Object_kStillEnemy_Other_4) { PlainFlyer(*this); }
 
-KWL_EVENT(kwl_Object_oCawbie_Other_4) {
-    EventInherited();
-    Hover(*this, 0.1, undefined, 1);
-    Call(enemy_SpriteMatrix, undefined);
-    Call(enemy_Vulnerabilities, 1, undefined);
-}
+KWL_EVENT(kwl_Object_oCawbie_Other_4) { PlainFlyer(*this); }
 
 KWL_EVENT(kwl_Object_oDraggard_Other_4) {
     EventInherited();
@@ -183,15 +180,7 @@ KWL_EVENT(kwl_Object_oThrillHex_Other_4) {
     self[canRandomize] = 0;
 }
 
-// The bubble blower: a gentle hover, its looks and the vulnerabilities of a
-// plain enemy. Its look follows its movement and it blows its bubbles by
-// the enemy parents alone.
-KWL_EVENT(kwl_Object_kRegionEnemyA_Other_4) {
-    EventInherited();
-    Hover(*this, 0.1, undefined, 1);
-    Call(enemy_SpriteMatrix, undefined);
-    Call(enemy_Vulnerabilities, 1, undefined);
-}
+KWL_EVENT(kwl_Object_kRegionEnemyA_Other_4) { PlainFlyer(*this); }
 
 // ---- bees ----
 
