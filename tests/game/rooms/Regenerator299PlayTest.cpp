@@ -1,5 +1,5 @@
-// Stage 15's regenerating walker, met by key presses behind the start. Hops
-// onto it from the start: a killing stomp leaves it where it stands at one
+// Stage 15's regenerating walker, met by key presses behind the start, where
+// it sounds its loop. Hops onto it from the start: a killing stomp leaves it where it stands at one
 // hit point, regrowing for 180 frames, with its death sound and a death
 // actor that shows nothing, and the kill is not the player's (the run stays
 // a pacifist's). It regrows in front of the other objects through its three
@@ -92,13 +92,15 @@ protected:
 
 }  // namespace
 
-// A killing stomp leaves it standing, at one hit point, regrowing for 180
-// frames; its death sound plays and its death actor shows its death pose,
+// Standing in view it sounds its loop. A killing stomp leaves it standing,
+// at one hit point, regrowing for 180 frames; its death sound plays and its death actor shows its death pose,
 // the empty image. Its kills are never the players': the run stays a
 // pacifist's.
 TEST_F(Regenerator, AKillingStompLeavesItRegrowingWhereItStandsAndTheKillIsNotThePlayers) {
     Enter();
     if (HasFatalFailure()) return;
+    // In view, it sounds its loop.
+    EXPECT_TRUE(Until([&] { return gametest::Sounding(a::kSoundRegeneratorLoop); }, 30)) << "its loop is silent";
     const double pacifist = Global(g::isPacifist);
     const double x0 = V(m_walker, x);
     const size_t actors = DeathActors();
