@@ -1,8 +1,8 @@
 // Stage 15's regenerating walker, met by key presses behind the start, where
-// it sounds its loop. Hops onto it from the start: a killing stomp leaves it where it stands at one
-// hit point, regrowing for 180 frames, with its death sound and a death
-// actor that shows nothing, and the kill is not the player's (the run stays
-// a pacifist's). It regrows in front of the other objects through its three
+// it sounds its loop. Hops onto it from the start: a killing stomp leaves it
+// where it stands at one hit point, regrowing for 180 frames, with its death
+// sound and a death actor that shows nothing, and the kill is not the
+// player's (the run stays a pacifist's). It regrows in front of the other objects through its three
 // regrowth poses. Meanwhile it takes no contact: a player falling through it
 // makes its splash over it, the fast one for a fall of 4 or more and the
 // slow one for a slower fall, and it takes no more splashes for a while. A
@@ -18,6 +18,8 @@
 #include "game/names/Names.h"
 #include "tests/game/rooms/HeardSounds.h"
 #include "tests/game/rooms/KeyPlay.h"
+
+KWL_BUILTIN(audio_emitter_get_gain);
 
 namespace {
 
@@ -63,8 +65,7 @@ protected:
         ASSERT_FALSE(Hurt()) << "the walker hurt the player" << Where();
     }
     // Off it to the right, down on the floor clear of it; then back left to
-    // stand a few pixels short of it, facing it.
-    // Each frame is watched.
+    // stand a few pixels short of it, facing it. Each frame is watched.
     void StepAsideFacingIt(const std::function<void()>& watch) {
         Down(kRight);
         const bool clear = Until([&] {
@@ -92,15 +93,20 @@ protected:
 
 }  // namespace
 
-// Standing in view it sounds its loop. A killing stomp leaves it standing,
-// at one hit point, regrowing for 180 frames; its death sound plays and its death actor shows its death pose,
-// the empty image. Its kills are never the players': the run stays a
-// pacifist's.
+// Standing in view it sounds its loop, at the loops' level. A killing stomp
+// leaves it standing, at one hit point, regrowing for 180 frames; its death
+// sound plays and its death actor shows its death pose, the empty image. Its
+// kills are never the players': the run stays a pacifist's.
 TEST_F(Regenerator, AKillingStompLeavesItRegrowingWhereItStandsAndTheKillIsNotThePlayers) {
     Enter();
     if (HasFatalFailure()) return;
-    // In view, it sounds its loop.
+    // In view, it sounds its loop, which the sound manager keeps at the
+    // loops' level: half the effects' gain while it is the only one playing.
     EXPECT_TRUE(Until([&] { return gametest::Sounding(a::kSoundRegeneratorLoop); }, 30)) << "its loop is silent";
+    ASSERT_GT(Global(g::option_Audio_Music), 0.5);
+    const double effects = Global(g::option_Audio_Sound) * 0.1 * Global(g::option_Audio_Master) * 0.1;
+    EXPECT_NEAR(ToReal(F().Call(audio_emitter_get_gain, F().Of(m_walker)[lEmitter])), 0.5 * effects, 1e-6)
+        << "the sound manager does not level its loop";
     const double pacifist = Global(g::isPacifist);
     const double x0 = V(m_walker, x);
     const size_t actors = DeathActors();
@@ -130,7 +136,6 @@ TEST_F(Regenerator, ItRegrowsInItsPosesRefusesAHitMeanwhileAndOnceRegrownDiesAga
     Enter();
     if (HasFatalFailure()) return;
     KillByHops();
-    if (HasFatalFailure()) return;
     if (HasFatalFailure()) return;
     struct Band {
         double above, upTo;  // regrowth frames left
