@@ -145,6 +145,15 @@ KWL_EVENT(kwl_Object_oDraggawn_Other_4) {
     self[regenerates] = 1;
 }
 
+// The regenerating walker: its looks and the vulnerabilities of a plain
+// enemy. It regrows only under the regrowth marker, which gives it
+// `regenerates`; its regrowth poses come from the sprite choice.
+KWL_EVENT(kwl_Object_kRegenerator_Other_4) {
+    EventInherited();
+    Call(enemy_SpriteMatrix, undefined);
+    Call(enemy_Vulnerabilities, 1, undefined);
+}
+
 KWL_EVENT(kwl_Object_oFeesh_Other_4) {
     EventInherited();
     Hover(*this, 0.2, undefined, 1);

@@ -1086,11 +1086,18 @@ protected:
     // Right along the floor until near the instance, then jumps steered at
     // its middle until done says so; whether it did. The keys are let go.
     bool JumpAt(const kwl::Val& target, const std::function<bool()>& done, int limit) {
-        constexpr int kLeftKey = 37, kRightKey = 39, kJumpKey = 32;
+        constexpr int kRightKey = 39;
         Down(kRightKey);
         const bool near = Until([&] { return Of(bbox_right) >= V(target, bbox_left) - 40; }, limit);
         Up(kRightKey);
         if (!near) return false;
+        return JumpsSteeredAt(target, done, limit);
+    }
+    // Jumps from where the player stands, steered at the instance's middle
+    // and jumping again on each landing, until done says so; whether it did.
+    // The keys are let go.
+    bool JumpsSteeredAt(const kwl::Val& target, const std::function<bool()>& done, int limit) {
+        constexpr int kLeftKey = 37, kRightKey = 39, kJumpKey = 32;
         Down(kJumpKey);
         const bool met = Until([&] {
             if (done()) return true;
