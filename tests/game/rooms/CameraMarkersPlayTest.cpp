@@ -66,23 +66,10 @@ protected:
                Of(bbox_bottom) >= V(inst, bbox_top) && Of(bbox_top) <= V(inst, bbox_bottom);
     }
     bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
-    // The stage entered afresh as a player comes to it, from the first map:
-    // the players start at the room's start. A checkpoint an earlier case
-    // took (stage 3's run passes one) is first given up as a player gives it
-    // up, by the pause menu's restart of the stage, which ends it and wipes
-    // the stage's copy of it. The map reached straight from a stage holding
-    // one would not forget it: the players are placed at the checkpoint as
-    // they appear there, before the map clears it, and the marker that
-    // placement leaves on the map is taken at once, so that every stage
-    // entered after starts the players at the checkpoint's spot.
-    void EnterAfresh(int32_t room) {
-        if (IsTrue(F().global[g::player_Checkpoint])) ASSERT_EQ(StageRestartedByThePauseMenu(), "") << Where();
-        ASSERT_TRUE(G().Enter(a::w1));
-        G().Frames(2);
-        ASSERT_TRUE(G().Enter(room));
-        ASSERT_EQ(G().Room(), room);
-        ASSERT_FALSE(IsTrue(F().global[g::player_Checkpoint])) << "the room began at a checkpoint" << Where();
-    }
+    // The stage entered afresh as a player comes to it, from the first map
+    // (a checkpoint stage 3's run passes given up first): the players start
+    // at the room's start.
+    void EnterAfresh(int32_t room) { ASSERT_EQ(EnteredFromTheFirstMap(room), "") << Where(); }
     // A walk right until the test holds, each frame seen by `each`, the walk
     // then let go of; whether it held.
     bool WalkUntil(const std::function<bool()>& test, const std::function<void()>& each = nullptr) {

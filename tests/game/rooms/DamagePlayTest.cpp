@@ -1,8 +1,9 @@
 // The player hurt and its shots striking, in the mount stages, by key
-// presses alone. Each stage is entered by the game's own room change, which
-// puts its mount on as a transformation; behind each start stands what a
-// rider turned back meets. In stage 46 the Vorido's dash strikes the minchi
-// on the water's floor face on and defeats it, and its burst struck into the
+// presses alone. Each stage is entered from the first map, as a player
+// comes to it, by the game's own room change, which puts its mount on as a
+// transformation; behind each start stands what a rider turned back meets.
+// In stage 46 the Vorido's dash strikes the minchi on the water's floor face
+// on and defeats it, and its burst struck into the
 // minchi starts again strong, while a burst that meets the minchi at the
 // rider's back is only its touch, which the Vorido takes. In stage 49 the
 // Rirar's attack shot flies at the minchi walking there and defeats it, and
@@ -79,7 +80,7 @@ protected:
     bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
     // Starts the stage afresh and lets its entry put the mount on.
     void EnterMounted(int32_t room, int32_t mount) {
-        ASSERT_TRUE(G().EnterAfresh(room)) << "the stage was not entered";
+        ASSERT_EQ(EnteredFromTheFirstMap(room), "") << Where();
         ASSERT_TRUE(Until([&] { return TakesInput() && R(state_MOUNT_ID) == mount && IsTrue(F().Of(Rider())[onGround]); },
                           120))
             << "the stage's mount was not put on" << Where();
@@ -137,7 +138,7 @@ protected:
 // dash strikes it face on: the minchi is defeated and gone, and the strike
 // shows its impact with the rider unhurt.
 TEST_F(DamagePlay, TheVoridosDashDefeatsTheMinchiBehindTheStart) {
-    ASSERT_TRUE(G().EnterAfresh(a::s46)) << "the stage was not entered";
+    ASSERT_EQ(EnteredFromTheFirstMap(a::s46), "") << Where();
     ASSERT_TRUE(Until([&] { return TakesInput() && R(state_MOUNT_ID) == a::oVorido; }, 120))
         << "the stage's mount was not put on" << Where();
     ASSERT_TRUE(Exists(a::oMinchi)) << "no minchi behind the start";
@@ -177,7 +178,7 @@ TEST_F(DamagePlay, TheVoridosDashDefeatsTheMinchiBehindTheStart) {
 // the facing.
 TEST_F(DamagePlay, TheVoridosBurstIntoTheMinchiStartsItAgainStrong) {
     constexpr double kBurst = 35;
-    ASSERT_TRUE(G().EnterAfresh(a::s46)) << "the stage was not entered";
+    ASSERT_EQ(EnteredFromTheFirstMap(a::s46), "") << Where();
     ASSERT_TRUE(Until([&] { return TakesInput() && R(state_MOUNT_ID) == a::oVorido; }, 120))
         << "the stage's mount was not put on" << Where();
     ASSERT_TRUE(Exists(a::oMinchi)) << "no minchi behind the start";
@@ -218,7 +219,7 @@ TEST_F(DamagePlay, TheVoridosBurstIntoTheMinchiStartsItAgainStrong) {
 TEST_F(DamagePlay, TheVoridosBurstMeetingTheMinchiAtItsBackIsATouchNotAStrike) {
     constexpr int kUp = 38;
     constexpr double kBurst = 35, kOverTheMinchi = 8;
-    ASSERT_TRUE(G().EnterAfresh(a::s46)) << "the stage was not entered";
+    ASSERT_EQ(EnteredFromTheFirstMap(a::s46), "") << Where();
     ASSERT_TRUE(Until([&] { return TakesInput() && R(state_MOUNT_ID) == a::oVorido; }, 120))
         << "the stage's mount was not put on" << Where();
     ASSERT_TRUE(Exists(a::oMinchi)) << "no minchi behind the start";
@@ -998,7 +999,7 @@ namespace {
 // there: the player stands unhurt however long it stays, and the minchi
 // lives on.
 TEST_F(DamagePlay, APlayerUnderTheBottomStripOfAMinchiRaisedOnASlopeIsNotTouched) {
-    ASSERT_TRUE(G().EnterAfresh(a::s10b1)) << "the bonus room was not entered";
+    ASSERT_EQ(EnteredFromTheFirstMap(a::s10b1), "") << Where();
     ASSERT_TRUE(Until([&] { return TakesInput(); }, 300)) << Where();
     ASSERT_TRUE(Exists(a::oMinchi)) << "no minchi ahead of the start";
     const Val minchi = First(a::oMinchi);

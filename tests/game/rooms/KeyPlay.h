@@ -844,6 +844,31 @@ protected:
         }
         return "";
     }
+    // The room entered afresh as a player comes to a stage, from the first
+    // map: the players start at the room's start, on foot until the room
+    // puts its own mount on. The map sets down the mount the last stage put
+    // on; a room entered straight from a stage ridden on Zader would make
+    // its players as Zader's riders, raised 20 px to its flight. A
+    // checkpoint an earlier play took is first given up as a player gives
+    // it up, by the pause menu's restart of the stage, which ends it and
+    // wipes the stage's copy of it: the map reached straight from a stage
+    // holding one would not forget it, as the players are placed at the
+    // checkpoint as they appear there, before the map clears it, and the
+    // marker that placement leaves on the map is taken at once, so that
+    // every stage entered after starts the players at the checkpoint's
+    // spot. Empty when the room began afresh, else the step that did not
+    // come.
+    std::string EnteredFromTheFirstMap(int32_t room) {
+        if (IsTrue(F().global[g::player_Checkpoint])) {
+            const std::string restart = StageRestartedByThePauseMenu();
+            if (!restart.empty()) return restart;
+        }
+        if (!G().Enter(game::assets::w1)) return "the first map was not entered";
+        G().Frames(2);
+        if (!G().Enter(room)) return "the room was not entered from the map";
+        if (IsTrue(F().global[g::player_Checkpoint])) return "the room began at a checkpoint";
+        return "";
+    }
     // From the room's start the first player runs right into the Hue
     // statue, waits for the creature it lets out and jumps onto it. Empty
     // when it rides the creature, else the step that did not come.
