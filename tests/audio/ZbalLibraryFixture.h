@@ -36,6 +36,11 @@ inline int ThreadCount() {
 // silent driver keeps open between the library's end and its next start runs
 // a thread of SDL's, and it stays alone (ZbalLibraryThreads.cpp).
 int LibraryThreadCount();
+// LibraryThreadCount once it has come down to `expected`, or after two seconds:
+// a joined thread can stay listed among the process's tasks for a moment after
+// its join returns (the kernel reaps it a little later); one that still runs
+// never leaves the list.
+int LibraryThreadCountSettledTo(int expected);
 // SDL audio devices open now, by their status (SDL numbers them 1 to 16).
 int OpenSdlDevices();
 
@@ -144,7 +149,7 @@ protected:
         AudioGroups_Clear();
         Audio_ResetProcessState();
         // Every library thread (decoders, the device's mixing thread) has been joined.
-        EXPECT_EQ(LibraryThreadCount(), m_threadsBefore);
+        EXPECT_EQ(LibraryThreadCountSettledTo(m_threadsBefore), m_threadsBefore);
     }
 
     // A package asset of group 0 over an image the fixture keeps; type 101 WAV,

@@ -609,15 +609,7 @@ TEST_F(ZbalLibrary, ShutdownJoinsEveryThread) {
     EXPECT_GE(ThreadCount(), before + kDecoderWorkers);
     ZBAL_EngineSetNumVoices(8);  // rebuilds the workers
     ZBAL_Quit();
-    // A joined thread can stay listed among the process's tasks for a moment
-    // after its join returns (the kernel reaps it a little later); one that
-    // still runs never leaves the list.
-    int after = LibraryThreadCount();
-    for (int i = 0; i < 200 && after > before; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        after = LibraryThreadCount();
-    }
-    EXPECT_EQ(after, before);
+    EXPECT_EQ(LibraryThreadCountSettledTo(before), before);
 }
 
 // The id of the one SDL audio device open now, or 0.

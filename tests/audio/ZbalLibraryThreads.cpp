@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include <chrono>
+#include <thread>
+
 #include "tests/audio/ZbalLibraryFixture.h"
 
 int OpenSdlDevices() {
@@ -21,4 +24,13 @@ int LibraryThreadCount() {
     const int kept = driver != nullptr && strcmp(driver, "dummy") == 0 ? OpenSdlDevices() : 0;
     EXPECT_LE(kept, 1);
     return ThreadCount() - kept;
+}
+
+int LibraryThreadCountSettledTo(int expected) {
+    int count = LibraryThreadCount();
+    for (int i = 0; i < 200 && count > expected; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        count = LibraryThreadCount();
+    }
+    return count;
 }
