@@ -7,6 +7,7 @@ namespace {
 #define OBJECT(name, index, parent) {#name, index, parent},
 #define OBJECT_AT(index, parent) {nullptr, index, parent},
 #define OBJECT_ROLE(name, index, parent) {nullptr, index, parent},
+#define OBJECT_VARIANT(name, index, parent, base) {"object" #base "_" #index, index, parent},
 #define FLAGS(object, flags)
 #define OBJECT_SPRITE(object, sprite)
 #define EVENT(object, kind, number)
@@ -16,6 +17,7 @@ const ObjectRow kObjects[] = {
 #undef OBJECT
 #undef OBJECT_AT
 #undef OBJECT_ROLE
+#undef OBJECT_VARIANT
 #undef FLAGS
 #undef OBJECT_SPRITE
 #undef EVENT
@@ -24,6 +26,7 @@ using namespace flag;
 #define OBJECT(name, index, parent)
 #define OBJECT_AT(index, parent)
 #define OBJECT_ROLE(name, index, parent)
+#define OBJECT_VARIANT(name, index, parent, base)
 #define FLAGS(object, flags) {object, flags},
 #define OBJECT_SPRITE(object, sprite)
 #define EVENT(object, kind, number)
@@ -53,6 +56,7 @@ const ObjectSpriteRow kObjectSprites[] = {
 #undef OBJECT
 #undef OBJECT_AT
 #undef OBJECT_ROLE
+#undef OBJECT_VARIANT
 #undef FLAGS
 #undef OBJECT_SPRITE
 #undef EVENT

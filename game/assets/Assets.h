@@ -35,6 +35,7 @@ enum : uint32_t { invisible = 1, solid = 2, persistent = 4 };
 #define OBJECT(name, index, parent) constexpr int32_t name = index;
 #define OBJECT_AT(index, parent)
 #define OBJECT_ROLE(name, index, parent) constexpr int32_t name = index;
+#define OBJECT_VARIANT(name, index, parent, base) constexpr int32_t name = index;
 #define FLAGS(object, flags)
 #define OBJECT_SPRITE(object, sprite)
 #define EVENT(object, kind, number)
@@ -42,6 +43,7 @@ enum : uint32_t { invisible = 1, solid = 2, persistent = 4 };
 #undef OBJECT
 #undef OBJECT_AT
 #undef OBJECT_ROLE
+#undef OBJECT_VARIANT
 #undef FLAGS
 #undef OBJECT_SPRITE
 #undef EVENT
