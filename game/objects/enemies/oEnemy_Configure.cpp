@@ -126,7 +126,13 @@ void PlainFlyer(kwl::Frame& f) {
 KWL_EVENT(kwl_Object_kFlyerA_Other_4) { PlainFlyer(*this); }
 KWL_EVENT(kwl_Object_kFlyerB_Other_4) { PlainFlyer(*this); }
 KWL_EVENT(kwl_Object_kSlowFlyer_Other_4) { PlainFlyer(*this); }
-KWL_EVENT(kwl_Object_kStillEnemy_Other_4) { PlainFlyer(*this); }
+// The still enemy cannot die: a hit that lands on it is refused, and a
+// player's shot that meets it while it stands still turns it into a pushed
+// enemy instead.
+KWL_EVENT(kwl_Object_kStillEnemy_Other_4) {
+    PlainFlyer(*this);
+    Call(enemy_Vulnerabilities, -1, 0);
+}
 
 KWL_EVENT(kwl_Object_oCawbie_Other_4) { PlainFlyer(*this); }
 

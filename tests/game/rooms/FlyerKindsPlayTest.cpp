@@ -3,7 +3,8 @@
 // keyboard: under a short horizontal path marker each patrols its path at
 // its own kind's pace with its own set-up's hover and region look, and does
 // not turn to face the player walking below; hovering on its own further on,
-// each is beaten by a jump onto it with its own kind's death sound. Behind
+// each but the still enemy is beaten by a jump onto it with its own kind's
+// death sound; the still enemy cannot die, and the jump bounces off it. Behind
 // the start, the second chosen dropper drops and climbs back.
 #include <gtest/gtest.h>
 
@@ -40,14 +41,16 @@ struct Flyer {
     double facesUnmarked;
     // The sound its death makes.
     int32_t deathSound;
+    // Whether a landing hit beats it: the still enemy cannot die.
+    bool dies;
 };
 
 const std::vector<Flyer>& Flyers() {
     static const std::vector<Flyer> flyers = {
-        {"FlyerB", a::kFlyerB, 232, 860, 1.25, 0, 0, 1, a::kSoundCartridge4},
-        {"FlyerA", a::kFlyerA, 392, 980, 1, 1, -1, 0, a::kSoundDeathFlyerA},
-        {"SlowFlyer", a::kSlowFlyer, 552, 1100, 0.4, 0, 0, 0, a::kSoundDeathStackingJumper},
-        {"StillEnemy", a::kStillEnemy, 712, 1220, 0.6, 1, 0, 0, a::kSoundDeathStillEnemy},
+        {"FlyerB", a::kFlyerB, 232, 860, 1.25, 0, 0, 1, a::kSoundCartridge4, true},
+        {"FlyerA", a::kFlyerA, 392, 980, 1, 1, -1, 0, a::kSoundDeathFlyerA, true},
+        {"SlowFlyer", a::kSlowFlyer, 552, 1100, 0.4, 0, 0, 0, a::kSoundDeathStackingJumper, true},
+        {"StillEnemy", a::kStillEnemy, 712, 1220, 0.6, 1, 0, 0, a::kSoundDeathStillEnemy, false},
     };
     return flyers;
 }
@@ -116,7 +119,9 @@ TEST_P(FlyerKinds, PatrolsItsPathAtItsOwnPaceBelowWhichAWalkerPasses) {
 // Past the patrols, walked under, the flyer hovering on its own faces the
 // player or not by its kind's set-up, and a jump steered onto it beats it:
 // it leaves a death actor of its kind and its kind's death sound is heard.
-TEST_P(FlyerKinds, AJumpOntoItBeatsItWithItsOwnDeathSound) {
+// The still enemy cannot die: the jump lands on it, the hit is refused, and
+// the player bounces off it, unhurt, with no death and no death sound.
+TEST_P(FlyerKinds, AJumpOntoItBeatsItWithItsOwnDeathSoundOrBouncesOffTheStillEnemy) {
     const Flyer& k = GetParam();
     EnterAfresh(a::s36b1);
     if (HasFatalFailure()) return;
@@ -131,14 +136,26 @@ TEST_P(FlyerKinds, AJumpOntoItBeatsItWithItsOwnDeathSound) {
     ASSERT_FALSE(IsTrue(F().Of(P())[isDead])) << "a patrolling flyer hurt the walker below it";
     ASSERT_EQ(Deaths(k.kind), 0);
     bool heard = false;
-    const bool beaten = JumpSteeredAt(flyer, [&] {
+    const bool landed = JumpSteeredAt(flyer, [&] {
         heard = heard || gametest::Sounding(k.deathSound);
-        return Deaths(k.kind) > 0;
+        return k.dies ? Deaths(k.kind) > 0 : !Alive(flyer) || V(flyer, collisionPause) > 0;
     }, 600);
-    ASSERT_TRUE(beaten) << "the jump never beat the " << k.name << PlayAt(m_errors);
-    for (int f = 0; f < 3; ++f) G().Frames(1), heard = heard || gametest::Sounding(k.deathSound);
-    EXPECT_TRUE(heard) << "the " << k.name << "'s death sound was not heard";
-    EXPECT_FALSE(Alive(flyer)) << "the beaten " << k.name << " stayed";
+    ASSERT_TRUE(landed) << "the jump never " << (k.dies ? "beat" : "landed on") << " the " << k.name << PlayAt(m_errors);
+    bool bounced = false;
+    for (int f = 0; f < 3; ++f) {
+        G().Frames(1);
+        heard = heard || gametest::Sounding(k.deathSound);
+        bounced = bounced || Of(speed_V) < 0;
+    }
+    if (k.dies) {
+        EXPECT_TRUE(heard) << "the " << k.name << "'s death sound was not heard";
+        EXPECT_FALSE(Alive(flyer)) << "the beaten " << k.name << " stayed";
+    } else {
+        EXPECT_FALSE(heard) << "the " << k.name << " made a death sound";
+        EXPECT_EQ(Deaths(k.kind), 0) << "the " << k.name << " left a death actor";
+        EXPECT_TRUE(Alive(flyer)) << "the " << k.name << " was beaten";
+        EXPECT_TRUE(bounced) << "the player did not bounce off the " << k.name;
+    }
     EXPECT_FALSE(IsTrue(F().Of(P())[isDead])) << "the landing hurt the player";
     EXPECT_EQ(G().Errors(m_errors), "");
 }

@@ -2,8 +2,10 @@
 // stage 38's second bonus room holds a plain pool on its floor with a free
 // Vorido resting on the bottom, which a swimmer dives onto, pets and leaves
 // in the water; stage 11 a free Zader behind the start, which a player jumps
-// onto, pets, and flies into the stage's empty statue; stage 25's third bonus
-// room a free Zader behind the start too, ridden into the bumper ahead.
+// onto, pets, and flies into the stage's empty statue, or flies far ahead to
+// the still enemy there, which its screech turns into a pushed one; stage
+// 25's third bonus room a free Zader behind the start too, ridden into the
+// bumper ahead.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -25,13 +27,16 @@ const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 constexpr int kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
 constexpr int kJump = 32;       // Space
 constexpr int kPiggyback = 88;  // X
+constexpr int kAttack = 90;     // Z
+// Frames the rider stays up high after the pushed enemy has left play.
+constexpr int kAwayFrames = 60;
 // The player's swimming state.
 constexpr double kSwimming = 34;
 
 class MountMeet : public gametest::StagePlay {
 protected:
     void TearDown() override {
-        for (int key : {kLeft, kUp, kRight, kDown, kJump, kPiggyback}) IO_OnKeyUp(key, 0);
+        for (int key : {kLeft, kUp, kRight, kDown, kJump, kPiggyback, kAttack}) IO_OnKeyUp(key, 0);
         StagePlay::TearDown();
     }
     std::string Where() {
@@ -43,6 +48,8 @@ protected:
     void JumpOntoTheFreeZader(int32_t room = a::s11);
     double m_voridoX = 0;
     bool m_sankOnto = false;
+    bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
+    bool Dead() { return IsTrue(F().Of(P())[isDead]); }
     void Tap(int key, int frames = 1) {
         Down(key);
         G().Frames(frames);
@@ -241,6 +248,93 @@ TEST_F(MountMeet, TheZaderRiddenIntoTheBumperIsBumpedWithoutAStrikeSound) {
     EXPECT_EQ(Of(state_MOUNT_ID), a::kZader) << "the bump took the rider off the Zader" << Where();
     EXPECT_TRUE(bumpSound) << "the bump was not heard";
     EXPECT_FALSE(strike) << "the bump of the mounted rider made a strike sound";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 11, far ahead of the start: the Zader jumped onto flies over the
+// stage, flapping up, and comes down onto the floor short of the still enemy
+// hovering there. Its screech's shot turns the still enemy into a pushed one
+// in its place, which keeps its start and leaves play for good on its next
+// despawn; flapped up high out of its reach until it has left play, and
+// brought back down, the rider finds a still enemy hovering at the start
+// again, and no pushed one.
+TEST_F(MountMeet, TheScreechTurnsTheStillEnemyPushedAndItsDespawnLeavesAStillOneAgain) {
+    JumpOntoTheFreeZader();
+    if (HasFatalFailure()) return;
+    // Over the stage, a flap each 40 frames, then a glide down to the floor.
+    Down(kRight);
+    int n = 0;
+    const bool down = Until([&] {
+        ++n;
+        if (Of(x) < 900 && n % 40 == 1) Down(kJump);
+        if (n % 40 == 11) Up(kJump);
+        if (Of(x) > 990) Up(kRight);
+        return Of(x) > 990 && OnGround() && Of(speed_H) == 0;
+    }, 900);
+    Up(kRight);
+    Up(kJump);
+    ASSERT_TRUE(down) << "the flight never came down far ahead" << Where();
+    ASSERT_EQ(All(a::kStillEnemy).size(), 1u) << "no still enemy far ahead in stage 11" << Where();
+    const Val still = All(a::kStillEnemy)[0];
+    const double homeX = V(still, origin_X), homeY = V(still, origin_Y);
+    ASSERT_TRUE(IsTrue(F().Of(still)[isSpawned])) << "the still enemy is not in play";
+    ASSERT_EQ(V(still, move_Speed), 0) << "the still enemy moves";
+    ASSERT_GT(V(still, x) - Of(x), 60) << "the rider came down too close to it" << Where();
+    ASSERT_LT(V(still, x) - Of(x), 140) << "the rider came down out of the screech's reach" << Where();
+    EXPECT_TRUE(All(a::kPushedEnemy).empty()) << "a pushed enemy is there already";
+
+    // The screech, and its shot into the still enemy.
+    Down(kAttack);
+    const bool thrown = Until([&] { return Exists(a::kBouncingShot); }, 30);
+    Up(kAttack);
+    ASSERT_TRUE(thrown) << "the screech threw no shot" << Where();
+    double lastX = V(still, x), lastY = V(still, y);
+    ASSERT_TRUE(Until([&] {
+        if (!Alive(still)) return true;
+        lastX = V(still, x);
+        lastY = V(still, y);
+        return false;
+    }, 90)) << "the shot never changed the still enemy" << Where();
+    ASSERT_EQ(All(a::kPushedEnemy).size(), 1u) << "the still enemy left no pushed enemy" << Where();
+    const Val pushed = All(a::kPushedEnemy)[0];
+    EXPECT_TRUE(All(a::kStillEnemy).empty());
+    EXPECT_NEAR(V(pushed, x), lastX, 3) << "the pushed enemy is not where the still one was";
+    EXPECT_NEAR(V(pushed, y), lastY, 6);
+    EXPECT_EQ(V(pushed, origin_X), homeX) << "the pushed enemy took no start of the still one";
+    EXPECT_EQ(V(pushed, origin_Y), homeY);
+    EXPECT_EQ(V(pushed, destroyOnDespawn), 1) << "the pushed enemy does not leave on its despawn";
+    EXPECT_TRUE(IsTrue(F().Of(pushed)[isSpawned]));
+    EXPECT_FALSE(Dead()) << Where();
+
+    // Up out of its reach, flapping, until it has left play (it is out of
+    // the active region, asleep or gone); a while longer there, then back
+    // down onto the floor.
+    n = 0;
+    bool away = false;
+    int awayFor = 0;
+    const bool gone = Until([&] {
+        ++n;
+        if (n % 40 == 1) Down(kJump);
+        if (n % 40 == 11) Up(kJump);
+        away = away || !Alive(pushed);
+        return away && ++awayFor > kAwayFrames;
+    }, 1200);
+    Up(kJump);
+    ASSERT_TRUE(gone) << "the pushed enemy never left play" << Where();
+    ASSERT_TRUE(Until([&] { return OnGround(); }, 900)) << "the rider never came back down" << Where();
+    Val back(-4.0);
+    ASSERT_TRUE(Until([&] {
+        const std::vector<Val> stills = All(a::kStillEnemy);
+        if (stills.size() != 1 || !IsTrue(F().Of(stills[0])[isSpawned])) return false;
+        back = stills[0];
+        return true;
+    }, 120)) << "no still enemy came back into play" << Where();
+    EXPECT_NE(ToReal(back), ToReal(still)) << "the still enemy shot was never removed";
+    EXPECT_TRUE(All(a::kPushedEnemy).empty()) << "the pushed enemy came back";
+    EXPECT_NEAR(V(back, x), homeX, 3) << "the still enemy is not back at its start";
+    EXPECT_NEAR(V(back, y), homeY, 3);
+    EXPECT_EQ(V(back, move_Speed), 0);
+    EXPECT_FALSE(Dead()) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
