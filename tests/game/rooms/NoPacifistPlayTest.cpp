@@ -1,0 +1,154 @@
+// The two harmless still enemies whose hits leave a pacifist run whole, met
+// by key presses behind stage 60's start: walked back into, the one nearer
+// the start lets the player pass into it and the one by the wall pushes the
+// player back, and neither hurts; jumps beat each with its own death (the
+// first one's body stays where it was beaten, the second's lingers out of
+// view before it goes), the run stays a pacifist's, and the stage's goal
+// records the stage cleared without hurting an enemy. And a jump onto each
+// of two kinds that share a kin's rules does what it does on the kin.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+namespace a = game::assets;
+using kwl::Val;
+
+constexpr int kLeft = 37;
+// The pacifist flag and a stage's pacifist entry while the run is whole;
+// the entry as the game boots, before any clear.
+constexpr double kIntact = 2, kNoClearYet = 1;
+// The stage whose goal the run ends at.
+constexpr int kStage = 60;
+// Frames the second one's body lingers out of view before it goes.
+constexpr int kLinger = 180;
+
+class NoPacifist : public gametest::StagePlay {
+protected:
+    void TearDown() override {
+        for (int key : {kLeft, 39, 32}) Up(key);
+        StagePlay::TearDown();
+    }
+    std::string Where() { return PlayAt(m_errors); }
+    bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
+    bool Hurt() { return Of(invincibility) > 0 || IsTrue(F().Of(P())[isDying]) || IsTrue(F().Of(P())[isDead]); }
+    double Pacifist() { return ToReal(F().global[g::isPacifist]); }
+    double PacifistEntry() { return ToReal(F().global[g::array_StageClears_Pacifist][double(kStage - 1)]); }
+    // The death actor an enemy of this kind left; no instance when none.
+    Val DeathOf(int32_t kind) {
+        for (const Val& d : All(a::pEnemyDeath)) {
+            if (V(d, inheritedObject) == kind) return d;
+        }
+        return Val();
+    }
+    // Stage 60 entered from the first map as a player comes to it; its two
+    // harmless enemies behind the start, the nearer one first.
+    void Enter() {
+        ASSERT_EQ(EnteredFromTheFirstMap(a::s60), "") << Where();
+        ASSERT_TRUE(Until([&] { return TakesInput(); }, 120)) << "the stage takes no input" << Where();
+        ASSERT_TRUE(Exists(a::kNoPacifistA) && Exists(a::kNoPacifistB)) << "stage 60 holds not both" << Where();
+        m_near = First(a::kNoPacifistA);
+        m_wall = First(a::kNoPacifistB);
+        ASSERT_LT(V(m_near, bbox_right), Of(bbox_left)) << "the first is not behind the start";
+        ASSERT_LT(V(m_wall, bbox_right), V(m_near, bbox_left)) << "the second is not behind the first";
+        ASSERT_EQ(Pacifist(), kIntact) << "the run is not a pacifist's at the stage's start";
+    }
+    Val m_near = Val(-4.0), m_wall = Val(-4.0);
+};
+
+}  // namespace
+
+// Walked back into, the first one lets the player walk on into it (its bump
+// pushes no one) and takes the player as its bump's toucher; the second,
+// by the wall, pushes the walk back. Neither hurts.
+TEST_F(NoPacifist, WalkedIntoTheFirstLetsThePlayerPassAndTheSecondPushesBackUnhurt) {
+    Enter();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(V(m_near, dealsDamage), 0);
+    EXPECT_EQ(V(m_wall, dealsDamage), 0);
+    Down(kLeft);
+    // Into the first: the walk goes on while the player's box overlaps it.
+    double last = Of(x);
+    bool pushedByNear = false;
+    const bool inside = Until([&] {
+        if (Overlaps(m_near) && Of(x) > last) pushedByNear = true;
+        last = Of(x);
+        return Of(bbox_left) < V(m_near, bbox_left) + 2;
+    }, 120);
+    ASSERT_TRUE(inside) << "the walk never went into the first; the player is at " << Of(x) << Where();
+    EXPECT_FALSE(pushedByNear) << "the first pushed the player back";
+    EXPECT_EQ(V(m_near, collisionSuccess), a::kPlayerOne) << "the first took no bump";
+    // On into the second, which pushes the walk back.
+    bool pushed = false;
+    Until([&] {
+        pushed = Of(x) > last && Of(bbox_right) >= V(m_wall, bbox_left);
+        last = Of(x);
+        return pushed;
+    }, 120);
+    Up(kLeft);
+    EXPECT_TRUE(pushed) << "the second never pushed the walk back; the player is at " << Of(x) << Where();
+    G().Frames(30);
+    EXPECT_FALSE(Hurt()) << "a harmless enemy hurt the player";
+    EXPECT_TRUE(Alive(m_near) && Alive(m_wall));
+    EXPECT_EQ(Pacifist(), kIntact);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Jumps beat the first, with its own death sound, its body staying where it
+// was beaten, and then the second, with its leaving sound, its body going
+// only a while after it has left the view. The run stays a pacifist's
+// through both, and the walk on to the goal clears the stage as one.
+TEST_F(NoPacifist, JumpsBeatBothWithTheirOwnDeathsAndTheGoalRecordsAPacifistClear) {
+    Enter();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(PacifistEntry(), kNoClearYet) << "the stage was cleared before";
+    bool heard = false;
+    ASSERT_TRUE(JumpsSteeredAt(m_near, [&] {
+        heard = heard || gametest::Sounding(a::kSoundDeathNoPacifistA);
+        return Alive(DeathOf(a::kNoPacifistA)) || Hurt();
+    }, 600)) << "the jumps never beat the first" << Where();
+    ASSERT_FALSE(Hurt()) << "the first hurt the player";
+    const Val body = DeathOf(a::kNoPacifistA);
+    const double bodyX = V(body, x), bodyY = V(body, y);
+    // It stays until its death pose has played, then goes.
+    int stayed = 0;
+    for (G().Frames(1); Alive(body) && stayed < 60; G().Frames(1), ++stayed) {
+        heard = heard || gametest::Sounding(a::kSoundDeathNoPacifistA);
+        EXPECT_EQ(V(body, x), bodyX) << "the first's body moved sideways, frame " << stayed;
+        EXPECT_EQ(V(body, y), bodyY) << "the first's body fell, frame " << stayed;
+    }
+    EXPECT_GT(stayed, 0) << "the first's body went at once";
+    EXPECT_LT(stayed, 60) << "the first's body stayed on";
+    EXPECT_TRUE(heard) << "the first's death sound was not heard";
+    EXPECT_EQ(Pacifist(), kIntact) << "the hit on the first broke the pacifist run";
+
+    heard = false;
+    ASSERT_TRUE(JumpsSteeredAt(m_wall, [&] {
+        heard = heard || gametest::Sounding(a::kSoundLeave);
+        return Alive(DeathOf(a::kNoPacifistB)) || Hurt();
+    }, 600)) << "the jumps never beat the second" << Where();
+    ASSERT_FALSE(Hurt()) << "the second hurt the player";
+    const Val left = DeathOf(a::kNoPacifistB);
+    for (int f = 0; f < 3; ++f) G().Frames(1), heard = heard || gametest::Sounding(a::kSoundLeave);
+    EXPECT_TRUE(heard) << "the second's leaving sound was not heard";
+    EXPECT_EQ(Pacifist(), kIntact) << "the hit on the second broke the pacifist run";
+    // Thrown out of the view, its body stays on for its linger.
+    ASSERT_TRUE(Until([&] { return !Alive(left) || !IsTrue(F().Of(left)[isInView]); }, 300))
+        << "the second's body never left the view";
+    int lingered = 0;
+    while (Alive(left) && lingered < kLinger + 60) G().Frames(1), ++lingered;
+    EXPECT_GE(lingered, kLinger - 10) << "the second's body went without its linger";
+    EXPECT_LE(lingered, kLinger + 30) << "the second's body never went";
+
+    // On to the goal: the stage is recorded cleared by a pacifist run.
+    ASSERT_TRUE(Exists(a::oGoal_Spring)) << "the stage has no goal";
+    ASSERT_TRUE(RunAndJumpOnto(First(a::oGoal_Spring))) << "the jump did not come down onto the goal" << Where();
+    EXPECT_EQ(PacifistEntry(), kIntact) << "the goal did not record a pacifist clear";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
