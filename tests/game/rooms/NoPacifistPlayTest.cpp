@@ -152,3 +152,64 @@ TEST_F(NoPacifist, JumpsBeatBothWithTheirOwnDeathsAndTheGoalRecordsAPacifistClea
     EXPECT_EQ(PacifistEntry(), kIntact) << "the goal did not record a pacifist clear";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
+
+namespace {
+
+// A kind that shares a kin's rules, in the room where a player meets it, and
+// its kin, in the kin's room.
+struct Kin {
+    const char* name;
+    int32_t room, kind;
+    int32_t kinRoom, kin;
+};
+
+class KinJumps : public NoPacifist, public ::testing::WithParamInterface<Kin> {
+protected:
+    // Which of the players' contacts hurt the enemy, and whether it can die.
+    std::vector<double> Vulnerabilities(const Val& e) {
+        return {V(e, canBeJumped),  V(e, canBeGroundPounded), V(e, canBeAttacked_Front),
+                V(e, canBeAttacked_Back), V(e, canBeTurtled),    V(e, canDie)};
+    }
+    void EnterRoom(int32_t room) {
+        ASSERT_EQ(EnteredFromTheFirstMap(room), "") << Where();
+        ASSERT_TRUE(Until([&] { return TakesInput(); }, 120)) << "the room takes no input" << Where();
+    }
+};
+
+}  // namespace
+
+// The kin as its own room holds it: what hurts it. Then, from the kind's
+// room's start, jumps steered at the kind until one comes down onto it: the
+// kind has its kin's vulnerabilities, and the landing beats it where its kin
+// can be jumped on, and hurts the player where it cannot.
+TEST_P(KinJumps, ALandingOnItDoesWhatALandingOnItsKinDoes) {
+    const Kin& k = GetParam();
+    EnterRoom(k.kinRoom);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(k.kin)) << "the kin's room holds no kin of the " << k.name << Where();
+    const std::vector<double> kin = Vulnerabilities(First(k.kin));
+    const bool jumpable = kin[0] > 0.5;
+    EnterRoom(k.room);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(k.kind)) << "the room holds no " << k.name << Where();
+    const Val enemy = First(k.kind);
+    EXPECT_EQ(Vulnerabilities(enemy), kin) << "the " << k.name << " has not its kin's vulnerabilities";
+    // The frame before the contact: the player's feet and fall, the enemy's top.
+    double feet = 0, fall = 0, top = 0;
+    const bool met = JumpsSteeredAt(enemy, [&] {
+        if (Hurt() || Alive(DeathOf(k.kind)) || V(enemy, regenerating) > 0) return true;
+        feet = Of(bbox_bottom), fall = Of(speed_V), top = V(enemy, bbox_top);
+        return false;
+    }, 900);
+    ASSERT_TRUE(met) << "the jumps never met the " << k.name << Where();
+    EXPECT_GT(fall, 0) << "the player met it rising, feet at " << feet << ", its top at " << top;
+    EXPECT_LE(feet, top + 8) << "the player met it from the side or below, feet at " << feet << ", its top at " << top;
+    EXPECT_EQ(!Hurt(), jumpable) << "the landing on the " << k.name << (Hurt() ? " hurt the player" : " beat it")
+                                 << ", where its kin " << (jumpable ? "is" : "is not") << " beaten by one";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, KinJumps,
+                         ::testing::Values(Kin{"ChosenDropperB", a::s36b1, a::kChosenDropperB, a::s24, a::kChosenDropperA},
+                                           Kin{"RegeneratorB", a::s56b1, a::kRegeneratorB, a::s15, a::kRegenerator}),
+                         [](const ::testing::TestParamInfo<Kin>& info) { return std::string(info.param.name); });
