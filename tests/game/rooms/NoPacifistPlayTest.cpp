@@ -59,6 +59,16 @@ protected:
         ASSERT_LT(V(m_wall, bbox_right), V(m_near, bbox_left)) << "the second is not behind the first";
         ASSERT_EQ(Pacifist(), kIntact) << "the run is not a pacifist's at the stage's start";
     }
+    // Jumps steered at the enemy until one beats it, unhurt: its body, and
+    // whether its death sound was heard meanwhile.
+    void BeatenByJumps(const Val& enemy, int32_t kind, int32_t sound, bool& heard, Val& body) {
+        ASSERT_TRUE(JumpsSteeredAt(enemy, [&] {
+            heard = heard || gametest::Sounding(sound);
+            return Alive(DeathOf(kind)) || Hurt();
+        }, 600)) << "the jumps never beat it" << Where();
+        ASSERT_FALSE(Hurt()) << "it hurt the player";
+        body = DeathOf(kind);
+    }
     Val m_near = Val(-4.0), m_wall = Val(-4.0);
 };
 
@@ -109,12 +119,9 @@ TEST_F(NoPacifist, JumpsBeatBothWithTheirOwnDeathsAndTheGoalRecordsAPacifistClea
     if (HasFatalFailure()) return;
     ASSERT_EQ(PacifistEntry(), kNoClearYet) << "the stage was cleared before";
     bool heard = false;
-    ASSERT_TRUE(JumpsSteeredAt(m_near, [&] {
-        heard = heard || gametest::Sounding(a::kSoundDeathNoPacifistA);
-        return Alive(DeathOf(a::kNoPacifistA)) || Hurt();
-    }, 600)) << "the jumps never beat the first" << Where();
-    ASSERT_FALSE(Hurt()) << "the first hurt the player";
-    const Val body = DeathOf(a::kNoPacifistA);
+    Val body;
+    BeatenByJumps(m_near, a::kNoPacifistA, a::kSoundDeathNoPacifistA, heard, body);
+    if (HasFatalFailure()) return;
     const double bodyX = V(body, x), bodyY = V(body, y);
     // It stays until its death pose has played, then goes.
     int stayed = 0;
@@ -129,12 +136,9 @@ TEST_F(NoPacifist, JumpsBeatBothWithTheirOwnDeathsAndTheGoalRecordsAPacifistClea
     EXPECT_EQ(Pacifist(), kIntact) << "the hit on the first broke the pacifist run";
 
     heard = false;
-    ASSERT_TRUE(JumpsSteeredAt(m_wall, [&] {
-        heard = heard || gametest::Sounding(a::kSoundLeave);
-        return Alive(DeathOf(a::kNoPacifistB)) || Hurt();
-    }, 600)) << "the jumps never beat the second" << Where();
-    ASSERT_FALSE(Hurt()) << "the second hurt the player";
-    const Val left = DeathOf(a::kNoPacifistB);
+    Val left;
+    BeatenByJumps(m_wall, a::kNoPacifistB, a::kSoundLeave, heard, left);
+    if (HasFatalFailure()) return;
     for (int f = 0; f < 3; ++f) G().Frames(1), heard = heard || gametest::Sounding(a::kSoundLeave);
     EXPECT_TRUE(heard) << "the second's leaving sound was not heard";
     EXPECT_EQ(Pacifist(), kIntact) << "the hit on the second broke the pacifist run";
