@@ -27,6 +27,15 @@ void Shooter(kwl::Frame& f, int direction, int delay) {
     f.self[fireDelay] = delay;
 }
 
+// A plain enemy's room start over its family's: the rows of its sprite
+// table and the vulnerabilities of a plain enemy (every attack hurts it and
+// it can die).
+void PlainEnemy(kwl::Frame& f) {
+    f.EventInherited();
+    f.Call(enemy_SpriteMatrix, undefined);
+    f.Call(enemy_Vulnerabilities, 1, undefined);
+}
+
 }  // namespace
 
 // ---- saws ----
@@ -151,14 +160,12 @@ KWL_EVENT(kwl_Object_oDraggawn_Other_4) {
     self[regenerates] = 1;
 }
 
-// The regenerating walker: its looks and the vulnerabilities of a plain
-// enemy. It regrows only under the regrowth marker, which gives it
-// `regenerates`; its regrowth poses come from the sprite choice.
-KWL_EVENT(kwl_Object_kRegenerator_Other_4) {
-    EventInherited();
-    Call(enemy_SpriteMatrix, undefined);
-    Call(enemy_Vulnerabilities, 1, undefined);
-}
+// The two regenerating walkers: their looks and the vulnerabilities of a
+// plain enemy, the smaller one's as the larger one's. Each regrows only
+// under the regrowth marker, which gives it `regenerates`; its regrowth
+// poses come from the sprite choice.
+KWL_EVENT(kwl_Object_kRegenerator_Other_4) { PlainEnemy(*this); }
+KWL_EVENT(kwl_Object_kRegeneratorB_Other_4) { PlainEnemy(*this); }
 
 KWL_EVENT(kwl_Object_oFeesh_Other_4) {
     EventInherited();
@@ -273,11 +280,7 @@ KWL_EVENT(kwl_Object_oMonchi_Other_4) {
     self[canBeAttacked_Front] = 0;
 }
 
-KWL_EVENT(kwl_Object_oPenGwen_Other_4) {
-    EventInherited();
-    Call(enemy_SpriteMatrix, undefined);
-    Call(enemy_Vulnerabilities, 1, undefined);
-}
+KWL_EVENT(kwl_Object_oPenGwen_Other_4) { PlainEnemy(*this); }
 
 KWL_EVENT(kwl_Object_oPenGwen_P_Other_4) {
     EventInherited();
@@ -327,11 +330,7 @@ KWL_EVENT(kwl_Object_oPeppastep_Other_4) {
     self[canBeAttacked_Back] = 0;
 }
 
-KWL_EVENT(kwl_Object_oPip_Other_4) {
-    EventInherited();
-    Call(enemy_SpriteMatrix, undefined);
-    Call(enemy_Vulnerabilities, 1, undefined);
-}
+KWL_EVENT(kwl_Object_oPip_Other_4) { PlainEnemy(*this); }
 
 // Every attack hits it, but it never dies.
 KWL_EVENT(kwl_Object_oPipFall_Other_4) {
@@ -384,17 +383,9 @@ KWL_EVENT(kwl_Object_oPipWheel_Metal_Other_4) {
     Call(enemy_SpriteMatrix, 1);
 }
 
-KWL_EVENT(kwl_Object_oVozudi_Other_4) {
-    EventInherited();
-    Call(enemy_SpriteMatrix, undefined);
-    Call(enemy_Vulnerabilities, 1, undefined);
-}
+KWL_EVENT(kwl_Object_oVozudi_Other_4) { PlainEnemy(*this); }
 
-KWL_EVENT(kwl_Object_oHoppet_Other_4) {
-    EventInherited();
-    Call(enemy_SpriteMatrix, undefined);
-    Call(enemy_Vulnerabilities, 1, undefined);
-}
+KWL_EVENT(kwl_Object_oHoppet_Other_4) { PlainEnemy(*this); }
 
 // Only turtle hits and attacks hurt it; it ignores water.
 KWL_EVENT(kwl_Object_oFiranha_Other_4) {
@@ -483,23 +474,17 @@ KWL_EVENT(kwl_Object_oTarget_Other_4) {
     Call(enemy_Vulnerabilities, 1, undefined);
 }
 
-KWL_EVENT(kwl_Object_oThrillNeck_Other_4) {
-    EventInherited();
-    Call(enemy_SpriteMatrix, undefined);
-    Call(enemy_Vulnerabilities, 1, undefined);
-}
+KWL_EVENT(kwl_Object_oThrillNeck_Other_4) { PlainEnemy(*this); }
 
-KWL_EVENT(kwl_Object_oThrillNeckCannon_Other_4) {
-    EventInherited();
-    Call(enemy_SpriteMatrix, undefined);
-    Call(enemy_Vulnerabilities, 1, undefined);
-}
+KWL_EVENT(kwl_Object_oThrillNeckCannon_Other_4) { PlainEnemy(*this); }
 
-KWL_EVENT(kwl_Object_oZooka_Other_4) {
-    EventInherited();
-    Call(enemy_SpriteMatrix, undefined);
-    Call(enemy_Vulnerabilities, 1, undefined);
-}
+KWL_EVENT(kwl_Object_oZooka_Other_4) { PlainEnemy(*this); }
+
+// The harmless still enemies whose hits leave a pacifist run whole: a plain
+// enemy's looks and vulnerabilities, so that a player's hit lands on them;
+// the enemy set-up makes them harmless.
+KWL_EVENT(kwl_Object_kNoPacifistA_Other_4) { PlainEnemy(*this); }
+KWL_EVENT(kwl_Object_kNoPacifistB_Other_4) { PlainEnemy(*this); }
 
 // The nugget head keeps its own look and stays when it is defeated.
 KWL_EVENT(kwl_Object_oNuggetHead_Create_0) {

@@ -1118,6 +1118,29 @@ protected:
         if (!near) return false;
         return JumpsSteeredAt(target, done, limit);
     }
+    // Along the floor right up to the goal's spring: the jump from the run is
+    // taken a little before it, and the arrow let go of over it, so that the
+    // fall comes down onto it. Whether the landing took the goal; the keys
+    // are let go.
+    bool RunAndJumpOnto(const kwl::Val& spring) {
+        constexpr int kRightKey = 39, kJumpKey = 32, kWalkFrames = 900, kJumpHeld = 15;
+        Down(kRightKey);
+        if (!Until([&] { return Of(x) >= V(spring, bbox_left) - 60; }, kWalkFrames)) {
+            Up(kRightKey);
+            return false;
+        }
+        Down(kJumpKey);
+        bool landed = false;
+        for (int n = 0; n < 120 && !landed; ++n) {
+            G().Frames(1);
+            if (n == kJumpHeld) Up(kJumpKey);
+            if (Of(x) >= V(spring, bbox_left) - 10) Up(kRightKey);
+            landed = V(spring, isActive) != 0;
+        }
+        Up(kRightKey);
+        Up(kJumpKey);
+        return landed;
+    }
     // Jumps from where the player stands, steered at the instance's middle
     // and jumping again on each landing, until done says so; whether it did.
     // The keys are let go.

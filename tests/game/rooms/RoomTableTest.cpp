@@ -148,11 +148,13 @@ protected:
     }
     double V(const Val& inst, const kwl::VarAt& name) { return ToReal(F().Of(inst)[name]); }
     // The enemies whose own behaviour moves them: the deflector only ever
-    // stands where it is placed, turning contacts away, so it is left out.
+    // stands where it is placed, turning contacts away, and so do the two
+    // harmless still enemies, so they are left out.
     std::vector<EnemyState> Enemies() {
         std::vector<EnemyState> states;
         for (const Val& e : All(a::pEnemy_1_Collision)) {
-            if (V(e, object_index) == a::oDeflector) continue;
+            const double kind = V(e, object_index);
+            if (kind == a::oDeflector || kind == a::kNoPacifistA || kind == a::kNoPacifistB) continue;
             states.push_back({V(e, id), V(e, x), V(e, y), F().Has(e, speed_H) ? V(e, speed_H) : 0,
                               F().Has(e, speed_V) ? V(e, speed_V) : 0,
                               F().Has(e, object_Direction) ? V(e, object_Direction) : 0, V(e, sprite_index)});

@@ -24,8 +24,6 @@ const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 namespace a = game::assets;
 using kwl::Val;
 
-constexpr int kRight = 39, kJump = 32;
-constexpr int kWalkFrames = 900, kJumpHeld = 15;
 // The scoreboard's mark of an award gained.
 constexpr double kGained = 2;
 
@@ -33,28 +31,6 @@ class StageCompletion : public gametest::StagePlay {
 protected:
     std::string Where() { return PlayAt(m_errors); }
     double Award(int number) { return ToReal(F().global[g::array_Scoreboard][double(number - 1)]); }
-    // Along the floor up to the goal's spring: the jump from the run is taken
-    // a little before it, and the arrow let go of over it, so that the fall
-    // comes down onto it. Whether the landing took the goal; the keys are
-    // let go.
-    bool RunAndJumpOnto(const Val& spring) {
-        Down(kRight);
-        if (!Until([&] { return Of(x) >= V(spring, bbox_left) - 60; }, kWalkFrames)) {
-            Up(kRight);
-            return false;
-        }
-        Down(kJump);
-        bool landed = false;
-        for (int n = 0; n < 120 && !landed; ++n) {
-            G().Frames(1);
-            if (n == kJumpHeld) Up(kJump);
-            if (Of(x) >= V(spring, bbox_left) - 10) Up(kRight);
-            landed = V(spring, isActive) != 0;
-        }
-        Up(kRight);
-        Up(kJump);
-        return landed;
-    }
 };
 
 TEST_F(StageCompletion, TheGoalOfStages59And60RecordsTheirAward) {
