@@ -49,6 +49,16 @@ protected:
         G().Frames(60);
         ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(One()); }, kRestFrames)) << Where();
     }
+    // The same with both characters, two players switched on from the pause
+    // menu, the second roaming free under its own keys.
+    void IntoAsPair(int32_t stage) {
+        Into(stage, "0|1");
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
+        G().Frames(30);
+        ASSERT_TRUE(IsTrue(F().Of(Two())[isMultiplayer_FreeRoam]) && IsTrue(F().Of(Two())[isPlayer]))
+            << "the second player does not roam free" << Where();
+    }
     // The first player runs right to the bucket and jumps in.
     void JumpIn(const kwl::Val& bucket) {
         Down(kRight);

@@ -146,13 +146,9 @@ TEST_F(BucketRide, TheRiddenBucketDrivenOntoAnObstacleBouncesOffIt) {
 // bucket along; the first holding right turns the second round. Holding
 // opposite ways, they hold the bucket where it is.
 TEST_F(BucketRide, TwoPlayersInOneBucketSteerItTogether) {
-    Into(a::s35, "0|1");
+    IntoAsPair(a::s35);
     if (HasFatalFailure()) return;
-    ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
-    G().Frames(30);
     const Val one = One(), two = Two();
-    ASSERT_TRUE(IsTrue(F().Of(two)[isMultiplayer_FreeRoam]) && IsTrue(F().Of(two)[isPlayer]))
-        << "the second player does not roam free" << Where();
     ASSERT_TRUE(Exists(a::oBucket)) << "the stage holds no bucket";
     const Val bucket = First(a::oBucket);
     JumpIn(bucket);
@@ -213,13 +209,10 @@ TEST_F(BucketRide, TwoPlayersInOneBucketSteerItTogether) {
 TEST_F(BucketRide, APartnersGroundPoundOutOfTheBucketLeavesTheRiderOnTheCurrent) {
     constexpr double kActive = 1, kPounding = 21, kCurrentTop = 2.25;
     constexpr int kWatched = 30;
-    Into(a::s28, "0|1");
+    IntoAsPair(a::s28);
     if (HasFatalFailure()) return;
-    ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
-    G().Frames(30);
     const Val one = One(), two = Two();
-    ASSERT_TRUE(IsTrue(F().Of(two)[isTurtle]) && IsTrue(F().Of(two)[isMultiplayer_FreeRoam]))
-        << "the second player is not the turtle roaming free" << Where();
+    ASSERT_TRUE(IsTrue(F().Of(two)[isTurtle])) << "the second player is not the turtle" << Where();
     const Val bucket = Find(a::oBucket, [&](const Val& b) { return V(b, bbox_bottom) >= 600 && V(b, x) < 500; });
     ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, bucket))) << "no bucket stands on the floor" << Where();
     Down(kSecondRight);
