@@ -16,20 +16,22 @@
 
 namespace game::enemy {
 
-// The cell of table at [variant][layer][pose], or -1 when table is not an
-// array (the enemy has no table) or holds no such cell.
-inline Val SpriteCell(kwl::Frame& f, Val table, const Val& variant, const Val& layer, const Val& pose) {
+// The cell of table at [variant][layer][pose], or `missing` (-1 unless
+// given) when table is not an array (the enemy has no table) or holds no
+// such cell. A cell the table holds is given as it is, a -1 in it too.
+inline Val SpriteCell(kwl::Frame& f, Val table, const Val& variant, const Val& layer, const Val& pose,
+                      const Val& missing = Val(-1)) {
     // Whether row is an array holding index.
     const auto holds = [&f](const Val& row, const Val& index) {
         if (!kwl::IsTrue(f.Call(fn::is_array, row))) return false;
         const double i = kwl::ToReal(index);
         return i >= 0 && i < kwl::ToReal(f.Call(fn::array_length, row));
     };
-    if (!holds(table, variant)) return Val(-1);
+    if (!holds(table, variant)) return missing;
     Val rows = table[variant];
-    if (!holds(rows, layer)) return Val(-1);
+    if (!holds(rows, layer)) return missing;
     Val cells = rows[layer];
-    if (!holds(cells, pose)) return Val(-1);
+    if (!holds(cells, pose)) return missing;
     return cells[pose];
 }
 

@@ -680,9 +680,11 @@ KWL_ROUTINE(kwl_Script_enemy_Death, 9) {
             self[speed_H] = DeathSpeed(*this, other[speed_H]);
             self[speed_V] = other[speed_V];
             self[image_yscale] = other[image_yscale];
-            // A kind without a table dies showing the sprite it was shown with.
-            Val body = game::enemy::SpriteCell(*this, spriteTable, region, 0, pose);
-            self[sprite_index] = Gt(body, -1) ? body : Val(other[sprite_index]);
+            // The body's cell of the table. A kind without a table, or one
+            // whose table does not reach the cell (a region or pose past its
+            // rows), dies showing the sprite it was shown with; a cell the
+            // table leaves empty (-1) gives a body with no sprite.
+            self[sprite_index] = game::enemy::SpriteCell(*this, spriteTable, region, 0, pose, other[sprite_index]);
             self[mask_index] = Spr(kDeathMask);
             if (Eq(facing, 0)) {
                 Call(set_Direction, other[object_Direction], other[image_xscale]);
@@ -864,9 +866,14 @@ KWL_ROUTINE(kwl_Script_object_BaseVariant, 1) {
 // ---- how an enemy looks ----
 
 // function enemy_SpriteSize(): the drawing box from the current sprite.
+// Without a sprite (a death actor whose table leaves the death pose empty)
+// both sides read -1, as the getters give for no sprite, but the height is
+// not asked of the strict getter: it would report an invalid reference at
+// every such actor's launch.
 KWL_ROUTINE(kwl_Script_enemy_SpriteSize, 0) {
-    self[w] = Call(fn::sprite_get_width, self[sprite_index]) * 2;
-    self[h] = Call(fn::sprite_get_height, self[sprite_index]) * 2;
+    Val sprite = self[sprite_index];
+    self[w] = Call(fn::sprite_get_width, sprite) * 2;
+    self[h] = (IsTrue(Call(fn::sprite_exists, sprite)) ? Call(fn::sprite_get_height, sprite) : Val(-1)) * 2;
     self[drawOffset_Y3] = Eq(self[baseObject], Obj(kDropper)) ? Val(self[h] * 0.5) : Val(0);
     self[hh] = self[h] - self[drawOffset_Y3];
     self[w_025] = self[w] * 0.25;

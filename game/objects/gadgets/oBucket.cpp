@@ -25,7 +25,8 @@ constexpr double kHardLanding = 3;
 // within how many pixels it snaps there.
 constexpr double kSlideStep = 2;
 constexpr double kSnapDistance = 3;
-// The ride's state once a stop marker has stopped it.
+// The ride's state once a stop marker has stopped it (or a player has left
+// it: a landing outside the bucket, the start of a ground pound).
 constexpr double kRideStopped = 2;
 // How far beside the bucket the stop marker's wall is looked for.
 constexpr double kStopProbe = 10;
@@ -47,6 +48,7 @@ KWL_EVENT(kwl_Object_oBucket_Create_0) {
     Of(self[sailImage])[isInView] = inView;
     self[inFountain] = -4;
     self[collisionPause] = 0;
+    self[rideStopped] = 0;
     self[buffer_LedgePush] = 0;
     self[setSpeed] = 0;
     self[waterType] = 0;
@@ -143,12 +145,17 @@ void Boarding(kwl::Frame& f, const Val& bucket) {
     if (Not(global[g::activeBucket]) && !Eq(global[g::water_Speed_H], 0)) {
         f.Call(sfx_Play, Snd(a::kSoundBucketCurrent), 100, 0, 0.2);
     }
-    // A stop marker ends the ride once by setting it to 2. The rider's touch
-    // of its bucket comes back every frame it stays in, and setting 1 then
-    // too would undo the stop within the frame (or let the marker stop the
-    // ride again every frame, by the order of the two collisions): a ride
-    // that was stopped stays stopped until the rider boards anew.
-    if (!(ridingOn && Eq(global[g::activeBucket], kRideStopped))) global[g::activeBucket] = 1;
+    // A stop marker ends the ride once by setting it to 2, and marks the
+    // buckets. The rider's touch of its bucket comes back every frame it
+    // stays in, and setting 1 then too would undo the stop within the frame
+    // (or let the marker stop the ride again every frame, by the order of
+    // the two collisions): a ride the marker stopped stays stopped until a
+    // rider boards anew. Only the marker's stop is kept: the 2 a partner
+    // leaves by landing outside the bucket or starting a ground pound is
+    // undone by the touch of the rider who goes on with the ride.
+    if (ridingOn && Eq(global[g::activeBucket], kRideStopped) && IsTrue(f.Of(bucket)[rideStopped])) return;
+    global[g::activeBucket] = 1;
+    for (auto each : f.With(Obj(a::oBucket))) self[rideStopped] = 0;
 }
 
 // A partner not under control: it stays in the bucket only while it is

@@ -126,13 +126,16 @@ KWL_EVENT(kwl_Object_oMoveActiveBucket_Collision_pPlayer) {
     Call(object_Destroy);
 }
 
-// Stops the ride once: the rider coasts on in its facing.
+// Stops the ride once: the rider coasts on in its facing. The buckets are
+// marked as stopped here, so that a rider's touch of its bucket keeps this
+// stop (and only this one) until a new boarding.
 KWL_EVENT(kwl_Object_oStopActiveBucket_Collision_pPlayer) {
     for (auto player : With(other)) {
         if (Not(Call(player_CanInteract))) continue;
         Val bucket = global[g::activeBucket];
         if (Not(bucket) || Eq(bucket, kBucketStopped)) continue;
         global[g::activeBucket] = kBucketStopped;
+        for (auto each : With(AssetRef(REF_OBJECT, a::oBucket))) self[rideStopped] = 1;
         self[accel_Move] = kStoppedMove * self[object_Direction];
         self[accel_Run] = kStoppedRun * self[object_Direction];
         self[accel_Attack] = self[accel_Attack_Max] * self[object_Direction];

@@ -501,6 +501,36 @@ TEST_F(StageScript2, TheDeathActorCopiesTheEnemysLookAndMotion) {
     EXPECT_EQ(seen.sounds[0].pitch, 0.6);
 }
 
+// The death actor's body is the table's cell at the death pose: a cell the
+// table leaves empty (-1) gives a body with no sprite, which then sizes
+// itself with no error report; a kind with no table, or a cell past the
+// table's rows, shows the sprite the enemy was shown with.
+TEST_F(StageScript2, TheDeathActorsBodyIsTheTablesCellAtTheDeathPose) {
+    struct Case {
+        const char* name;
+        bool table;
+        double region, pose, sprite;
+    } cases[] = {
+        {"a cell the table holds", true, 1, 2, 100 + 16 + 2},
+        {"a cell the table leaves empty", true, 1, 5, -1},
+        {"a pose past the row", true, 1, 9, kBox},
+        {"a region past the table", true, 3, 2, kBox},
+        {"no table", false, 1, 2, kBox},
+    };
+    for (const Case& c : cases) {
+        Val e = Enemy();
+        if (!c.table) Of(e)[spriteArray] = -1;
+        Of(e)[regionVariant] = c.region;
+        Of(e)[deathPose] = c.pose;
+        Val death = On(e, enemy_Death);
+        ASSERT_TRUE(Exists(death)) << c.name;
+        EXPECT_EQ(V(death, sprite_index), c.sprite) << c.name;
+        const int reports = Error_ReportCount();
+        On(death, enemy_SpriteSize);
+        EXPECT_EQ(Error_ReportCount(), reports) << c.name << ": " << Error_LastText();
+    }
+}
+
 TEST_F(StageScript2, AStandingEnemysActorDrawsASpeed) {
     for (int n = 0; n < 20; ++n) {
         Val e = Enemy();

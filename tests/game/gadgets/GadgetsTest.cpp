@@ -158,27 +158,44 @@ TEST_F(Gadgets, APlayerBoardsABucketFromAboveAndLeavesItMovingUp) {
 
 // The ride's state a touch of the bucket leaves: a rider going on with a
 // ride its stop marker stopped keeps it stopped; a fresh boarding starts a
-// new ride, and a rider going on with any other ride makes it active.
+// new ride, after which the marker's stop is forgotten; a rider going on
+// with any other ride makes it active, a ride a partner left (its landing
+// outside the bucket, or its ground pound, sets 2) among them.
 TEST_F(Gadgets, ARideStoppedByItsMarkerStaysStoppedUntilANewBoarding) {
     struct Case {
         const char* name;
-        bool aboard;
+        bool aboard, byMarker;
         double before, after;
     } cases[] = {
-        {"stopped ride, rider aboard", true, 2, 2},
-        {"stopped ride, fresh boarding", false, 2, 1},
-        {"crashed ride, rider aboard", true, -1, 1},
-        {"no ride, rider aboard", true, 0, 1},
+        {"stopped by its marker, rider aboard", true, true, 1, 2},
+        {"stopped by its marker, fresh boarding", false, true, 1, 1},
+        {"left by a partner, rider aboard", true, false, 2, 1},
+        {"crashed ride, rider aboard", true, false, -1, 1},
+        {"no ride, rider aboard", true, false, 0, 1},
     };
     for (const Case& c : cases) {
         global[g::water_Speed_H] = 2;
         Val bucket = Boxed(100, 100, a::oBucket);
         Val p = Rider(100, 90, 0.5);
+        Of(p)[isPlayer] = 1;
         if (c.aboard) On(p, set_State_BUCKET, undefined, bucket);
         global[g::activeBucket] = c.before;
+        Val stop = Boxed(100, 90, a::oStopActiveBucket);
+        if (c.byMarker) {
+            Touch(stop, a::oStopActiveBucket, p, a::pPlayer);
+            ASSERT_EQ(G(g::activeBucket), 2) << c.name << ": the marker did not stop the ride";
+        }
         Touch(bucket, a::oBucket, p, a::pPlayer);
         EXPECT_TRUE(InBucket(p)) << c.name;
         EXPECT_EQ(G(g::activeBucket), c.after) << c.name;
+        // The ride going on, a partner leaves it: the rider's next touch
+        // takes it up again unless the marker's stop still holds.
+        if (c.after == 1) {
+            global[g::activeBucket] = 2;
+            Touch(bucket, a::oBucket, p, a::pPlayer);
+            EXPECT_EQ(G(g::activeBucket), 1) << c.name << ", then left by a partner";
+        }
+        for (auto each : frame->With(stop)) frame->Call(fn::instance_destroy);
         for (auto each : frame->With(p)) frame->Call(fn::instance_destroy);
         for (auto each : frame->With(bucket)) frame->Call(fn::instance_destroy);
     }

@@ -17,15 +17,16 @@ namespace gametest {
 class BucketPlay : public OwnGamePlay {
 protected:
     // The first player's keys: the arrows, Space to jump; and the second's:
-    // A and D to walk, K to jump.
+    // A and D to walk, K to jump, S for down (the turtle's ground pound in
+    // the air).
     static constexpr int kLeft = 37, kRight = 39, kJump = 32;
-    static constexpr int kSecondLeft = 65, kSecondRight = 68, kSecondJump = 75;
+    static constexpr int kSecondLeft = 65, kSecondRight = 68, kSecondJump = 75, kSecondDown = 83;
     // The base state in a bucket.
     static constexpr double kInBucket = 5;
     static constexpr int kWalkFrames = 600, kMoveFrames = 90, kRestFrames = 240;
 
     void TearDown() override {
-        for (int key : {kLeft, kRight, kJump, kSecondLeft, kSecondRight, kSecondJump}) IO_OnKeyUp(key, 0);
+        for (int key : {kLeft, kRight, kJump, kSecondLeft, kSecondRight, kSecondJump, kSecondDown}) IO_OnKeyUp(key, 0);
         OwnGamePlay::TearDown();
     }
     std::string Where() {
@@ -47,6 +48,16 @@ protected:
         ASSERT_TRUE(G().Enter(stage));
         G().Frames(60);
         ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(One()); }, kRestFrames)) << Where();
+    }
+    // The same with both characters, two players switched on from the pause
+    // menu, the second roaming free under its own keys.
+    void IntoAsPair(int32_t stage) {
+        Into(stage, "0|1");
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
+        G().Frames(30);
+        ASSERT_TRUE(IsTrue(F().Of(Two())[isMultiplayer_FreeRoam]) && IsTrue(F().Of(Two())[isPlayer]))
+            << "the second player does not roam free" << Where();
     }
     // The first player runs right to the bucket and jumps in.
     void JumpIn(const kwl::Val& bucket) {

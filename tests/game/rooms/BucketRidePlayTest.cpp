@@ -12,7 +12,10 @@
 //   for buckets holds a bucket ridden up to the wall back off it; the way
 //   to that bucket is a jump from the locodile, since the pool's water
 //   kills a swimmer; ridden back into the pool's opening, the bucket lets
-//   the rising tide over its rider's head.
+//   the rising tide over its rider's head;
+// - stage 28's floor bucket on the current with both players of a
+//   free-roaming pair in it: the turtle hops out and starts a ground pound,
+//   and the current carries the rider on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -143,13 +146,9 @@ TEST_F(BucketRide, TheRiddenBucketDrivenOntoAnObstacleBouncesOffIt) {
 // bucket along; the first holding right turns the second round. Holding
 // opposite ways, they hold the bucket where it is.
 TEST_F(BucketRide, TwoPlayersInOneBucketSteerItTogether) {
-    Into(a::s35, "0|1");
+    IntoAsPair(a::s35);
     if (HasFatalFailure()) return;
-    ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
-    G().Frames(30);
     const Val one = One(), two = Two();
-    ASSERT_TRUE(IsTrue(F().Of(two)[isMultiplayer_FreeRoam]) && IsTrue(F().Of(two)[isPlayer]))
-        << "the second player does not roam free" << Where();
     ASSERT_TRUE(Exists(a::oBucket)) << "the stage holds no bucket";
     const Val bucket = First(a::oBucket);
     JumpIn(bucket);
@@ -196,6 +195,62 @@ TEST_F(BucketRide, TwoPlayersInOneBucketSteerItTogether) {
     EXPECT_LT(std::abs(V(bucket, x) - bucketAt), 4) << "the bucket went on";
     EXPECT_EQ(V(one, baseState), kInBucket) << Where();
     EXPECT_EQ(V(two, baseState), kInBucket) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 28, two players roaming free: the second, the turtle, walks up
+// behind the first, who jumps into the floor bucket; the boarding brings the
+// turtle into it too, and the current takes the ride along. The turtle hops
+// out of the bucket and, in the air, starts a ground pound, which marks the
+// ride as left by a player. The first, riding on, takes the ride up again
+// at its next touch of the bucket: the ride stays active, frame after frame
+// the current carries the rider on right, and the current speeds on up to
+// its top.
+TEST_F(BucketRide, APartnersGroundPoundOutOfTheBucketLeavesTheRiderOnTheCurrent) {
+    constexpr double kActive = 1, kPounding = 21, kCurrentTop = 2.25;
+    constexpr int kWatched = 30;
+    IntoAsPair(a::s28);
+    if (HasFatalFailure()) return;
+    const Val one = One(), two = Two();
+    ASSERT_TRUE(IsTrue(F().Of(two)[isTurtle])) << "the second player is not the turtle" << Where();
+    const Val bucket = Find(a::oBucket, [&](const Val& b) { return V(b, bbox_bottom) >= 600 && V(b, x) < 500; });
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, bucket))) << "no bucket stands on the floor" << Where();
+    Down(kSecondRight);
+    const bool behind = Until([&] { return V(two, x) >= V(bucket, x) - 80; }, kWalkFrames);
+    Up(kSecondRight);
+    ASSERT_TRUE(behind) << "the turtle never came up behind the bucket" << Where();
+    JumpIn(bucket);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Until([&] { return V(two, baseState) == kInBucket; }, kRestFrames))
+        << "the boarding did not bring the turtle into the bucket" << Where();
+    G().Frames(5);
+    ASSERT_EQ(ToReal(F().global[g::activeBucket]), kActive) << Where();
+
+    // Up out of the bucket, and the ground pound from the top of the hop.
+    Down(kSecondJump);
+    const bool out = Until([&] { return V(two, baseState) != kInBucket; }, 10);
+    G().Frames(12);
+    Up(kSecondJump);
+    ASSERT_TRUE(out) << "the hop did not take the turtle out" << Where();
+    Down(kSecondDown);
+    const bool pound = Until([&] { return V(two, baseState) == kPounding; }, 10);
+    Up(kSecondDown);
+    ASSERT_TRUE(pound) << "the turtle started no ground pound" << Where();
+
+    int stopped = 0, held = 0;
+    double was = V(one, x), current = ToReal(F().global[g::water_Speed_H]);
+    for (int k = 0; k < kWatched; ++k) {
+        G().Frames(1);
+        if (ToReal(F().global[g::activeBucket]) != kActive) ++stopped;
+        if (V(one, x) - was < 1) ++held;
+        was = V(one, x);
+        current = std::max(current, ToReal(F().global[g::water_Speed_H]));
+    }
+    EXPECT_EQ(stopped, 0) << "the ride was left stopped on " << stopped << " frames of the pound" << Where();
+    EXPECT_EQ(held, 0) << "the current did not carry the rider on " << held << " frames" << Where();
+    EXPECT_GE(current, kCurrentTop) << "the current did not speed on up to its top";
+    EXPECT_EQ(V(one, baseState), kInBucket) << "the rider left the bucket" << Where();
+    EXPECT_EQ(V(one, isDead), 0) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -36,10 +36,8 @@ protected:
 // bucket state on the capture's first frame, and the bucket does not take
 // it back while it is pulled to the warp.
 TEST_F(BucketWarp, TheWarpsCaptureTakesTheSecondPlayerOutOfItsBucket) {
-    Into(a::s35, "0|1");
+    IntoAsPair(a::s35);
     if (HasFatalFailure()) return;
-    ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
-    G().Frames(30);
     const Val one = One(), two = Two(), bucket = First(a::oBucket), warp = First(a::oBonus_Warp);
     ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, bucket)) && IsTrue(F().Call(fn::instance_exists, warp)))
         << "stage 35 lacks its bucket or its bonus warp";
