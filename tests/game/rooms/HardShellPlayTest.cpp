@@ -1,13 +1,14 @@
 // The three hard shells that stage 16's third bonus room holds ahead of the start,
 // as a player meets them with the keyboard: each patrols the short path laid
 // over it facing one way for good, with its own set-up's hover and a
-// turning window it never uses; the two saw shells make the stage's saw
-// sound loud as a player nears them and hurt a player jumping into them with
-// their own hurt sound; the third's face turns an attack aside with the
+// turning window it never uses; the two saw shells raise dust as they move,
+// make the stage's saw sound loud as a player nears them and hurt a player
+// jumping into them with their own hurt sound; the third's face turns an attack aside with the
 // shell's sound, and a jump onto it beats it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,9 +36,13 @@ struct Shell {
     double visualHover;
     // The way it faces, which its path's heading gives it.
     double facing;
-    // Whether the stage's saw sound follows its nearness.
+    // Whether the stage's saw sound follows its nearness, and it raises dust
+    // as it moves.
     bool saw;
 };
+
+// A failing case names its kind.
+void PrintTo(const Shell& s, std::ostream* os) { *os << s.name; }
 
 const std::vector<Shell>& Shells() {
     static const std::vector<Shell> shells = {
@@ -90,7 +95,8 @@ class HardShellFace : public HardShells {};
 // The player stops short of the shell and watches it: it patrols back and
 // forth round its place along x, facing the way its path heads for good and
 // never starting a turn, with its set-up's hover and looping sound; the
-// saw shells' nearness makes the stage's saw sound loud, the third's not.
+// saw shells raise dust as they move, and their nearness makes the stage's
+// saw sound loud.
 TEST_P(HardShells, PatrolsItsPathFacingOneWayForGood) {
     const Shell& k = GetParam();
     const Val shell = WalkUpTo(k);
@@ -102,7 +108,7 @@ TEST_P(HardShells, PatrolsItsPathFacingOneWayForGood) {
     EXPECT_EQ(V(shell, soundLoops), 1);
     EXPECT_EQ(V(shell, isTurning_Window), 8);
     double lo = 1e9, hi = -1e9, last = V(shell, x), loudest = 0;
-    int forth = 0, back = 0, turning = 0, facedOtherWay = 0;
+    int forth = 0, back = 0, turning = 0, facedOtherWay = 0, dusted = 0;
     for (int f = 0; f < 200; ++f) {
         G().Frames(1);
         const double now = V(shell, x);
@@ -112,13 +118,18 @@ TEST_P(HardShells, PatrolsItsPathFacingOneWayForGood) {
         turning += V(shell, isTurning) > 0 ? 1 : 0;
         facedOtherWay += V(shell, object_Direction) != k.facing || V(shell, image_xscale) * k.facing < 0 ? 1 : 0;
         loudest = std::max(loudest, V(First(a::oStage), sawGain));
+        // The dust pass sets the countdown back to 12 as it raises a puff.
+        if (k.saw) dusted += V(shell, timer_Particle) == 12 ? 1 : 0;
     }
     EXPECT_GT(hi - lo, 10) << "the " << k.name << " did not patrol";
     EXPECT_NEAR((hi + lo) / 2, k.placedX, 8) << "the patrol is not round its place";
     EXPECT_GT(std::min(forth, back), 20) << "it did not come back along its path";
     EXPECT_EQ(turning, 0) << "the " << k.name << " started a turn";
     EXPECT_EQ(facedOtherWay, 0) << "the " << k.name << " turned round";
-    if (k.saw) EXPECT_GT(loudest, 0.15) << "the saw sound did not follow the " << k.name << "'s nearness";
+    if (k.saw) {
+        EXPECT_GT(loudest, 0.15) << "the saw sound did not follow the " << k.name << "'s nearness";
+        EXPECT_GT(dusted, 0) << "the " << k.name << " raised no dust as it moved";
+    }
     EXPECT_FALSE(Hurt(health)) << "the shell hurt the player standing off it";
     EXPECT_TRUE(Alive(shell));
     EXPECT_EQ(G().Errors(m_errors), "");
