@@ -81,14 +81,15 @@ protected:
         EXPECT_TRUE(near) << "the walk never came near the " << k.name << "; it is at " << Of(x) << PlayAt(m_errors);
         // Out of the stage manager's region it sleeps, and no instance of it
         // is found.
-        const std::vector<Val> all = All(k.kind);
-        EXPECT_EQ(all.size(), 1u) << "the bonus room holds no " << k.name << " in play";
-        return near && all.size() == 1 ? all[0] : Val(-4);
+        const Val shell = PlacedAt(k.kind, k.placedX);
+        EXPECT_TRUE(Alive(shell)) << "the bonus room holds no " << k.name << " in play at " << k.placedX;
+        return near && Alive(shell) ? shell : Val(-4);
     }
 };
 
 class HardShellSaws : public HardShells {};
 class HardShellFace : public HardShells {};
+class HardShellLedge : public HardShells {};
 
 }  // namespace
 
@@ -214,5 +215,36 @@ TEST_F(HardShellFace, AnAttackOnItsFaceGlancesOffAndAJumpOntoItBeatsIt) {
     ASSERT_TRUE(beaten) << "the hop never came down on the shell" << PlayAt(m_errors);
     EXPECT_FALSE(Hurt(health)) << "the landing hurt the player";
     EXPECT_EQ(deaths, 1) << "the shell left no death actor";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// On the ledge over the start, in view from it, the looping walker walking
+// along it into the saw shell at its end is hurt by it and dies there; the
+// saw, which a looping walker's meeting hurts in any other enemy, is not
+// hurt and takes no cool-down from it.
+TEST_F(HardShellLedge, AWalkerThatWalksIntoASawShellIsHurtAndTheSawIsNot) {
+    constexpr double kLedgeSawX = 40;
+    EnterAfresh(a::s16b3);
+    if (HasFatalFailure()) return;
+    const Val saw = PlacedAt(a::kHardShellB, kLedgeSawX);
+    ASSERT_TRUE(Alive(saw)) << "the ledge holds no saw shell";
+    const std::vector<Val> walkers = All(a::kLoopingWalker);
+    ASSERT_EQ(walkers.size(), 1u) << "the ledge holds no looping walker";
+    const Val walker = walkers[0];
+    const double health = Health(), sawHp = V(saw, hp);
+    double closest = 1e9;
+    const bool died = Until([&] {
+        if (Alive(walker)) closest = std::min(closest, V(walker, bbox_left) - V(saw, bbox_right));
+        for (const Val& d : All(a::pEnemyDeath)) {
+            if (V(d, inheritedObject) == a::kLoopingWalker) return true;
+        }
+        return false;
+    }, 600);
+    ASSERT_TRUE(died) << "the looping walker never died; it came within " << closest << " px of the saw" << PlayAt(m_errors);
+    EXPECT_LT(closest, 1) << "the looping walker died short of the saw";
+    EXPECT_TRUE(Alive(saw)) << "the saw went";
+    EXPECT_EQ(V(saw, hp), sawHp) << "the saw was hurt";
+    EXPECT_EQ(V(saw, collisionPause2), 0) << "the meeting gave the saw a cool-down";
+    EXPECT_FALSE(Hurt(health)) << "the player at the start was hurt";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
