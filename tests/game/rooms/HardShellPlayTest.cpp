@@ -96,8 +96,9 @@ class HardShellLedge : public HardShells {};
 // The player stops short of the shell and watches it: it patrols back and
 // forth round its place along x, facing the way its path heads for good and
 // never starting a turn, with its set-up's hover and looping sound; the
-// saw shells raise dust as they move, and their nearness makes the stage's
-// saw sound loud.
+// saw shells fly 50 behind the players, raise dust as they move, and their
+// nearness makes the stage's saw sound loud; the third flies at a flyer's
+// depth.
 TEST_P(HardShells, PatrolsItsPathFacingOneWayForGood) {
     const Shell& k = GetParam();
     const Val shell = WalkUpTo(k);
@@ -130,6 +131,9 @@ TEST_P(HardShells, PatrolsItsPathFacingOneWayForGood) {
     if (k.saw) {
         EXPECT_GT(loudest, 0.15) << "the saw sound did not follow the " << k.name << "'s nearness";
         EXPECT_GT(dusted, 0) << "the " << k.name << " raised no dust as it moved";
+        EXPECT_EQ(V(shell, depth), ToReal(F().global[g::layer_Player]) + 50) << "it is not drawn behind the players";
+    } else {
+        EXPECT_LE(V(shell, depth), ToReal(F().global[g::layer_Objects_Front]) + 10) << "it is drawn far back";
     }
     EXPECT_FALSE(Hurt(health)) << "the shell hurt the player standing off it";
     EXPECT_TRUE(Alive(shell));
