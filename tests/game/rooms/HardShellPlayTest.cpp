@@ -1,10 +1,12 @@
-// The three hard shells that stage 16's third bonus room holds ahead of the start,
-// as a player meets them with the keyboard: each patrols the short path laid
-// over it facing one way for good, with its own set-up's hover and a
-// turning window it never uses; the two saw shells raise dust as they move,
-// make the stage's saw sound loud as a player nears them and hurt a player
-// jumping into them with their own hurt sound; the third's face turns an attack aside with the
-// shell's sound, and a jump onto it beats it.
+// The hard shells that stage 16's third bonus room holds, as a player meets
+// them with the keyboard: ahead of the start each of the three patrols the
+// short path laid over it facing one way for good, with its own set-up's
+// hover and a turning window it never uses; the two saw shells fly behind
+// the players, raise dust as they move, make the stage's saw sound loud as
+// a player nears them, hurt a player jumping into them with their own hurt
+// sound and turn a thrown turtle aside with the shell's sound; the third's
+// face turns an attack aside with that sound, and a jump onto it beats it.
+// On a ledge over the start a walker walking into a saw shell is hurt by it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,10 +23,14 @@ namespace {
 namespace a = game::assets;
 using kwl::Val;
 
-constexpr int kLeft = 37, kRight = 39, kAttack = 90;
+constexpr int kLeft = 37, kRight = 39, kJump = 32, kAttack = 90, kPiggyback = 88;
 // A walker stopped this far short of a shell (from its x to the shell's)
 // stands within the saw sound's nearest band of it, clear of its patrol.
 constexpr double kStandOff = 64;
+// Thrown this many frames into a jump from there, the turtle flies at a saw
+// shell's height into it (from 2 to 10 frames it does; thrown from the
+// floor it slides under it).
+constexpr int kThrowAfter = 6;
 
 // A hard shell kind of the room, and what its set-up and path make of it.
 struct Shell {
@@ -64,7 +70,7 @@ std::vector<Shell> Saws() {
 class HardShells : public gametest::StagePlay, public ::testing::WithParamInterface<Shell> {
 protected:
     void TearDown() override {
-        for (int key : {kLeft, kRight, kAttack}) Up(key);
+        for (int key : {kLeft, kRight, kJump, kAttack, kPiggyback}) Up(key);
         StagePlay::TearDown();
     }
     bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
@@ -88,6 +94,15 @@ protected:
 };
 
 class HardShellSaws : public HardShells {};
+// The cases that throw the turtle: the party's turtle comes first.
+class HardShellThrows : public HardShells {
+protected:
+    void SetUp() override {
+        HardShells::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(Party(), "");
+    }
+};
 class HardShellFace : public HardShells {};
 class HardShellLedge : public HardShells {};
 
@@ -164,6 +179,49 @@ TEST_P(HardShellSaws, AJumpIntoItHurtsThePlayerWithItsHurtSound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, HardShellSaws, ::testing::ValuesIn(Saws()),
+                         [](const ::testing::TestParamInfo<Shell>& info) { return std::string(info.param.name); });
+
+// The turtle, taken up and thrown at a saw shell early in a jump below it,
+// glances off it with the shell's sound and is sent back; the saw is
+// unharmed and nobody is hurt.
+TEST_P(HardShellThrows, AThrownTurtleGlancesOffItWithTheShellsSound) {
+    constexpr double kCarrying = 26;
+    const Shell& k = GetParam();
+    const Val saw = WalkUpTo(k);
+    if (HasFailure()) return;
+    const double health = Health(), hp0 = V(saw, hp);
+    G().Frames(30);
+    Down(kPiggyback);
+    const bool carrying = Until([&] { return Of(baseState) == kCarrying; }, 120);
+    G().Frames(30);
+    Up(kPiggyback);
+    ASSERT_TRUE(carrying) << "the player never took the turtle up" << PlayAt(m_errors);
+    const Val turtle = F().Of(P())[otherPlayer];
+    bool heard = false, thrown = false;
+    double backward = 0;
+    Down(kJump);
+    G().Frames(kThrowAfter);
+    Down(kAttack);
+    const bool met = Until([&] {
+        thrown = thrown || IsTrue(F().Of(P())[substate_THROW_PLAYER]);
+        heard = heard || gametest::Sounding(a::kSoundShell);
+        backward = std::min(backward, V(turtle, speed_H));
+        return heard || Hurt(health);
+    }, 120);
+    Up(kAttack);
+    Up(kJump);
+    ASSERT_TRUE(thrown) << "the turtle was never thrown" << PlayAt(m_errors);
+    EXPECT_TRUE(met) << "the shell's sound was not heard; the turtle is at " << V(turtle, x) << "," << V(turtle, y)
+                     << PlayAt(m_errors);
+    for (int f = 0; f < 10; ++f) G().Frames(1), backward = std::min(backward, V(turtle, speed_H));
+    EXPECT_LT(backward, 0) << "the turtle was not sent back";
+    EXPECT_FALSE(Hurt(health)) << "the throw hurt a player";
+    EXPECT_TRUE(Alive(saw));
+    EXPECT_EQ(V(saw, hp), hp0) << "the " << k.name << " was hurt";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, HardShellThrows, ::testing::ValuesIn(Saws()),
                          [](const ::testing::TestParamInfo<Shell>& info) { return std::string(info.param.name); });
 
 // The third shell faces the player walking up to it: an attack on its face
