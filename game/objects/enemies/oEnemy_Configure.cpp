@@ -17,6 +17,14 @@ void Hover(kwl::Frame& f, const Val& amplitude, const Val& speed, const Val& thi
     f.Call(hover_Start, amplitude, speed, third);
 }
 
+// A shelled enemy's face: an attack on the side it faces, and a thrown
+// turtle, glance off it; its back and a jump onto it still hurt it.
+void ShelledFront(kwl::Frame& f) {
+    f.self[deflectsTurtle] = 1;
+    f.self[deflectsAttacks] = 1;
+    f.self[canBeAttacked_Front] = 0;
+}
+
 // The corkers and shooters skip their pattern's Room Start: their own
 // movement, their accessory, sprites and attacks, and their shot delay.
 void Shooter(kwl::Frame& f, int direction, int delay) {
@@ -44,6 +52,8 @@ namespace {
 
 // A free saw: the sprite table's first row, hurt by nothing that hurts the
 // player, not counted among the bonus's enemies, bouncing turtles off, hovering.
+// The two saw shells of the flying family, saws whose nearness the stage
+// manager's saw sound follows, take it too.
 void FreeSaw(kwl::Frame& f) {
     f.EventInherited();
     f.Call(enemy_SpriteMatrix, 0);
@@ -78,6 +88,8 @@ KWL_EVENT(kwl_Object_oLilSaw_Wall_Other_4) { WallSaw(*this); }
 KWL_EVENT(kwl_Object_oBigSaw_Other_4) { FreeSaw(*this); }
 KWL_EVENT(kwl_Object_oBigSaw_Floor_Other_4) { FloorSaw(*this, 2); }
 KWL_EVENT(kwl_Object_oBigSaw_Wall_Other_4) { WallSaw(*this); }
+KWL_EVENT(kwl_Object_kHardShellB_Other_4) { FreeSaw(*this); }
+KWL_EVENT(kwl_Object_kHardShellC_Other_4) { FreeSaw(*this); }
 
 // ---- flyers and floaters ----
 
@@ -144,6 +156,12 @@ KWL_EVENT(kwl_Object_kStillEnemy_Other_4) {
 }
 
 KWL_EVENT(kwl_Object_oCawbie_Other_4) { PlainFlyer(*this); }
+
+// The third hard shell: a plain flyer with a shell's face.
+KWL_EVENT(kwl_Object_kHardShellD_Other_4) {
+    PlainFlyer(*this);
+    ShelledFront(*this);
+}
 
 KWL_EVENT(kwl_Object_oDraggard_Other_4) {
     EventInherited();
@@ -275,9 +293,7 @@ KWL_EVENT(kwl_Object_oMonchi_Other_4) {
     EventInherited();
     Call(enemy_SpriteMatrix, undefined);
     Call(enemy_Vulnerabilities, 1, undefined);
-    self[deflectsTurtle] = 1;
-    self[deflectsAttacks] = 1;
-    self[canBeAttacked_Front] = 0;
+    ShelledFront(*this);
 }
 
 KWL_EVENT(kwl_Object_oPenGwen_Other_4) { PlainEnemy(*this); }

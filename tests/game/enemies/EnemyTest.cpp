@@ -189,7 +189,9 @@ protected:
 TEST_F(Enemies, CreationGivesTheDefaultsCountsTheEnemyAndBindsTheMethods) {
     const double before = G(g::Bonus_Enemies);
     Val walker = Enemy(100, 100, a::kIceWalkerA);
-    Enemy(140, 100, a::kHardShellB);
+    // A plain second kind: the saw shells' room start takes them out of the
+    // bonus's count, as a free saw's does.
+    Enemy(140, 100, a::kKnockable);
     EXPECT_EQ(G(g::Bonus_Enemies), before + 2);
     struct Default {
         const kwl::Var* name;
