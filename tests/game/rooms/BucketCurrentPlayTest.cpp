@@ -4,7 +4,9 @@
 // - the swimmer's bonus room: the water put near the room's top, with the
 //   top's bucket floating on it under the return point; the player comes
 //   down into it and rides the current, and jumped out, the empty bucket is
-//   given the current's speed until the rider is back in it; further on,
+//   given the current's speed until the rider is back in it; the current
+//   under the ride speeds up to its top and holds there as the view goes
+//   on to the room's right end; further on,
 //   the current carries the rider under a pool of lava hanging over it,
 //   whose bottom its head passes through unhurt until the one-way ledge in
 //   that bottom touches its head, and the lava then kills it;
