@@ -1,6 +1,7 @@
 # Stage events met in play with the keyboard: the chases of stage 28's
 # bonus rooms (the alternating charger and the surface swimmer), stage 1's
-# secret exit, stage 20's mounted ride and stage 14's ship scene; and stage
+# secret exit, stage 20's mounted ride (its layers going on with it at the
+# room's right end) and stage 14's ship scene; and stage
 # 1's tutorial ghosts, met along a walk of the stage, and those of its
 # first two bonus rooms; and the zones and scenery met on the way from a
 # stage's start: stage 24's sky, stage 18's rain, stage 46's whoosh and

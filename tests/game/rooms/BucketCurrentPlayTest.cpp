@@ -4,7 +4,9 @@
 // - the swimmer's bonus room: the water put near the room's top, with the
 //   top's bucket floating on it under the return point; the player comes
 //   down into it and rides the current, and jumped out, the empty bucket is
-//   given the current's speed until the rider is back in it; further on,
+//   given the current's speed until the rider is back in it; the current
+//   under the ride speeds up to its top and holds there as the view goes
+//   on to the room's right end; further on,
 //   the current carries the rider under a pool of lava hanging over it,
 //   whose bottom its head passes through unhurt until the one-way ledge in
 //   that bottom touches its head, and the lava then kills it;
@@ -148,6 +150,37 @@ TEST_F(BucketCurrent, TheBucketOnTheCurrentTakesTheCurrentsSpeedWhileItsRiderIsO
     ASSERT_TRUE(back) << "the rider never came down in the bucket again" << Where();
     G().Frames(10);
     EXPECT_EQ(V(bucket, speed_H), 0) << "the bucket ridden again kept a speed of its own";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Back high in the room, the top's bucket is boarded right of the room's
+// middle and carried on right, the view coming up to the room's right end,
+// far from the room's left side. From the boarding the current speeds up
+// by 0.025 a frame to its top speed, 2.25 (ending at most a step over), and
+// holds there, carrying the rider right by as much a frame: a current whose
+// marker the stage manager put to sleep once the view had passed it stops
+// speeding up where it stood then.
+TEST_F(BucketCurrent, TheTopsRideSpeedsTheCurrentUpToItsTopSpeedAsTheViewGoesRight) {
+    constexpr double kTopSpeed = 2.25, kStep = 0.025;
+    constexpr int kSpeedUpFrames = 90, kWatched = 30;
+    BackToTheTopAfterTheChase();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Until([&] { return Of(baseState) == kInBucket; }, 120)) << "the player never came down in the bucket" << Where();
+    const auto current = [&] { return ToReal(F().global[g::water_Speed_H]); };
+    const bool top = Until([&] { return current() >= kTopSpeed || Of(baseState) != kInBucket; }, kSpeedUpFrames + 10);
+    ASSERT_EQ(Of(baseState), kInBucket) << "the rider left the bucket" << Where();
+    ASSERT_TRUE(top) << "the current stopped speeding up at " << current() << ", the view at "
+                     << ToReal(F().global[g::view_X]) << Where();
+    EXPECT_LE(current(), kTopSpeed + kStep + 1e-9) << "the current sped up past its top";
+    const double from = Of(x);
+    bool held = true;
+    for (int frame = 0; frame < kWatched; ++frame) {
+        G().Frames(1);
+        held = held && current() >= kTopSpeed && current() <= kTopSpeed + kStep + 1e-9;
+    }
+    EXPECT_TRUE(held) << "the current left its top speed, now " << current();
+    EXPECT_GT(ToReal(F().global[g::view_X]), 900) << "the view never came to the room's right end" << Where();
+    EXPECT_GE(Of(x) - from, kWatched * (kTopSpeed - kStep)) << "the current carried the rider slower" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

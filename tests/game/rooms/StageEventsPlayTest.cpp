@@ -55,6 +55,25 @@ protected:
         Up(kRight);
         return held;
     }
+    // Stage 20's mount stands on the floor a step ahead of the start: a jump
+    // from the start and a drift right get on it.
+    void OntoStageTwentysMount() {
+        ASSERT_TRUE(Exists(a::kRivaza)) << "the stage holds no mount to ride";
+        Down(kJump);
+        G().Frames(kHopHeld);
+        Up(kJump);
+        const bool riding = WalkUntil([&] { return Eq(F().Of(P())[state_MOUNT_ID], Obj(a::kRivaza)); }, kMoveFrames);
+        ASSERT_TRUE(riding) << "no walk gets on the mount" << Where();
+    }
+    // Back on the first map, as after the stage, the ride ends, however the
+    // case ends: the cases after it start on foot.
+    struct RideEnds {
+        StageEventsPlay& play;
+        ~RideEnds() {
+            EXPECT_TRUE(play.G().Enter(a::w1)) << play.Where();
+            play.G().Frames(kSettleFrames);
+        }
+    };
 };
 
 // Stage 28's first bonus room: the chase trigger on the floor ahead of the
@@ -245,33 +264,89 @@ TEST_F(StageEventsPlay, AClimberCaughtByTheSecretExitsFlyerIsCarriedUpFasterAndR
 }
 
 // Stage 20's mount stands on the floor ahead of the start: a walker gets on
-// it, and from then the ride's two layers show faint and scroll ever faster
-// to the left, and the music the mount paused comes back 60 frames later.
+// it, and from then the ride's two layers, the room's faint snow drifts,
+// fade in a ten-thousandth a step and scroll ever faster to the left, and
+// the music the mount paused comes back 60 frames later.
 TEST_F(StageEventsPlay, RidingStageTwentysMountSpeedsUpItsLayersAndBringsTheMusicBack) {
     EnterStage(a::s20);
-    ASSERT_TRUE(Exists(a::kRivaza)) << "the stage holds no mount to ride";
     const Val ride = First(a::oEvent_s20_Mount);
     const Val near = Inst(120793), far = Inst(120794);
-    const double alpha = V(near, image_alpha);
-    // A jump from the start and a drift right onto the mount, which stands
-    // a step ahead.
-    Down(kJump);
-    G().Frames(kHopHeld);
-    Up(kJump);
-    const bool riding = WalkUntil([&] { return Eq(F().Of(P())[state_MOUNT_ID], Obj(a::kRivaza)); }, kMoveFrames);
-    ASSERT_TRUE(riding) << "no walk gets on the mount" << Where();
+    const RideEnds ends{*this};
+    OntoStageTwentysMount();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(Until([&] { return V(ride, isActive) == 1; }, 2)) << "the ride did not start" << Where();
     EXPECT_GT(V(ride, music), 50) << "the mount paused no music";
-    ASSERT_TRUE(Until([&] { return V(ride, music) == 0; }, kMoveFrames)) << "the music never came back";
+    const double alpha[] = {V(near, image_alpha), V(far, image_alpha)};
+    const double speed[] = {V(near, scrollSpeedX), V(far, scrollSpeedX)};
+    int steps = 0;
+    ASSERT_TRUE(Until([&] {
+        ++steps;
+        return V(ride, music) == 0;
+    }, kMoveFrames)) << "the music never came back";
     EXPECT_EQ(V(First(a::oMusic), music_Restart), 1) << "the music was not restarted";
+    int k = 0;
     for (const Val& layer : {near, far}) {
-        // The ride keeps its layers faint, at a tenth at most.
-        EXPECT_NEAR(V(layer, image_alpha), 0.1, 1e-6) << "a ride layer is not held faint, from " << alpha;
-        EXPECT_LT(V(layer, scrollSpeedX), -0.05) << "a ride layer does not scroll left ever faster";
+        // Faint, and a ten-thousandth less faint every step of the ride (but
+        // the few a hit may pause), up to a tenth at most.
+        EXPECT_LT(alpha[k], 0.05) << "a ride layer shows from the start";
+        EXPECT_LE(V(layer, image_alpha), alpha[k] + 0.0001 * steps + 1e-9) << "a ride layer fades in too fast";
+        EXPECT_GT(V(layer, image_alpha), alpha[k] + 0.0001 * (steps - 10)) << "a ride layer does not fade in";
+        EXPECT_LT(V(layer, scrollSpeedX), speed[k] - 0.05) << "a ride layer does not scroll left ever faster";
+        ++k;
     }
-    // Back on the first map, as after the stage, the ride ends.
-    ASSERT_TRUE(G().Enter(a::w1)) << Where();
-    G().Frames(kSettleFrames);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 20: on the mount, the ride, held right, jumps the saw on its floor
+// and runs on to the room's right wall, the view at the room's right end.
+// There, every step of the ride, each of its two layers is still in play,
+// a little less faint (by 0.0001, towards a tenth) and scrolling a little
+// faster to the left (by 0.001) than the step before. A layer that the
+// stage manager puts to sleep once the view is far from it is out of play
+// and never drawn; an event put to sleep leaves both as they were.
+TEST_F(StageEventsPlay, StageTwentysRideGoesOnFadingInItsLayersAtTheRoomsRightEnd) {
+    constexpr int kWatched = 120;
+    constexpr double kFade = 0.0001, kSpeedUp = 0.001, kViewAtTheRightEnd = 900;
+    EnterStage(a::s20);
+    const Val ride = First(a::oEvent_s20_Mount);
+    const Val layers[] = {Inst(120793), Inst(120794)};
+    const RideEnds ends{*this};
+    OntoStageTwentysMount();
+    if (HasFatalFailure()) return;
+    // The ride jumps the saw on the floor ahead and runs on to the wall.
+    ASSERT_TRUE(Exists(a::oHazard_BigSaw)) << "no saw lies on the ride's floor";
+    const Val saw = First(a::oHazard_BigSaw);
+    int held = 0;
+    ASSERT_TRUE(WalkUntil([&] {
+        if (held > 0 && --held == 0) Up(kJump);
+        if (held == 0 && OnGround() && Of(bbox_right) < V(saw, bbox_left) && Of(bbox_right) > V(saw, bbox_left) - 40) {
+            Down(kJump);
+            held = 20;
+        }
+        return Of(isDead) != 0 || (Of(bbox_left) > V(saw, bbox_right) && ToReal(F().global[g::view_X]) >= kViewAtTheRightEnd);
+    })) << "the ride never took the view to the room's right end" << Where();
+    Up(kJump);
+    ASSERT_EQ(Of(isDead), 0) << "the ride died on the way" << Where();
+    ASSERT_EQ(V(ride, isActive), 1) << "the ride did not start";
+    const auto inPlay = [&](const Val& layer) { return IsTrue(F().Call(fn::instance_exists, layer)); };
+    for (const Val& layer : layers) ASSERT_TRUE(inPlay(layer)) << "a ride layer is out of play" << Where();
+    const double alpha[2] = {V(layers[0], image_alpha), V(layers[1], image_alpha)};
+    const double speed[2] = {V(layers[0], scrollSpeedX), V(layers[1], scrollSpeedX)};
+    int watched = 0, slept = 0;
+    for (; watched < kWatched && ToReal(F().global[g::view_X]) >= kViewAtTheRightEnd && Of(isDead) == 0; ++watched) {
+        G().Frames(1);
+        for (const Val& layer : layers) slept += !inPlay(layer);
+    }
+    EXPECT_GT(watched, 60) << "the ride left the room's right end after " << watched << " frames" << Where();
+    ASSERT_EQ(slept, 0) << "the ride's layers were out of play on " << slept << " of " << 2 * watched << " looks"
+                        << Where();
+    // The ride stands still on the few frames a hit pauses the game.
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_GT(V(layers[k], image_alpha) - alpha[k], kFade * watched * 0.8)
+            << "layer " << k << " stood at alpha " << alpha[k] << " for " << watched << " frames";
+        EXPECT_LT(V(layers[k], scrollSpeedX) - speed[k], -kSpeedUp * watched * 0.8)
+            << "layer " << k << " kept its speed " << speed[k];
+    }
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -25,6 +25,7 @@
 #include "runner/code/Code_Error.h"
 #include "runner/run/MainLoop.h"
 #include "tests/game/rooms/KeyPlay.h"
+#include "tests/game/bosses/encounters/Boss2Opening.h"
 
 namespace {
 
@@ -38,9 +39,6 @@ constexpr int kJump = 32;
 // A full jump holds the key this long.
 constexpr int kJumpHeld = 14;
 // The stage before the boss stage, whose clear opens the way to its marker.
-constexpr int kStageBefore = 17;
-constexpr int kBossStage = 18;
-constexpr int kRoomChangeFrames = 400;
 // The player's and the boss's middles are read from their boxes. The
 // enemies' stand-ins are 16 wide, their x at the left edge: half that is
 // their middle; the spots the player waits at are laid by its box's left
@@ -55,7 +53,7 @@ constexpr double kArenaMiddle = 640;
 // A player this far into the arena has the waiting boss in play.
 constexpr double kBossInPlayFrom = 480;
 
-class Boss2Encounter : public gametest::OwnGamePlay {
+class Boss2Encounter : public boss2::OpeningPlay {
 protected:
     Val Director() { return First(a::oCutscene_Boss2); }
     Val Boss() { return First(a::oCaptPipt); }
@@ -155,25 +153,11 @@ TEST_F(Boss2Encounter, TheOpeningLeadsToTheFightWhichThePlayersWinByStompsAndLea
     // the boss stage, which the first card resumes: the token rests on the
     // boss stage's marker, which leads to the opening room while the boss
     // stage is not cleared.
-    const std::string save = ProgressSave({kStageBefore}, "0|-1", 2, kBossStage);
-    ASSERT_FALSE(save.empty()) << "no save to start on";
-    Start({{"Save1.save", save}});
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
-    ASSERT_TRUE(InRoom(a::w2, kRoomChangeFrames)) << "file 0 did not resume on the second map" << Where();
-    ASSERT_TRUE(Until([&] { return Resting(); }, 200)) << "the token never came to rest" << Where();
-    ASSERT_TRUE(OnMarkerTo(a::s18x)) << "the token is not on the boss stage's marker" << Where();
     // The jump key confirms the marker, whose transition enters the room.
-    G().Frames(30);
-    Press(kJump);
-    ASSERT_TRUE(InRoom(a::s18x, kRoomChangeFrames)) << "the marker did not enter the opening room" << Where();
-
     // The opening: a walk right into its trigger starts it; the players are
     // left to stand. Its scenes follow one another to the warp.
-    const Val opening = First(a::oCutscene_Boss2_Start);
-    IO_OnKeyDown(kRight, 0, false);
-    ASSERT_TRUE(Until([&] { return V(opening, isActive) == 1; }, 300)) << "the walk never reached the trigger" << Where();
-    IO_OnKeyUp(kRight, 0);
+    const Val opening = IntoTheOpening();
+    if (HasFatalFailure() || HasFailure()) return;
     struct Scene {
         double scene;
         int within;
