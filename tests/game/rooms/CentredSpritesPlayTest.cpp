@@ -5,8 +5,10 @@
 // second boss's defeat burst, left at the boss's feet, drawn round its x.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
@@ -39,22 +41,31 @@ AboutX Round(const Shown& shown, uint32_t colour, double x, double top, double b
 }
 
 // The pixels of a frame that show a picture of colour `colour` drawn at
-// `alpha` over what the frame before showed there, white; the rest black.
-Shown BlendedOver(const Shown& now, const Shown& before, uint32_t colour, double alpha) {
+// `alpha` over one of the colours the frame before showed about the room
+// box (x1, y1)-(x2, y2), white; the rest black. The colours are taken from
+// anywhere in the box, as the view may have shaken between the frames.
+Shown BlendedOver(const Shown& now, const Shown& before, uint32_t colour, double alpha, double x1, double y1,
+                  double x2, double y2) {
+    std::vector<uint32_t> backs;
+    for (double y = y1; y <= y2; y += 1) {
+        for (double x = x1; x <= x2; x += 1) {
+            const uint32_t back = before.At(x, y);
+            if (back != 0xFFFFFFFF && std::find(backs.begin(), backs.end(), back) == backs.end()) backs.push_back(back);
+        }
+    }
     Shown marked = now;
     const uint32_t want = (colour >> 16 & 0xFF) | (colour & 0xFF00) | (colour & 0xFF) << 16;
-    const double scale = double(now.width) / 320;
-    for (size_t i = 0; i < marked.pixels.size(); ++i) {
-        const int px = int(i % size_t(now.width)), py = int(i / size_t(now.width));
-        const uint32_t back = before.At(now.viewX + px / scale, now.viewY + py / scale);
-        const uint32_t got = now.pixels[i] & 0xFFFFFF;
-        bool blended = back != 0xFFFFFFFF, changed = false;
-        for (int s = 0; s < 24 && blended; s += 8) {
-            const double b = double(back >> s & 0xFF), w = double(want >> s & 0xFF), g = double(got >> s & 0xFF);
-            blended = std::abs(g - (alpha * w + (1 - alpha) * b)) <= 3;
-            changed = changed || std::abs(g - b) > 6;
+    for (uint32_t& pixel : marked.pixels) {
+        const uint32_t got = pixel & 0xFFFFFF;
+        bool blended = false;
+        for (size_t i = 0; i < backs.size() && !blended; ++i) {
+            blended = got != backs[i];
+            for (int s = 0; s < 24 && blended; s += 8) {
+                const double b = double(backs[i] >> s & 0xFF), w = double(want >> s & 0xFF);
+                blended = std::abs(double(got >> s & 0xFF) - (alpha * w + (1 - alpha) * b)) <= 3;
+            }
         }
-        marked.pixels[i] = blended && changed ? 0xFFFFFF : 0;
+        pixel = blended ? 0xFFFFFF : 0;
     }
     return marked;
 }
@@ -167,9 +178,12 @@ TEST_F(CentredBurst, TheSecondBossesDefeatBurstStandsRoundItsX) {
     EXPECT_NEAR(bx, V(Boss(), x), 2) << "the burst was not left at the boss's x" << Where();
     const uint32_t colour = Colour(F().Of(burst)[sprite_index], V(burst, image_index));
     const double alpha = V(burst, image_alpha), top = V(burst, bbox_top), bottom = V(burst, bbox_bottom);
-    const AboutX drawn = Round(BlendedOver(shown, before, colour, alpha), 0xFFFFFF, bx, top, bottom);
-    EXPECT_GE(drawn.within, 3 * 12) << "the burst does not show round the boss's x" << Where();
-    EXPECT_EQ(drawn.beside, 0) << "the burst is drawn beside the boss's x" << Where();
+    const Shown burstShown = BlendedOver(shown, before, colour, alpha, bx - 40, top - 20, bx + 40, bottom + 20);
+    const AboutX drawn = Round(burstShown, 0xFFFFFF, bx, top, bottom);
+    const std::string counts = ", " + std::to_string(drawn.within) + " pixels round x, " +
+                               std::to_string(drawn.beside) + " beside";
+    EXPECT_GE(drawn.within, 3 * 12) << "the burst does not show round the boss's x" << counts << Where();
+    EXPECT_EQ(drawn.beside, 0) << "the burst is drawn beside the boss's x" << counts << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
