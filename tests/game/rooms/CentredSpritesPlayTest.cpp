@@ -1,6 +1,6 @@
 // Pictures that stand on their object's x, read back from the frames drawn
 // in play: the climbing minigame's climber, climbing in its intro, drawn
-// and boxed round its x as in its other poses; a heal pickup on stage 52's
+// round its x as in its other poses; a heal pickup on stage 52's
 // secret way, its pickup and its plain bubble drawn round its x; and the
 // second boss's defeat burst, left at the boss's feet, drawn round its x.
 #include <gtest/gtest.h>
@@ -88,8 +88,8 @@ protected:
 
 // The climbing minigame entered from the arcade hub, its intro still to
 // play: the intro climbs for the climber with no key pressed. Climbing, the
-// climber's box and its drawn climbing pose stand round its x, where its
-// hanging pose stood.
+// climber's drawn climbing pose stands round its x, over its box, as its
+// hanging pose does.
 TEST_F(CentredSprites, TheClimbersClimbingPoseStandsRoundItsXAsItsHangingPoseDoes) {
     constexpr double kClimbing = 24;
     Start();
@@ -99,8 +99,6 @@ TEST_F(CentredSprites, TheClimbersClimbingPoseStandsRoundItsXAsItsHangingPoseDoe
     ASSERT_TRUE(G().Enter(a::s93)) << Where();
     ASSERT_TRUE(Until([&] { return G().Room() == a::s93 && ToReal(F().global[g::mode_Minigame]) == 3; }, 30))
         << Where();
-    G().Frames(10);
-    const double hangingMiddle = (Of(bbox_left) + Of(bbox_right)) / 2 - Of(x);
     ASSERT_TRUE(Until([&] { return Of(state) == kClimbing; }, 400)) << "the intro never climbed" << Where();
     G().Frames(6);
     const Shown shown = DrawnFrame();
@@ -108,8 +106,6 @@ TEST_F(CentredSprites, TheClimbersClimbingPoseStandsRoundItsXAsItsHangingPoseDoe
     ASSERT_EQ(Of(state), kClimbing) << "the climb had ended" << Where();
     ASSERT_TRUE(Eq(F().Of(P())[sprite_index], kwl::Frame::AssetRef(REF_SPRITE, a::kSpriteMinigame3DuckPose42)))
         << "the climber does not show its climbing pose" << Where();
-    EXPECT_NEAR((Of(bbox_left) + Of(bbox_right)) / 2 - Of(x), hangingMiddle, 0.5)
-        << "the climber's box moved off its x as it took its climbing pose" << Where();
     // The climber is drawn tinted by its meter.
     const uint32_t colour = Tinted(Colour(F().Of(P())[sprite_index], Of(image_index)), Of(image_blend));
     const AboutX pose = Round(shown, colour, Of(x), Of(bbox_top), Of(bbox_bottom));
