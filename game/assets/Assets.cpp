@@ -70,6 +70,8 @@ const ObjectSpriteRow kObjectSprites[] = {
 #define SPRITE_ORIGIN(name, index, width, height, frames, originX, originY) \
     {#name, index, width, height, frames, false, 1, false, true, originX, originY},
 #define SPRITE_PACED(name, index, width, height, frames, speed) {#name, index, width, height, frames, false, speed},
+#define SPRITE_PACED_ORIGIN(name, index, width, height, frames, speed, originX, originY) \
+    {#name, index, width, height, frames, false, speed, false, true, originX, originY},
 #define SOUND(name, index)
 #define SPRITE_COUNT(count)
 #define SOUND_COUNT(count)
@@ -82,12 +84,14 @@ const SpriteRow kSprites[] = {
 #undef SPRITE_BOTTOM
 #undef SPRITE_ORIGIN
 #undef SPRITE_PACED
+#undef SPRITE_PACED_ORIGIN
 #undef SOUND
 #define SPRITE(name, index, width, height, frames)
 #define SPRITE_CENTRED(name, index, width, height, frames)
 #define SPRITE_BOTTOM(name, index, width, height, frames)
 #define SPRITE_ORIGIN(name, index, width, height, frames, originX, originY)
 #define SPRITE_PACED(name, index, width, height, frames, speed)
+#define SPRITE_PACED_ORIGIN(name, index, width, height, frames, speed, originX, originY)
 #define SOUND(name, index) {#name, index},
 const SoundRow kSounds[] = {
 #include "game/assets/Media.def"
@@ -97,6 +101,7 @@ const SoundRow kSounds[] = {
 #undef SPRITE_BOTTOM
 #undef SPRITE_ORIGIN
 #undef SPRITE_PACED
+#undef SPRITE_PACED_ORIGIN
 #undef SOUND
 #undef SPRITE_COUNT
 #undef SOUND_COUNT
@@ -106,6 +111,7 @@ const SoundRow kSounds[] = {
 #define SPRITE_BOTTOM(name, index, width, height, frames)
 #define SPRITE_ORIGIN(name, index, width, height, frames, originX, originY)
 #define SPRITE_PACED(name, index, width, height, frames, speed)
+#define SPRITE_PACED_ORIGIN(name, index, width, height, frames, speed, originX, originY)
 #define SOUND(name, index)
 #define SPRITE_COUNT(count) constexpr int32_t kSpriteCount = count;
 #define SOUND_COUNT(count) constexpr int32_t kSoundCount = count;
@@ -126,6 +132,7 @@ const SoundRow kSounds[] = {
 #undef SPRITE_BOTTOM
 #undef SPRITE_ORIGIN
 #undef SPRITE_PACED
+#undef SPRITE_PACED_ORIGIN
 #undef SOUND
 #undef SPRITE_ROLE
 #undef SOUND_ROLE

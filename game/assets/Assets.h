@@ -137,6 +137,7 @@ constexpr int32_t kAvatarShot = kSelfHurting;
 #define SPRITE_BOTTOM(name, index, width, height, frames) constexpr int32_t name = index;
 #define SPRITE_ORIGIN(name, index, width, height, frames, originX, originY) constexpr int32_t name = index;
 #define SPRITE_PACED(name, index, width, height, frames, speed) constexpr int32_t name = index;
+#define SPRITE_PACED_ORIGIN(name, index, width, height, frames, speed, originX, originY) constexpr int32_t name = index;
 #define SOUND(name, index) constexpr int32_t name = index;
 #define SPRITE_ROLE(name, index) constexpr int32_t name = index;
 #define SOUND_ROLE(name, index) constexpr int32_t name = index;
@@ -148,6 +149,7 @@ constexpr int32_t kAvatarShot = kSelfHurting;
 #undef SPRITE_BOTTOM
 #undef SPRITE_ORIGIN
 #undef SPRITE_PACED
+#undef SPRITE_PACED_ORIGIN
 #undef SOUND
 #undef SPRITE_ROLE
 #undef SOUND_ROLE

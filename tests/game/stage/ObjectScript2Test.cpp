@@ -605,6 +605,7 @@ std::vector<std::pair<int32_t, const char*>> NamedSprites() {
 #define SPRITE_BOTTOM(name, index, width, height, frames) add(#name, index);
 #define SPRITE_ORIGIN(name, index, width, height, frames, originX, originY) add(#name, index);
 #define SPRITE_PACED(name, index, width, height, frames, speed) add(#name, index);
+#define SPRITE_PACED_ORIGIN(name, index, width, height, frames, speed, originX, originY) add(#name, index);
 #define SPRITE_ROLE(name, index) add(#name, index);
 #define SOUND(name, index)
 #define SOUND_ROLE(name, index)
@@ -616,6 +617,7 @@ std::vector<std::pair<int32_t, const char*>> NamedSprites() {
 #undef SPRITE_BOTTOM
 #undef SPRITE_ORIGIN
 #undef SPRITE_PACED
+#undef SPRITE_PACED_ORIGIN
 #undef SPRITE_ROLE
 #undef SOUND
 #undef SOUND_ROLE

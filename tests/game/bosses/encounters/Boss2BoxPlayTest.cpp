@@ -20,9 +20,8 @@ namespace {
 
 using kwl::Val;
 
-// A full jump holds the key this long; its falling feet meet the top of the
-// boss on the floor this many frames after it is taken.
-constexpr int kJumpHeld = 14;
+// A full jump (held for the fight's kJumpHeld frames): its falling feet meet
+// the top of the boss on the floor this many frames after it is taken.
 constexpr double kFallOnto = 36;
 // The boss walks at this speed once under way.
 constexpr double kWalkSpeed = 1.8;

@@ -24,40 +24,17 @@
 #include "game/package/GamePackage.h"
 #include "runner/code/Code_Error.h"
 #include "runner/run/MainLoop.h"
+#include "tests/game/bosses/encounters/Boss2Fight.h"
 #include "tests/game/rooms/KeyPlay.h"
-#include "tests/game/bosses/encounters/Boss2Opening.h"
 
 namespace {
 
 namespace a = game::assets;
 using kwl::Val;
 
-// The default controls: the arrows move, Space jumps.
-constexpr int kRight = 39;
-constexpr int kLeft = 37;
-constexpr int kJump = 32;
-// A full jump holds the key this long.
-constexpr int kJumpHeld = 14;
-// The stage before the boss stage, whose clear opens the way to its marker.
-// The player's and the boss's middles are read from their boxes. The
-// enemies' stand-ins are 16 wide, their x at the left edge: half that is
-// their middle; the spots the player waits at are laid by its box's left
-// edge, half a box from its middle.
-constexpr double kHalf = 8;
-// The boss skimming the floor in its swoop comes on at some 1.5 pixels a
-// frame; a full jump comes down onto its top some 35 frames after it is
-// taken, so it is taken with the boss this far from the player.
-constexpr double kSwoopJump = 56;
-// The arena's middle (the director's box is 160 to 1120).
-constexpr double kArenaMiddle = 640;
-// A player this far into the arena has the waiting boss in play.
-constexpr double kBossInPlayFrom = 480;
-
-class Boss2Encounter : public boss2::OpeningPlay {
+class Boss2Encounter : public gametest::Boss2Fight {
 protected:
-    Val Director() { return First(a::oCutscene_Boss2); }
-    Val Boss() { return First(a::oCaptPipt); }
-    Val Player() { return First(a::kPlayerOne); }
+    Val Player() { return P(); }
     std::string Where() {
         std::string at = " in room " + std::to_string(G().Room());
         if (Exists(a::kPlayerOne)) {
@@ -71,53 +48,6 @@ protected:
         if (Exists(a::oCutscene_Boss2)) at += ", scene " + std::to_string(V(Director(), scene));
         return at + G().Errors(m_errors);
     }
-    void Hold(int direction) {
-        if (direction == m_held) return;
-        if (m_held == 1) IO_OnKeyUp(kRight, 0);
-        if (m_held == -1) IO_OnKeyUp(kLeft, 0);
-        if (direction == 1) IO_OnKeyDown(kRight, 0, false);
-        if (direction == -1) IO_OnKeyDown(kLeft, 0, false);
-        m_held = direction;
-    }
-    // One frame of the fight as a player plays it, by what shows: stomp the
-    // walking boss as it comes; keep clear of its charge and hop; while it
-    // walks with its jump reaction, a hop sets it off, and the next jump,
-    // made as its reaction ends, comes down on it once it is calm; in its
-    // flight, wait by the middle where it skims the floor and jump onto it
-    // as it comes.
-    void FightFrame() {
-        const Val p = Player(), b = Boss();
-        const double px = MidX(p), bx = MidX(b), life = V(b, hp);
-        const double angry = V(b, isAngry), hold = V(b, pause_Action), bottom = V(b, bbox_bottom);
-        const bool ground = IsTrue(F().Of(p)[onGround]);
-        const bool swooping = life == 1 && V(b, isActive) == 5;
-        const double gap = std::abs(bx - px);
-        const int toward = bx > px ? 1 : -1;
-        bool jump = false;
-        if (ground && m_jumpHeld == 0) {
-            jump = (life == 3 && angry == 0 && gap < 70) || (life == 2 && angry == 0 && hold == 0 && gap < 80) ||
-                   (life == 2 && angry == 6 && hold <= 12 && gap < 90) ||
-                   (swooping && bottom > 598 && gap < kSwoopJump && V(b, object_Direction) == -toward);
-        }
-        if (jump) {
-            IO_OnKeyDown(kJump, 0, false);
-            m_jumpHeld = kJumpHeld;
-        }
-        if (m_jumpHeld > 0 && --m_jumpHeld == 0) IO_OnKeyUp(kJump, 0);
-        int want = 0;
-        if (life == 1 && ground) {
-            const double spot = kArenaMiddle + kHalf - (swooping ? 70 * V(b, object_Direction) : 0);
-            if (std::abs(px - kHalf - spot) > 6 && !(swooping && bottom > 590)) want = spot > px - kHalf ? 1 : -1;
-        }
-        if (want == 0) {
-            if ((angry == 1 || angry == 2) && gap < 160) {
-                want = -toward;
-            } else if (!ground && gap > 3 && angry != 5 && (life != 1 || V(p, speed_V) > 0)) {
-                want = toward;
-            }
-        }
-        Hold(want);
-    }
     // One frame drawn, at a checkpoint, so that what goes wrong in a draw
     // shows (the whole run drawn would take minutes).
     void DrawnFrame() {
@@ -126,17 +56,6 @@ protected:
         G().Frames(1);
         g_DrawEventsEnabled = false;
     }
-    // Frames of the fight until the test holds, at most limit.
-    bool FightUntil(const std::function<bool()>& test, int limit) {
-        for (int n = 0; n < limit && G().Room() == a::s18; ++n) {
-            if (test()) return true;
-            FightFrame();
-            G().Frames(1);
-        }
-        return G().Room() == a::s18 && test();
-    }
-    int m_held = 0;
-    int m_jumpHeld = 0;
 };
 
 // What the fight shows at each checkpoint: the director's scene, the boss's
