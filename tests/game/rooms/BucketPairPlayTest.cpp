@@ -58,8 +58,7 @@ protected:
     std::string Where() { return PlayAt(m_errors); }
     // Stage 28 entered afresh, as from the map, and its first second played.
     void EnterStage() {
-        F().Call(player_Checkpoint_Clear, 1);
-        ASSERT_TRUE(G().EnterAfresh(a::s28));
+        ASSERT_EQ(EnteredFromTheFirstMap(a::s28), "") << Where();
         G().Frames(60);
         ASSERT_EQ(G().Room(), a::s28);
     }

@@ -140,7 +140,7 @@ protected:
     }
     // Starts stage 33 afresh and lets its players drop onto the floor.
     void EnterStage(int32_t room = a::s33) {
-        ASSERT_TRUE(G().EnterAfresh(room));
+        ASSERT_EQ(EnteredAfresh(room), "");
         G().Frames(60);
         ASSERT_EQ(G().Room(), room);
     }

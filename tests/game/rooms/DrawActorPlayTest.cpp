@@ -46,8 +46,17 @@ protected:
 // white silhouette shows under it: the body is seen paler, toward white,
 // not through to what lies behind it.
 TEST_F(DrawActorPlay, TheFadingGhostRaybowShowsOverAWhiteSilhouette) {
-    EnterAfreshOnFoot(a::s14);
-    if (HasFatalFailure()) return;
+    // Started in the stage straight from the title, which sets the game's
+    // running frame count back: the stage's raybows fly by that count, and
+    // the jump below lifts the view to the ghost's glide by landing on one,
+    // which meets the jump only when the stage begins this many frames past
+    // the title (the first map's frames put the raybows elsewhere).
+    ASSERT_EQ(StagesPlayGivenUp(), "") << Where();
+    ASSERT_EQ(OutOfAMinigame(), "") << Where();
+    ASSERT_TRUE(G().Enter(a::sTitle));
+    G().Frames(5);
+    ASSERT_TRUE(G().EnterAfresh(a::s14));
+    G().Frames(60);
     ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, 120)) << Where();
     ASSERT_TRUE(Exists(a::oRaybow_Dead)) << "stage 14 holds no ghost raybow";
     const Val ghost = First(a::oRaybow_Dead);

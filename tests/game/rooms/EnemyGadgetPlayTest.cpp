@@ -31,7 +31,7 @@ using kwl::Val;
 class EnemyGadgets : public gametest::OneGamePlay {
 protected:
     void EnterStage(int32_t room) {
-        ASSERT_TRUE(G().EnterAfresh(room));
+        ASSERT_EQ(EnteredAfresh(room), "");
         ASSERT_EQ(G().Room(), room);
     }
     Val Only(int32_t object) {

@@ -366,10 +366,9 @@ TEST_F(EnemyMeet, AStackingJumperRidesItsCarrierAndJumpsOffAsItFalls) {
 // within two pixels, when it takes the place; it stays there, tethered, on
 // the ground.
 TEST_F(EnemyMeet, AStackingJumperLandingOffItsCarriersMiddleSettlesOntoItByHalves) {
-    // From the room's first frames, with no checkpoint an earlier case took,
-    // as StagePlay's EnterAfresh enters a room, without its first second.
-    F().Call(player_Checkpoint_Clear, 1);
-    ASSERT_TRUE(G().EnterAfresh(a::s12));
+    // From the room's first frames, as StagePlay's EnterAfresh enters a
+    // room from the map, without its first second.
+    ASSERT_EQ(EnteredFromTheFirstMap(a::s12), "") << PlayAt(m_errors);
     std::vector<Val> jumpers;
     ASSERT_TRUE(Until([&] {
         jumpers = All(a::kStackingJumper);
@@ -849,8 +848,7 @@ TEST_F(EnemyMeet, TheRushsHazardTakesTheIceWalkerOutOfTheRoom) {
 TEST_F(EnemyMeet, Stage18sHazardBeatsTheTaptapWithTheScreech) {
     // Entered afresh, and watched from the room's first frame: the taptap
     // comes to the hazard within the first second.
-    F().Call(player_Checkpoint_Clear, 1);
-    ASSERT_TRUE(G().EnterAfresh(a::s18));
+    ASSERT_EQ(EnteredFromTheFirstMap(a::s18), "") << PlayAt(m_errors);
     ASSERT_TRUE(Exists(a::oTaptap) && Exists(a::oHazard_BigSaw)) << "stage 18 holds no taptap or no hazard";
     const Val taptap = First(a::oTaptap), hazard = First(a::oHazard_BigSaw);
     ASSERT_EQ(V(hazard, damageEnemies), 1) << "the hazard does not hurt enemies";

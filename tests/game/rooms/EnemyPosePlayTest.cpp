@@ -132,8 +132,7 @@ TEST_F(EnemyPose, AStunnedTaptapWakesWithAHopAndAStompAsItWakesStunsItAfresh) {
 TEST_F(EnemyPose, TheVoridosDashStrikesTheAnemometerTargetInItsWay) {
     constexpr int kTagTeam = 67;
     constexpr double kMountCoolDown = 90;
-    F().Call(player_Checkpoint_Clear, 1);
-    ASSERT_TRUE(G().EnterAfresh(a::s46));
+    ASSERT_EQ(EnteredFromTheFirstMap(a::s46), "") << PlayAt(m_errors);
     ASSERT_TRUE(Until([&] { return Of(state_MOUNT_ID) == a::oVorido && Of(baseState) == 34 && TakesInput(); }, 90))
         << "not swimming on the Vorido" << PlayAt(m_errors);
     const std::vector<Val> targets = All(a::oAnemometer_Targets);

@@ -137,7 +137,7 @@ protected:
 // the run beside its stem. It plays its animation through once and goes;
 // its stem stays.
 TEST_F(Gadgets, TheDandelionFlowerGoesAtTheEndOfItsAnimationAndLeavesItsStem) {
-    ASSERT_TRUE(G().EnterAfresh(a::xTest_Interactions));
+    ASSERT_EQ(EnteredAfresh(a::xTest_Interactions), "");
     ASSERT_TRUE(Exists(a::oDandelion)) << "the room holds no dandelion flower";
     const Val flower = First(a::oDandelion);
     const double frames = ToReal(F().Call(fn::sprite_get_number, F().Of(flower)[sprite_index]));
@@ -190,7 +190,7 @@ TEST_F(Gadgets, ASpeedMarkerDoublesTheBeltItLiesOn) {
 // the belt's doubled speed, to just past its end, where the statue rests on
 // the floor; a walker coming along the run meets it there.
 TEST_F(Gadgets, TheBeltCarriesTheStatueOnItToItsEnd) {
-    ASSERT_TRUE(G().EnterAfresh(a::xTest_Interactions));
+    ASSERT_EQ(EnteredAfresh(a::xTest_Interactions), "");
     ASSERT_TRUE(Exists(a::oConveyor)) << "the room holds no belt";
     const Val belt = First(a::oConveyor);
     Val statue(-4.0);

@@ -324,7 +324,7 @@ TEST_F(HudPlay, StageTwentyThreesFiveCometShardsTakenInARunAssembleIntoTheWholeC
 // another is held stays where it is; and once the button is let go the
 // knobs no longer follow the mouse.
 TEST_F(HudPlay, TheTuningPanelsKnobsFollowTheMouseAlongTheirTracksWhileHeld) {
-    ASSERT_TRUE(G().EnterAfresh(a::xTest_Effects));
+    ASSERT_EQ(EnteredAfresh(a::xTest_Effects), "");
     G().Frames(5);
     ASSERT_TRUE(Exists(a::oSlider_DayNight)) << "the effects room holds no tuning panel";
     const Val panel = First(a::oSlider_DayNight);

@@ -844,30 +844,112 @@ protected:
         }
         return "";
     }
+    // Whether the game holds what a play of a stage leaves and only giving
+    // the stage up ends: a checkpoint taken, the stage's copy of one (which
+    // places the players at it when the stage is next entered, map or not),
+    // or the stage's event set off (the well's rumble in stage 28, which the
+    // stage's rooms start up as if it still ran).
+    bool HoldsAStagesPlay() {
+        return IsTrue(F().global[g::player_Checkpoint]) || IsTrue(F().global[g::stageEvent]) ||
+               ToReal(F().global[g::player_Checkpoint_Stage][0]) >= 0;
+    }
+    // Whether a player rides a mount a play took (a statue's creature, a
+    // free one caught): the game carries such a ride on from room to room.
+    // A mount the room turned the players into (stage 45's Zader, stage 46's
+    // Vorido) is the room's own and goes with the room.
+    bool RidesATakenMount() {
+        for (auto each : F().With(Obj(game::assets::pPlayer))) {
+            (void)each;
+            if (IsTrue(F().self[isPlayer]) && ToReal(F().self[state_MOUNT_ID]) != -4 &&
+                !IsTrue(F().self[mountTransformation])) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // What a play of a stage left given up as a player gives it up, by the
+    // pause menu's restart of the stage. The restart is on the menu of a
+    // stage only: from a bonus room, a minigame, a map or a hub the player
+    // first goes into the first stage, and restarts that. Empty when nothing
+    // is left (or nothing was), else the step that did not come.
+    std::string StagesPlayGivenUp() {
+        constexpr int kEscapeKey = 27, kCloseFrames = 60;
+        if (!HoldsAStagesPlay()) return "";
+        if (StageRestartedByThePauseMenu().empty()) return "";
+        for (int n = 0; n < 6 && Exists(game::assets::oMenu); ++n) {
+            Press(kEscapeKey);
+            Until([&] { return !Exists(game::assets::oMenu); }, kCloseFrames);
+        }
+        if (!IntoStage(game::assets::s1, 300)) return "the first stage was not entered to restart";
+        return StageRestartedByThePauseMenu();
+    }
+    // Out of a minigame as a player leaves one, through the arcade hub,
+    // which ends its mode: a map or the title reached straight from a
+    // minigame's room would keep the mode, and with it sprite tables that
+    // hold no mount for the next stage's ride. Empty when no minigame's mode
+    // holds, else the step that did not come.
+    std::string OutOfAMinigame() {
+        if (ToReal(F().global[g::mode_Minigame]) == 0) return "";
+        if (!G().Enter(game::assets::m0)) return "the arcade hub was not entered";
+        if (!Until([&] { return ToReal(F().global[g::mode_Minigame]) == 0; }, 30)) {
+            return "the arcade hub kept the minigame mode";
+        }
+        return "";
+    }
     // The room entered afresh as a player comes to a stage, from the first
     // map: the players start at the room's start, on foot until the room
     // puts its own mount on. The map sets down the mount the last stage put
     // on; a room entered straight from a stage ridden on Zader would make
-    // its players as Zader's riders, raised 20 px to its flight. A
-    // checkpoint an earlier play took is first given up as a player gives
-    // it up, by the pause menu's restart of the stage, which ends it and
-    // wipes the stage's copy of it: the map reached straight from a stage
-    // holding one would not forget it, as the players are placed at the
-    // checkpoint as they appear there, before the map clears it, and the
-    // marker that placement leaves on the map is taken at once, so that
-    // every stage entered after starts the players at the checkpoint's
-    // spot. Empty when the room began afresh, else the step that did not
-    // come.
+    // its players as Zader's riders, raised 20 px to its flight. What an
+    // earlier play of a stage left (a checkpoint, the stage's copy of it,
+    // the stage's event) is first given up as a player gives it up, by the
+    // pause menu's restart of the stage: the map reached straight from a
+    // stage holding a checkpoint would not forget it, as the players are
+    // placed at the checkpoint as they appear there, before the map clears
+    // it, and the marker that placement leaves on the map is taken at once,
+    // so that every stage entered after starts the players at the
+    // checkpoint's spot. A minigame is left by the arcade hub first. Empty
+    // when the room began afresh, else the step that did not come.
     std::string EnteredFromTheFirstMap(int32_t room) {
-        if (IsTrue(F().global[g::player_Checkpoint])) {
-            const std::string restart = StageRestartedByThePauseMenu();
-            if (!restart.empty()) return restart;
-        }
+        const std::string givenUp = StagesPlayGivenUp();
+        if (!givenUp.empty()) return givenUp;
+        const std::string out = OutOfAMinigame();
+        if (!out.empty()) return out;
         if (!G().Enter(game::assets::w1)) return "the first map was not entered";
         G().Frames(2);
         if (!G().Enter(room)) return "the room was not entered from the map";
         if (IsTrue(F().global[g::player_Checkpoint])) return "the room began at a checkpoint";
         return "";
+    }
+    // The room a case starts from, entered afresh: from the first map, as a
+    // player comes to it (EnteredFromTheFirstMap), so that nothing an
+    // earlier case's play of a stage left (a checkpoint, the stage's event,
+    // the room's own mount) still holds. A ride the case took is carried
+    // into the room by the game's own room change instead, as the game
+    // carries it on from room to room. Empty when the room began afresh,
+    // else the step that did not come.
+    std::string EnteredAfresh(int32_t room) {
+        if (!RidesATakenMount()) return EnteredFromTheFirstMap(room);
+        if (HoldsAStagesPlay()) return "a ride carried on with a stage's play held";
+        if (!G().EnterAfresh(room)) return "the room was not entered";
+        return "";
+    }
+    // The same by way of the title, as a player who quits to it comes back
+    // to a stage: the title sets the mounts down too, and ends the run's
+    // modes an earlier case chose (chaos, the randomizer's seed, the soul
+    // link). What a stage's play left is given up and a minigame left
+    // first, since the title forgets neither a checkpoint nor a minigame's
+    // mode. Empty when the room began afresh, else the step that did not
+    // come.
+    std::string EnteredFromTheTitle(int32_t room) {
+        constexpr int kTitleFrames = 5;
+        const std::string givenUp = StagesPlayGivenUp();
+        if (!givenUp.empty()) return givenUp;
+        const std::string out = OutOfAMinigame();
+        if (!out.empty()) return out;
+        if (!G().Enter(game::assets::sTitle)) return "the title was not entered";
+        G().Frames(kTitleFrames);
+        return EnteredFromTheFirstMap(room);
     }
     // From the room's start the first player runs right into the Hue
     // statue, waits for the creature it lets out and jumps onto it. Empty
@@ -1016,9 +1098,10 @@ protected:
     kwl::Val P() { return First(game::assets::kPlayerOne); }
     double Of(const kwl::VarAt& name) { return V(P(), name); }
     bool OnGround() { return IsTrue(F().Of(P())[onGround]); }
-    // The stage, entered and played for its first second.
+    // The stage, entered afresh (EnteredAfresh) and played for its first
+    // second.
     void EnterStage(int32_t stage) {
-        ASSERT_TRUE(G().EnterAfresh(stage));
+        ASSERT_EQ(EnteredAfresh(stage), "") << PlayAt(m_errors);
         G().Frames(60);
         ASSERT_EQ(G().Room(), stage);
     }
@@ -1037,29 +1120,17 @@ protected:
         Up(key);
         return near;
     }
-    // The room entered afresh, as a player comes to it from the map: no
-    // checkpoint an earlier case took in it still holds, so the player starts
-    // at the room's start.
-    void EnterAfresh(int32_t room) {
-        F().Call(player_Checkpoint_Clear, 1);
-        EnterStage(room);
-    }
-    // The same with the players on foot: the game keeps a mount ridden in an
-    // earlier case the players' from room to room, and the title sets them
-    // down, as it does for a player who quits to it. A player leaves a
-    // minigame only through the arcade hub or by quitting, which boots the
-    // game again, and both end its mode; the title reached straight from a
-    // minigame's room would keep the mode, and with it sprite tables that
-    // hold no mount for the next stage's ride, so the hub comes first then.
+    // The room entered afresh and played for its first second, as
+    // EnterStage enters it: as a player comes to it from the map, so that
+    // nothing an earlier case's play of a stage left still holds and the
+    // player starts at the room's start, a ride the case took carried on.
+    void EnterAfresh(int32_t room) { EnterStage(room); }
+    // The same by way of the title, as a player who quits to it comes back
+    // (EnteredFromTheTitle).
     void EnterAfreshOnFoot(int32_t room) {
-        if (ToReal(F().global[g::mode_Minigame]) != 0) {
-            ASSERT_TRUE(G().Enter(game::assets::m0));
-            ASSERT_TRUE(Until([&] { return ToReal(F().global[g::mode_Minigame]) == 0; }, 30))
-                << "the arcade hub kept the minigame mode";
-        }
-        ASSERT_TRUE(G().Enter(game::assets::sTitle));
-        G().Frames(5);
-        EnterAfresh(room);
+        ASSERT_EQ(EnteredFromTheTitle(room), "") << PlayAt(m_errors);
+        G().Frames(60);
+        ASSERT_EQ(G().Room(), room);
     }
     // Up to the walker, hopping, until a landing on it beats it (it is gone).
     // Whether it was beaten within the frames; the keys are let go.

@@ -159,10 +159,7 @@ class Stage41Stack : public LocodileRide, public ::testing::WithParamInterface<S
 TEST_P(Stage41Stack, TheStackedLocodileMovesNoFasterThanItsLimit) {
     const StackedLocodile& c = GetParam();
     // On foot from the title, watched from the stage's first frame.
-    ASSERT_TRUE(G().Enter(a::sTitle));
-    G().Frames(5);
-    F().Call(player_Checkpoint_Clear, 1);
-    ASSERT_TRUE(G().EnterAfresh(a::s41));
+    ASSERT_EQ(EnteredFromTheTitle(a::s41), "") << PlayAt(m_errors);
     Val locodile(-4.0);
     for (const Val& each : All(a::oLocodile)) {
         if (V(each, x) == c.placedX) locodile = each;

@@ -45,7 +45,7 @@ protected:
     Val P() { return First(a::kPlayerOne); }
     double Of(const kwl::VarAt& name) { return V(P(), name); }
     void EnterStage(int32_t stage) {
-        ASSERT_TRUE(G().EnterAfresh(stage));
+        ASSERT_EQ(EnteredAfresh(stage), "");
         G().Frames(20);
         ASSERT_EQ(G().Room(), stage);
     }

@@ -46,7 +46,7 @@ protected:
     // Stage 49 entered afresh, its start's Rirar put on by the room's entry
     // and standing, ready for input.
     void OnStage49sRirar() {
-        ASSERT_TRUE(G().EnterAfresh(a::s49));
+        ASSERT_EQ(EnteredAfresh(a::s49), "");
         ASSERT_TRUE(Until([&] { return Of(state_MOUNT_ID) == a::kRirar && OnGround() && TakesInput(); }, 120))
             << Where();
         ASSERT_TRUE(IsTrue(F().Of(P())[mountTransformation])) << "the stage turned no one into a Rirar";

@@ -41,8 +41,7 @@ protected:
     }
     // Enters the room afresh and lets the room's entry put the mount on.
     void EnterMounted(int32_t room, int32_t mount) {
-        F().Call(player_Checkpoint_Clear, 1);
-        ASSERT_TRUE(G().EnterAfresh(room)) << "the room was not entered";
+        ASSERT_EQ(EnteredFromTheFirstMap(room), "") << Where();
         ASSERT_TRUE(Until([&] { return Of(state_MOUNT_ID) == mount && OnGround(); }, 60))
             << "the room's mount was not put on" << Where();
         ASSERT_TRUE(Until([&] { return TakesInput(); }, 60)) << Where();
@@ -71,8 +70,7 @@ protected:
     // s46 entered afresh, swimming on its Vorido in the water the room is
     // filled with, the room taking input.
     void SwimOnS46sVorido() {
-        F().Call(player_Checkpoint_Clear, 1);
-        ASSERT_TRUE(G().EnterAfresh(a::s46));
+        ASSERT_EQ(EnteredFromTheFirstMap(a::s46), "") << Where();
         ASSERT_TRUE(Until([&] { return Of(state_MOUNT_ID) == a::oVorido && Of(baseState) == 34 && TakesInput(); }, 90))
             << "not swimming on the Vorido" << Where();
     }
@@ -675,8 +673,7 @@ TEST_F(MountRide, AZivGotOffWhileStillSlidingTheOtherWayIsLeftTurnedToItsSlide) 
 TEST_F(MountRide, AZivHurtInTheStage40BonusPoolLeavesItsRiderSwimmingThere) {
     RideTheHueStatuesZiv();
     if (HasFatalFailure()) return;
-    F().Call(player_Checkpoint_Clear, 1);
-    ASSERT_TRUE(G().EnterAfresh(a::s40b1)) << "the room was not entered";
+    ASSERT_EQ(EnteredAfresh(a::s40b1), "");
     ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, 120)) << Where();
     ASSERT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the Ziv did not come along" << Where();
     Down(kLeft);

@@ -72,7 +72,7 @@ protected:
     double WaterTop() { return V(F().Of(Rider())[state_SWIM_ID], bbox_top); }
     // Enters room afresh and lets the room's entry put the mount on.
     void EnterMounted(int32_t room, int32_t mount) {
-        ASSERT_TRUE(G().EnterAfresh(room)) << "the room was not entered";
+        ASSERT_EQ(EnteredAfresh(room), "");
         ASSERT_TRUE(Until([&] { return R(state_MOUNT_ID) == mount; }, 30)) << "the room's mount was not put on" << Where();
     }
     // s49 entered afresh on its Rirar, walked right into the pool until it
@@ -292,7 +292,7 @@ TEST_F(MountWater, TheRivazaRunsIntoItsPoolByItselfAndSwimsAtTwoThirdsOfItsRunni
 // plain floor the walk would die away in a few pixels, and comes to rest
 // only past its far side.
 TEST_F(MountWater, TheStage35TorrentCarriesAPlayerThroughItAlongsideItsDriftingBubbles) {
-    ASSERT_TRUE(G().EnterAfresh(a::s35)) << "the room was not entered";
+    ASSERT_EQ(EnteredAfresh(a::s35), "");
     ASSERT_TRUE(Exists(a::oTorrent));
     const Val torrent = First(a::oTorrent);
     ASSERT_TRUE(Until([&] { return V(torrent, isActive) == 1; }, 10)) << "the torrent never set itself up";
@@ -342,7 +342,7 @@ TEST_F(MountWater, TheStage35TorrentCarriesAPlayerThroughItAlongsideItsDriftingB
 // scaled to half size both ways: the waterfall shows at half opacity, its
 // own sprite set, and the marker is gone.
 TEST_F(MountWater, TheStage35WaterfallShowsAtItsMarkersOpacity) {
-    ASSERT_TRUE(G().EnterAfresh(a::s35)) << "the room was not entered";
+    ASSERT_EQ(EnteredAfresh(a::s35), "");
     ASSERT_TRUE(Exists(a::oWaterfall));
     const Val waterfall = First(a::oWaterfall);
     ASSERT_TRUE(Until([&] { return V(waterfall, sprite_index) == a::kSpriteWaterfallA; }, 30))
@@ -358,7 +358,7 @@ TEST_F(MountWater, TheStage35WaterfallShowsAtItsMarkersOpacity) {
 // 2 px a frame; out of it the walker falls back to the floor, and walks on
 // over the whirlpool, which fades under it.
 TEST_F(MountWater, TheStage35UpwardTorrentLiftsAWalkerAtItsLimit) {
-    ASSERT_TRUE(G().EnterAfresh(a::s35)) << "the room was not entered";
+    ASSERT_EQ(EnteredAfresh(a::s35), "");
     ASSERT_EQ(ToReal(F().Call(fn::instance_number, Obj(a::oTorrent))), 2);
     const Val torrent = F().Call(fn::instance_find, Obj(a::oTorrent), 1);
     ASSERT_TRUE(Until([&] { return V(torrent, isActive) == 1; }, 10)) << "the torrent never set itself up";

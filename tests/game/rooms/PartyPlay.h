@@ -35,7 +35,7 @@ protected:
     bool Grounded() { return IsTrue(F().Of(P())[onGround]); }
     // Starts the room afresh and lets its players drop onto the floor.
     void EnterStage(int32_t room) {
-        ASSERT_TRUE(G().EnterAfresh(room));
+        ASSERT_EQ(EnteredAfresh(room), "");
         G().Frames(60);
         ASSERT_EQ(G().Room(), room);
     }

@@ -56,25 +56,22 @@ protected:
     }
     void TearDown() override {
         for (int key : {kAttack, kTagTeam, kPiggyback}) IO_OnKeyUp(key, 0);
-        // No checkpoint a case walks through (stage 3's) holds in the next.
-        F().Call(player_Checkpoint_Clear, 1);
-        // Out of a minigame by the arcade hub, which ends its mode.
-        if (ToReal(F().global[g::mode_Minigame]) != 0) {
-            EXPECT_TRUE(G().Enter(a::m0));
-            EXPECT_TRUE(Until([&] { return ToReal(F().global[g::mode_Minigame]) == 0; }, 30));
-        }
+        // No checkpoint a case walks through (stage 3's) holds in the next:
+        // given up by the pause menu's restart, as a player gives it up. And
+        // out of a minigame by the arcade hub, which ends its mode.
+        EXPECT_EQ(StagesPlayGivenUp(), "") << Where();
+        EXPECT_EQ(OutOfAMinigame(), "") << Where();
         OneGamePlay::TearDown();
     }
     Val P() { return Controlled(); }
     double Of(const kwl::VarAt& name) { return V(P(), name); }
     bool Grounded() { return IsTrue(F().Of(P())[onGround]); }
-    // The room entered afresh with the players on foot: the game keeps a
-    // mount ridden in an earlier case the players' from room to room, and
-    // the title sets them down, as it does for a player who quits to it.
+    // The room entered afresh with the players on foot, by way of the title
+    // and the first map, as a player who quits to the title comes back to
+    // it: the game keeps a mount ridden in an earlier case the players' from
+    // room to room, and both set it down.
     void EnterStage(int32_t room) {
-        ASSERT_TRUE(G().Enter(a::sTitle));
-        G().Frames(5);
-        ASSERT_TRUE(G().EnterAfresh(room));
+        ASSERT_EQ(EnteredFromTheTitle(room), "") << Where();
         G().Frames(60);
         ASSERT_EQ(G().Room(), room);
     }
@@ -426,7 +423,7 @@ TEST_F(ActionRows, ARiderWalkedIntoTheCannonSitsInItMountedAndIsFired) {
     IO_OnKeyUp(kJump, 0);
     ASSERT_TRUE(riding) << "the jump never landed on the Ziv" << Where();
 
-    ASSERT_TRUE(G().EnterAfresh(a::s38));
+    ASSERT_EQ(EnteredAfresh(a::s38), "");
     G().Frames(60);
     ASSERT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the Ziv did not come along" << Where();
     constexpr double kHeld = 7, kLaunched = 8;

@@ -34,12 +34,10 @@ protected:
     }
     Val P() { return Controlled(); }
     double Of(const kwl::VarAt& name) { return V(P(), name); }
-    // The room entered afresh by way of the title, which sets a rider of an
-    // earlier case down.
+    // The room entered afresh by way of the title and the first map, which
+    // set a rider of an earlier case down.
     void EnterStage(int32_t room) {
-        ASSERT_TRUE(G().Enter(a::sTitle));
-        G().Frames(5);
-        ASSERT_TRUE(G().EnterAfresh(room));
+        ASSERT_EQ(EnteredFromTheTitle(room), "") << PlayAt(m_errors);
         G().Frames(60);
         ASSERT_EQ(G().Room(), room);
     }

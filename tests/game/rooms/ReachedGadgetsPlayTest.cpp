@@ -52,7 +52,7 @@ protected:
     double Of(const kwl::VarAt& name) { return V(P(), name); }
     bool OnGround() { return IsTrue(F().Of(P())[onGround]); }
     void EnterStage(int32_t stage) {
-        ASSERT_TRUE(G().EnterAfresh(stage));
+        ASSERT_EQ(EnteredAfresh(stage), "");
         G().Frames(60);
         ASSERT_EQ(G().Room(), stage);
     }

@@ -42,7 +42,7 @@ constexpr int kJumpKey = 32;
 class SceneryPlay : public gametest::OneGamePlay {
 protected:
     void EnterStage(int32_t room) {
-        ASSERT_TRUE(G().EnterAfresh(room));
+        ASSERT_EQ(EnteredAfresh(room), "");
         ASSERT_EQ(G().Room(), room);
     }
     // The statue of the object nearest the start, and how many there are.

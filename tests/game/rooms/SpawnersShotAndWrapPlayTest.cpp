@@ -43,9 +43,10 @@ protected:
         return " at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + " in room " + std::to_string(G().Room()) +
                G().Errors(m_errors);
     }
-    // No checkpoint this case takes holds in the next.
+    // No checkpoint this case takes holds in the next: given up by the
+    // pause menu's restart, as a player gives it up.
     void TearDown() override {
-        F().Call(player_Checkpoint_Clear, 1);
+        EXPECT_EQ(StagesPlayGivenUp(), "") << Where();
         SpawnerPlay::TearDown();
     }
     // A walk with key held until the test holds, then let go; whether it held.

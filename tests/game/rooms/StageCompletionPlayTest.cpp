@@ -67,7 +67,6 @@ TEST_F(StageCompletion, TheGoalOfStages59And60RecordsTheirAward) {
 TEST_F(StageCompletion, ARiderJumpingOntoTheGoalTakesTheFullLaunchWithTheShortWait) {
     RideStage37sHue();
     if (HasFatalFailure()) return;
-    F().Call(player_Checkpoint_Clear, 1);
     EnterStage(a::s2);
     if (HasFatalFailure()) return;
     ASSERT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the ride did not carry into the stage";

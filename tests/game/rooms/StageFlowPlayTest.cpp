@@ -345,14 +345,13 @@ TEST_F(StageFlowPlay, TheMagmaWellsRumbleShakesTheViewAndDropsRocksOnTwoLayers) 
     constexpr double kJumpReach = 40, kRockDepth = 90, kBackRockGrey = 140 * (1 + 256 + 65536);
     // The rocks fall 19 and 37 steps into the rumble, the next 56 steps in.
     constexpr int kPastTheRocks = 45;
-    EnterAfresh(a::s28);
     // A rumble an earlier play set off holds the stage's event, which the
     // room, entered again with it, takes for a return from a bonus room
     // during the rumble: it starts the event's rising water and keeps the
-    // sinking block that holds the well back out of play. A player who
-    // plays the stage again gives the earlier play up first, as the pause
-    // menu's restart does.
-    if (IsTrue(F().global[g::stageEvent])) ASSERT_EQ(StageRestartedByThePauseMenu(), "") << Where();
+    // sinking block that holds the well back out of play. The entry gives
+    // such a play up first, by the pause menu's restart, as a player who
+    // plays the stage again does.
+    EnterAfresh(a::s28);
     ASSERT_TRUE(Until([&] { return TakesInput(); }, kSettleFrames * 2)) << Where();
     const Val well = First(a::oEvent_s28_ZudozIell);
     // An edge charger runs after the walker on the floor before the well:

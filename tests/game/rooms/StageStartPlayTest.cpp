@@ -32,10 +32,7 @@ TEST_F(StageStart, Stage3OpensUnderTheDaySkyOfTheZoneOverItsStart) {
     constexpr double kDaySky = 14395727, kLight = 0.5, kOpeningFrames = 30;
     // Entered afresh on foot, as EnterAfreshOnFoot does, but without its
     // first second of play: the opening frames are watched one by one.
-    ASSERT_TRUE(G().Enter(a::sTitle));
-    G().Frames(5);
-    F().Call(player_Checkpoint_Clear, 1);
-    ASSERT_TRUE(G().EnterAfresh(a::s3));
+    ASSERT_EQ(EnteredFromTheTitle(a::s3), "") << Where();
     const auto dayZone = [&] {
         return Find(a::oWeather, [&](const Val& z) { return V(z, backgroundColour) == kDaySky; });
     };

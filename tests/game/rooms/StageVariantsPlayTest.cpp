@@ -39,7 +39,7 @@ protected:
     }
     // Stage 46's first bonus room, the Vorido put on and the torrents set up.
     void IntoTheTorrentRoom() {
-        ASSERT_TRUE(G().EnterAfresh(a::s46b1));
+        ASSERT_EQ(EnteredAfresh(a::s46b1), "");
         ASSERT_TRUE(Until([&] { return TakesInput() && Of(state_MOUNT_ID) == a::oVorido; }, 60))
             << "the room's mount was not put on" << Where();
         ASSERT_EQ(All(a::oTorrent).size(), 4u) << "the room does not hold its four torrents";

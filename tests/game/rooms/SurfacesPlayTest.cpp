@@ -53,7 +53,7 @@ protected:
     double Of(const kwl::VarAt& name) { return V(P(), name); }
     // Starts the stage afresh and lets its players drop onto the floor.
     void EnterStage(int32_t stage = kStage) {
-        ASSERT_TRUE(G().EnterAfresh(stage));
+        ASSERT_EQ(EnteredAfresh(stage), "");
         G().Frames(60);
         ASSERT_EQ(G().Room(), stage);
     }

@@ -47,12 +47,10 @@ protected:
     Val P() { return Controlled(); }
     double Of(const kwl::VarAt& name) { return V(P(), name); }
     bool Grounded() { return IsTrue(F().Of(P())[onGround]); }
-    // The room entered afresh with the players on foot, by the title, the
-    // first player standing and taking input.
+    // The room entered afresh with the players on foot, by the title and
+    // the first map, the first player standing and taking input.
     void EnterStage(int32_t room) {
-        ASSERT_TRUE(G().Enter(a::sTitle));
-        G().Frames(5);
-        ASSERT_TRUE(G().EnterAfresh(room));
+        ASSERT_EQ(EnteredFromTheTitle(room), "") << Where();
         G().Frames(60);
         ASSERT_EQ(G().Room(), room);
         ASSERT_TRUE(Until([&] { return TakesInput() && Grounded(); }, kMoveFrames)) << Where();

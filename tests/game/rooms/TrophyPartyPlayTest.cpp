@@ -41,7 +41,11 @@ TEST_F(TrophyPartyPlay, AJumpIntoTheTrophyAfterASoulLinkedStageLiftsThePartyOutO
     EnterAfresh(a::s59);
     ASSERT_TRUE(IsTrue(F().global[g::isSoulLinked])) << "stage 59 does not link the souls";
     ASSERT_TRUE(Until([&] { return BothAlive(); }, kSettleFrames)) << "the partner was not healed in" << Where();
-    EnterAfresh(a::s37x);
+    // Straight on into the secret exit by the game's own room change, which
+    // keeps the link and the zone's stage type; the map, which EnterAfresh
+    // comes through, would end both.
+    ASSERT_TRUE(G().EnterAfresh(a::s37x));
+    G().Frames(60);
     const Val leader = Controlled();
     const Val partner = F().Of(leader)[otherPlayer];
     ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, partner))) << "the leader has no partner";

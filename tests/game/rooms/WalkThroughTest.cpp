@@ -144,7 +144,7 @@ TEST_F(WalkThrough, TheInteractionsRoomsShootersFireFromTheirMuzzlesWithTheShots
         double ahead, below;
     };
     const Muzzle muzzles[] = {{a::oPShooterSide, 20, -10}, {a::oPShooterDown, 0, 10}};
-    ASSERT_TRUE(G().EnterAfresh(a::xTest_Interactions));
+    ASSERT_EQ(EnteredAfresh(a::xTest_Interactions), "");
     std::set<double> seen;
     std::map<int32_t, std::string> fired;  // by shooter: what its first shot showed
     for (int n = 0; n < kShooterFrames && fired.size() < 2; ++n) {

@@ -345,7 +345,7 @@ INSTANTIATE_TEST_SUITE_P(Returns, Stage28Return, ::testing::ValuesIn(kBonusRetur
 // keeps to the loop of its last two: once it has shown its last frame it
 // shows no frame before the third, however long it is watched.
 TEST_F(WaterPlay, TheStage35WaterBubbleLoopsFromItsThirdFrameAfterItsFirstPass) {
-    ASSERT_TRUE(G().EnterAfresh(a::s35));
+    ASSERT_EQ(EnteredAfresh(a::s35), "");
     ASSERT_TRUE(Exists(a::oWaterBubble)) << "the room holds no water bubble";
     const Val bubble = First(a::oWaterBubble);
     ASSERT_EQ(ToReal(F().Call(fn::sprite_get_number, F().Of(bubble)[sprite_index])), 4) << "the bubble has not its four frames";
@@ -373,7 +373,7 @@ TEST_F(WaterPlay, TheStage35WaterBubbleLoopsFromItsThirdFrameAfterItsFirstPass) 
 // charged on the tag-team button, is held to two pixels a frame upstream.
 TEST_F(WaterPlay, TheStage46BonusTorrentHoldsTheVoridoToItsFlowAsItSteers) {
     constexpr int kRight = 39, kTagTeam = 67;
-    ASSERT_TRUE(G().EnterAfresh(a::s46b1));
+    ASSERT_EQ(EnteredAfresh(a::s46b1), "");
     ASSERT_TRUE(Until([&] { return Of(state_MOUNT_ID) == a::oVorido; }, 30)) << "the room's mount was not put on";
     ASSERT_TRUE(Exists(a::oTorrent)) << "the room holds no torrent";
     const Val torrent = First(a::oTorrent);

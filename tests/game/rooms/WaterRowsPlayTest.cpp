@@ -146,7 +146,7 @@ TEST_F(WaterRows, TheStage14StingrayJumpedOntoAsItComesDownTakesTheRiderDownOnIt
 // collapse.
 TEST_F(WaterRows, TheRirarsStandingSpoutFadesAsItCollapsesAndLosesItsMaskBeforeItGoes) {
     constexpr int kUp = 38, kTagTeam = 67;
-    ASSERT_TRUE(G().EnterAfresh(a::s49)) << "the room was not entered";
+    ASSERT_EQ(EnteredAfresh(a::s49), "");
     ASSERT_TRUE(Until([&] { return Of(state_MOUNT_ID) == a::kRirar; }, 30)) << "the room's rirar was not put on" << Where();
     ASSERT_TRUE(Until([&] { return OnGround() && Of(wasGliding) == 0 && Of(tracker_WaterSpout) == -4; }, 60)) << Where();
     IO_OnKeyDown(kUp, 0, false);
@@ -338,7 +338,7 @@ TEST_F(WaterRows, TheArcadeLampSentBackFliesItsPathPointByPointToTheNearEnd) {
 // is free again, to be caught anew.
 TEST_F(WaterRows, TheStage47GrappleFlowerCaughtByTheTongueIsFreeAgainOnceTheTongueHasGone) {
     constexpr int kAttack = 90;
-    ASSERT_TRUE(G().EnterAfresh(a::s47));
+    ASSERT_EQ(EnteredAfresh(a::s47), "");
     ASSERT_TRUE(Until([&] { return Of(state_MOUNT_ID) == a::kZiv; }, 60)) << "the room's Ziv was not put on" << Where();
     G().Frames(30);
     Val flower(-4.0);
@@ -642,7 +642,7 @@ TEST_F(WaterRows, Stage28sLavaFallOverTheSplashShowsAsLava) {
 TEST_F(WaterRows, TheRirarsSpoutThrownIntoAWallStandsClearOfIt) {
     constexpr int kLeft = 37, kTagTeam = 67;
     constexpr double kSlideStep = 3;
-    ASSERT_TRUE(G().EnterAfresh(a::s49)) << "the room was not entered";
+    ASSERT_EQ(EnteredAfresh(a::s49), "");
     ASSERT_TRUE(Until([&] { return Of(state_MOUNT_ID) == a::kRirar; }, 30)) << "the room's rirar was not put on" << Where();
     ASSERT_TRUE(Until([&] { return OnGround() && Of(wasGliding) == 0 && Of(tracker_WaterSpout) == -4; }, 60)) << Where();
     Val wall(-4.0);
