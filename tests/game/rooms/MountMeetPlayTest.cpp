@@ -3,9 +3,10 @@
 // Vorido resting on the bottom, which a swimmer dives onto, pets and leaves
 // in the water; stage 11 a free Zader behind the start, which a player jumps
 // onto, pets, and flies into the stage's empty statue, or flies far ahead to
-// the still enemy there, which its screech turns into a pushed one; stage
-// 25's third bonus room a free Zader behind the start too, ridden into the
-// bumper ahead.
+// the still enemy there, which its screech turns into a pushed one, and
+// which its next screech pushes back without beating it; stage 25's third
+// bonus room a free Zader behind the start too, ridden into the bumper
+// ahead.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
