@@ -74,7 +74,8 @@ add_dependencies(game_mount_ride_tests game_data)
 # The free mounts met in the stages: a Vorido in a plain pool dived onto by
 # a swimmer, petted and left in the water; a Zader petted and flown into an
 # empty statue, and one whose screech turns a still enemy into a pushed one,
-# which leaves a still one again when it leaves play.
+# which leaves a still one again when it leaves play, and whose next screech
+# pushes the pushed one back without beating it.
 kw_add_test(game_mount_meet_tests GL SOURCES rooms/MountMeetPlayTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_mount_meet_tests game_data)

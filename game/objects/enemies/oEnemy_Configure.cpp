@@ -147,12 +147,26 @@ void PlainFlyer(kwl::Frame& f) {
 KWL_EVENT(kwl_Object_kFlyerA_Other_4) { PlainFlyer(*this); }
 KWL_EVENT(kwl_Object_kFlyerB_Other_4) { PlainFlyer(*this); }
 KWL_EVENT(kwl_Object_kSlowFlyer_Other_4) { PlainFlyer(*this); }
-// The still enemy cannot die: a hit that lands on it is refused, and a
-// player's shot that meets it while it stands still turns it into a pushed
-// enemy instead.
+// The still enemy and the pushed enemy it turns into cannot die: only
+// `canDie` is cleared, so whatever their set-up made them open to stays, and
+// a hit that lands on either is refused. A player's shot that meets the still
+// one while it stands still turns it into a pushed one, and a shot that meets
+// a pushed one pushes it the shot's way.
+namespace {
+
+void CannotDie(kwl::Frame& f) { f.Call(enemy_Vulnerabilities, -1, 0); }
+
+}  // namespace
+
 KWL_EVENT(kwl_Object_kStillEnemy_Other_4) {
     PlainFlyer(*this);
-    Call(enemy_Vulnerabilities, -1, 0);
+    CannotDie(*this);
+}
+
+// Its chase comes from the stalking family's room start.
+KWL_EVENT(kwl_Object_kPushedEnemy_Other_4) {
+    EventInherited();
+    CannotDie(*this);
 }
 
 KWL_EVENT(kwl_Object_oCawbie_Other_4) { PlainFlyer(*this); }

@@ -424,8 +424,8 @@ TEST_F(EnemyRows, TheAlterMarkersOfStage15sFirstBonusRoomTurnTheWalkerAndSendItO
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
-// Stage 12, walked up to: the pushed enemy ahead runs along the floor,
-// its walk playing. Its step sounds start in turn, one as the walk leaves
+// Stage 12, walked up to: the pushed enemy ahead, which cannot die, runs
+// along the floor, its walk playing. Its step sounds start in turn, one as the walk leaves
 // its first frame and the other as it leaves its fourth.
 TEST_F(EnemyRows, Stage12sPushedEnemySoundsItsStepsAsItsWalkLeavesItsFirstAndFourthFrames) {
     EnterAfreshOnFoot(a::s12);
@@ -435,6 +435,9 @@ TEST_F(EnemyRows, Stage12sPushedEnemySoundsItsStepsAsItsWalkLeavesItsFirstAndFou
     Up(kRight);
     ASSERT_TRUE(inPlay) << "the stage holds no pushed enemy in play" << PlayAt(m_errors);
     const Val pushed = All(a::kPushedEnemy)[0];
+    // Placed in the stage, it has come out of its room start as one that
+    // cannot die.
+    EXPECT_FALSE(IsTrue(F().Of(pushed)[canDie])) << "the stage's pushed enemy can die";
     // The sounds the game started in the frame just stepped.
     auto started = [](int32_t sound) {
         const gametest::StartedVoices& s = gametest::Started();

@@ -3,9 +3,10 @@
 // Vorido resting on the bottom, which a swimmer dives onto, pets and leaves
 // in the water; stage 11 a free Zader behind the start, which a player jumps
 // onto, pets, and flies into the stage's empty statue, or flies far ahead to
-// the still enemy there, which its screech turns into a pushed one; stage
-// 25's third bonus room a free Zader behind the start too, ridden into the
-// bumper ahead.
+// the still enemy there, which its screech turns into a pushed one, and
+// which its next screech pushes back without beating it; stage 25's third
+// bonus room a free Zader behind the start too, ridden into the bumper
+// ahead.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -46,6 +47,10 @@ protected:
     }
     void DiveOntoThePoolsVorido();
     void JumpOntoTheFreeZader(int32_t room = a::s11);
+    void ScreechTheStillEnemyPushed();
+    Val FreshShot(const std::vector<Val>& before);
+    Val m_still, m_pushed;
+    double m_homeX = 0, m_homeY = 0, m_lastX = 0, m_lastY = 0;
     double m_voridoX = 0;
     bool m_sankOnto = false;
     bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
@@ -253,12 +258,9 @@ TEST_F(MountMeet, TheZaderRiddenIntoTheBumperIsBumpedWithoutAStrikeSound) {
 
 // Stage 11, far ahead of the start: the Zader jumped onto flies over the
 // stage, flapping up, and comes down onto the floor short of the still enemy
-// hovering there. Its screech's shot turns the still enemy into a pushed one
-// in its place, which keeps its start and leaves play for good on its next
-// despawn; flapped up high out of its reach until it has left play, and
-// brought back down, the rider finds a still enemy hovering at the start
-// again, and no pushed one.
-TEST_F(MountMeet, TheScreechTurnsTheStillEnemyPushedAndItsDespawnLeavesAStillOneAgain) {
+// hovering there, and screeches; its shot turns the still enemy into a
+// pushed one in its place.
+void MountMeet::ScreechTheStillEnemyPushed() {
     JumpOntoTheFreeZader();
     if (HasFatalFailure()) return;
     // Over the stage, a flap each 40 frames, then a glide down to the floor.
@@ -275,8 +277,10 @@ TEST_F(MountMeet, TheScreechTurnsTheStillEnemyPushedAndItsDespawnLeavesAStillOne
     Up(kJump);
     ASSERT_TRUE(down) << "the flight never came down far ahead" << Where();
     ASSERT_EQ(All(a::kStillEnemy).size(), 1u) << "no still enemy far ahead in stage 11" << Where();
-    const Val still = All(a::kStillEnemy)[0];
-    const double homeX = V(still, origin_X), homeY = V(still, origin_Y);
+    m_still = All(a::kStillEnemy)[0];
+    const Val still = m_still;
+    m_homeX = V(still, origin_X);
+    m_homeY = V(still, origin_Y);
     ASSERT_TRUE(IsTrue(F().Of(still)[isSpawned])) << "the still enemy is not in play";
     ASSERT_EQ(V(still, move_Speed), 0) << "the still enemy moves";
     ASSERT_GT(V(still, x) - Of(x), 60) << "the rider came down too close to it" << Where();
@@ -284,22 +288,46 @@ TEST_F(MountMeet, TheScreechTurnsTheStillEnemyPushedAndItsDespawnLeavesAStillOne
     EXPECT_TRUE(All(a::kPushedEnemy).empty()) << "a pushed enemy is there already";
 
     // The screech, and its shot into the still enemy.
+    const std::vector<Val> before = All(a::kBouncingShot);
     Down(kAttack);
-    const bool thrown = Until([&] { return Exists(a::kBouncingShot); }, 30);
+    const bool thrown = Until([&] { return Alive(FreshShot(before)); }, 30);
     Up(kAttack);
     ASSERT_TRUE(thrown) << "the screech threw no shot" << Where();
-    double lastX = V(still, x), lastY = V(still, y);
+    m_lastX = V(still, x);
+    m_lastY = V(still, y);
     ASSERT_TRUE(Until([&] {
         if (!Alive(still)) return true;
-        lastX = V(still, x);
-        lastY = V(still, y);
+        m_lastX = V(still, x);
+        m_lastY = V(still, y);
         return false;
     }, 90)) << "the shot never changed the still enemy" << Where();
     ASSERT_EQ(All(a::kPushedEnemy).size(), 1u) << "the still enemy left no pushed enemy" << Where();
-    const Val pushed = All(a::kPushedEnemy)[0];
+    m_pushed = All(a::kPushedEnemy)[0];
+}
+
+// A shot of the screech's that was not among those given, or -4.
+Val MountMeet::FreshShot(const std::vector<Val>& before) {
+    for (const Val& shot : All(a::kBouncingShot)) {
+        bool fresh = true;
+        for (const Val& old : before) fresh = fresh && ToReal(old) != ToReal(shot);
+        if (fresh) return shot;
+    }
+    return Val(-4.0);
+}
+
+// Stage 11, far ahead of the start: the screech turns the still enemy into a
+// pushed one in its place, which keeps its start and leaves play for good on
+// its next despawn; flapped up high out of its reach until it has left play,
+// and brought back down, the rider finds a still enemy hovering at the start
+// again, and no pushed one.
+TEST_F(MountMeet, TheScreechTurnsTheStillEnemyPushedAndItsDespawnLeavesAStillOneAgain) {
+    ScreechTheStillEnemyPushed();
+    if (HasFatalFailure()) return;
+    const Val still = m_still, pushed = m_pushed;
+    const double homeX = m_homeX, homeY = m_homeY;
     EXPECT_TRUE(All(a::kStillEnemy).empty());
-    EXPECT_NEAR(V(pushed, x), lastX, 3) << "the pushed enemy is not where the still one was";
-    EXPECT_NEAR(V(pushed, y), lastY, 6);
+    EXPECT_NEAR(V(pushed, x), m_lastX, 3) << "the pushed enemy is not where the still one was";
+    EXPECT_NEAR(V(pushed, y), m_lastY, 6);
     EXPECT_EQ(V(pushed, origin_X), homeX) << "the pushed enemy took no start of the still one";
     EXPECT_EQ(V(pushed, origin_Y), homeY);
     EXPECT_EQ(V(pushed, destroyOnDespawn), 1) << "the pushed enemy does not leave on its despawn";
@@ -309,7 +337,7 @@ TEST_F(MountMeet, TheScreechTurnsTheStillEnemyPushedAndItsDespawnLeavesAStillOne
     // Up out of its reach, flapping, until it has left play (it is out of
     // the active region, asleep or gone); a while longer there, then back
     // down onto the floor.
-    n = 0;
+    int n = 0;
     bool away = false;
     int awayFor = 0;
     const bool gone = Until([&] {
@@ -334,6 +362,69 @@ TEST_F(MountMeet, TheScreechTurnsTheStillEnemyPushedAndItsDespawnLeavesAStillOne
     EXPECT_NEAR(V(back, x), homeX, 3) << "the still enemy is not back at its start";
     EXPECT_NEAR(V(back, y), homeY, 3);
     EXPECT_EQ(V(back, move_Speed), 0);
+    EXPECT_FALSE(Dead()) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The pushed enemy cannot die: the rider's next screech, as the pushed enemy
+// the first one made comes on toward it, pushes it the shot's way (away from
+// the rider), at once at 0.8 of its chasing speed, and its chase then only
+// slowly turns it back. It stays in play the while the rider flaps up out of
+// its reach, with no death actor and no death sound.
+TEST_F(MountMeet, TheNextScreechPushesThePushedEnemyTheShotsWayAndItStaysInPlay) {
+    // Its chasing speed, and the share of it a hit pushes it by.
+    constexpr double kChase = 2, kPushShare = 0.8;
+    constexpr int kStaysFor = 90;
+    ScreechTheStillEnemyPushed();
+    if (HasFatalFailure()) return;
+    const Val pushed = m_pushed;
+    ASSERT_EQ(V(pushed, saved_move_Speed), kChase) << "the pushed enemy does not chase at its speed";
+    // The rider screeches again as soon as it can, the attack button pressed
+    // afresh each half second until a fresh shot is thrown, while the pushed enemy is still ahead of
+    // it, coming on; its speed is read on each frame until the shot meets it.
+    const std::vector<Val> old = All(a::kBouncingShot);
+    Val shot(-4.0);
+    double before = V(pushed, speed_H), now = before;
+    int n = 0;
+    const bool met = Until([&] {
+        if (!Alive(pushed)) return true;
+        before = now;
+        now = V(pushed, speed_H);
+        if (!Alive(shot)) {
+            shot = FreshShot(old);
+            if (++n % 30 == 1) Down(kAttack);
+            if (n % 30 == 0) Up(kAttack);
+        }
+        return Alive(shot) && V(shot, collisionPause) > 0;
+    }, 150);
+    Up(kAttack);
+    ASSERT_TRUE(met) << "the rider's next shot never met the pushed enemy" << Where();
+    ASSERT_TRUE(Alive(pushed)) << "the shot beat the pushed enemy";
+    EXPECT_LT(before, 0) << "the pushed enemy was not coming on toward the rider";
+    EXPECT_GT(V(shot, x), Of(x)) << "the shot did not meet it ahead of the rider";
+    // Pushed the shot's way at 0.8 of its chasing speed; the chase may have
+    // taken one step off since.
+    EXPECT_NEAR(V(pushed, speed_H), kChase * kPushShare, 0.1) << "the shot did not push the pushed enemy its way";
+    // The push carries it on the shot's way for a while, once the turn it
+    // starts has stood it still for a few frames.
+    const double pushedAt = V(pushed, x);
+    G().Frames(20);
+    EXPECT_GT(V(pushed, x), pushedAt + 10) << "the push did not carry the pushed enemy the shot's way";
+    // Up out of its reach; it stays in play, and nothing dies.
+    n = 0;
+    bool beaten = false, deathSound = false;
+    for (; n < kStaysFor && Alive(pushed); ++n) {
+        if (n % 40 == 0) Down(kJump);
+        if (n % 40 == 10) Up(kJump);
+        G().Frames(1);
+        deathSound = deathSound || gametest::Sounding(a::kSoundDeathStillEnemy);
+        for (const Val& d : All(a::pEnemyDeath)) beaten = beaten || V(d, inheritedObject) == a::kPushedEnemy;
+    }
+    Up(kJump);
+    EXPECT_EQ(n, kStaysFor) << "the pushed enemy left after " << n << " frames" << Where();
+    EXPECT_TRUE(Alive(pushed) && IsTrue(F().Of(pushed)[isSpawned])) << "the pushed enemy left play";
+    EXPECT_FALSE(beaten) << "the pushed enemy left a death actor";
+    EXPECT_FALSE(deathSound) << "the pushed enemy made its death sound";
     EXPECT_FALSE(Dead()) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
