@@ -51,10 +51,10 @@ protected:
         global[g::modifier_Chaos_LIGHTNING] = 0;
         global[g::option_Gameplay_Flashes] = 1;
         global[g::dayNight_Time] = 0;
-        // The room's tutorial ghosts are of the in-view family, which the
-        // darkness lights as sources of their own; the cases count only the
-        // lights they place.
-        for (auto ghost : frame->With(Obj(a::oTutorial_Ghost))) frame->Call(fn::instance_destroy);
+        // The room's tutorial ghosts and turtle are of the in-view family,
+        // which the darkness lights as sources of their own; the cases count
+        // only the lights they place.
+        for (auto member : frame->With(Obj(a::kInViewFamily))) frame->Call(fn::instance_destroy);
     }
     void Perform(const Val& inst, int kind, int subtype) {
         for (auto each : frame->With(inst)) frame->Call(fn::event_perform, kind, subtype);

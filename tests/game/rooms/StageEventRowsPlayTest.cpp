@@ -74,6 +74,9 @@ TEST_F(StageEventRowsPlay, StageFiftyNinesSecondSceneryChangeMakesItsPoolPlainWa
     const double second = 100412;
     EnterAfresh(a::s59);
     if (HasFatalFailure()) return;
+    // The pool takes its kind's colours in the water's first step of the
+    // room; the entry can come back on the room's first frame, before it.
+    ASSERT_TRUE(Until([&] { return ToReal(F().global[g::frameCount_Room]) >= 2; }, 10)) << Where();
     ASSERT_TRUE(Exists(a::oWater)) << "the stage holds no pool";
     const Val pool = First(a::oWater);
     auto alive = [&](double id) { return IsTrue(F().Call(fn::instance_exists, Val(id))); };
