@@ -75,8 +75,11 @@ TEST_F(StageEventRowsPlay, StageFiftyNinesSecondSceneryChangeMakesItsPoolPlainWa
     EnterAfresh(a::s59);
     if (HasFatalFailure()) return;
     // The pool takes its kind's colours in the water's first step of the
-    // room; the entry can come back on the room's first frame, before it.
-    ASSERT_TRUE(Until([&] { return ToReal(F().global[g::frameCount_Room]) >= 2; }, 10)) << Where();
+    // room; the entry can come back while the room is still starting (its
+    // transition running), before that step.
+    ASSERT_TRUE(Until([&] {
+        return !IsTrue(F().global[g::room_JustStarted]) && ToReal(F().global[g::frameCount_Room]) >= 2;
+    }, 300)) << "the room never got going" << Where();
     ASSERT_TRUE(Exists(a::oWater)) << "the stage holds no pool";
     const Val pool = First(a::oWater);
     auto alive = [&](double id) { return IsTrue(F().Call(fn::instance_exists, Val(id))); };
