@@ -484,7 +484,12 @@ bool StageBeginStep::PlayerPass() {
 // 10 / distance beyond, down to 0.04 at 250).
 void StageBeginStep::SawSound() {
     if (Not(Call(fn::audio_is_playing, other[sfx_Saws]))) {
-        other[sfx_Saws] = Call(sfx_Play, Snd(kSoundSaws), 80, 1, 0, other[sfx_Saws]);
+        // The loop is the stage manager's own, started with the manager as
+        // the caller: a looping sound goes on its caller's loop emitter, and
+        // started from the player it went on the player's, whose gain its
+        // start (0) silenced, with every loop the player was playing.
+        Val manager = other[id];
+        for (auto each : With(manager)) self[sfx_Saws] = Call(sfx_Play, Snd(kSoundSaws), 80, 1, 0, self[sfx_Saws]);
         return;
     }
     if (Ne(global[g::timer_Wave_5], 1)) return;

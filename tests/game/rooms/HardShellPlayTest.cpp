@@ -18,6 +18,8 @@
 #include "game/names/Names.h"
 #include "tests/game/rooms/KeyPlay.h"
 
+KWL_BUILTIN(audio_emitter_get_gain);
+
 namespace {
 
 namespace a = game::assets;
@@ -125,7 +127,7 @@ TEST_P(HardShells, PatrolsItsPathFacingOneWayForGood) {
     EXPECT_EQ(V(shell, soundLoops), 1);
     EXPECT_EQ(V(shell, isTurning_Window), 8);
     double lo = 1e9, hi = -1e9, last = V(shell, x), loudest = 0;
-    int forth = 0, back = 0, turning = 0, facedOtherWay = 0, dusted = 0;
+    int forth = 0, back = 0, turning = 0, facedOtherWay = 0, dusted = 0, playerLoopSilenced = 0;
     for (int f = 0; f < 200; ++f) {
         G().Frames(1);
         const double now = V(shell, x);
@@ -135,6 +137,9 @@ TEST_P(HardShells, PatrolsItsPathFacingOneWayForGood) {
         turning += V(shell, isTurning) > 0 ? 1 : 0;
         facedOtherWay += V(shell, object_Direction) != k.facing || V(shell, image_xscale) * k.facing < 0 ? 1 : 0;
         loudest = std::max(loudest, V(First(a::oStage), sawGain));
+        // The saw loop is the stage manager's: the player's loop emitter,
+        // on which the player's own loops play, keeps its gain.
+        playerLoopSilenced += ToReal(F().Call(audio_emitter_get_gain, F().Of(P())[lEmitter])) == 0 ? 1 : 0;
         // The dust pass sets the countdown back to 12 as it raises a puff.
         if (k.saw) dusted += V(shell, timer_Particle) == 12 ? 1 : 0;
     }
@@ -145,6 +150,7 @@ TEST_P(HardShells, PatrolsItsPathFacingOneWayForGood) {
     EXPECT_EQ(facedOtherWay, 0) << "the " << k.name << " turned round";
     if (k.saw) {
         EXPECT_GT(loudest, 0.15) << "the saw sound did not follow the " << k.name << "'s nearness";
+        EXPECT_EQ(playerLoopSilenced, 0) << "the saw loop silenced the player's loop emitter";
         EXPECT_GT(dusted, 0) << "the " << k.name << " raised no dust as it moved";
         EXPECT_EQ(V(shell, depth), ToReal(F().global[g::layer_Player]) + 50) << "it is not drawn behind the players";
     } else {
