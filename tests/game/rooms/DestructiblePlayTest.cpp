@@ -99,6 +99,19 @@ protected:
         }
         return false;
     }
+    // Whether a burst of debris stands at `bottom` with its box round `middle`,
+    // the middle of what broke.
+    bool DebrisRound(double middle, double bottom) {
+        const int n = int(ToReal(F().Call(fn::instance_number, Obj(a::oEffect))));
+        for (int k = 0; k < n; ++k) {
+            const Val e = F().Call(fn::instance_find, Obj(a::oEffect), k);
+            if (V(e, sprite_index) == a::kSpriteDebris && std::abs(V(e, y) - bottom) <= 1 &&
+                std::abs((V(e, bbox_left) + V(e, bbox_right)) / 2 - middle) <= 1) {
+                return true;
+            }
+        }
+        return false;
+    }
     // Starts `room` afresh, walks the other up to the trapdoor, tags the
     // turtle in, which jumps above the trapdoor and ground-pounds, and waits
     // for the trapdoor to swing open under it; the trapdoor.
@@ -295,6 +308,9 @@ TEST_F(Destructible, AWalkStopsAtTheCrateAndAnAttackBreaksItForTheCoinInside) {
     EXPECT_EQ(V(crate, image_index), 1) << "the crate does not show its coin";
     EXPECT_FALSE(IsTrue(F().Of(coin)[visible]));
     const double crateX = V(crate, x), crateLeft = V(crate, bbox_left), crateBottom = V(crate, bbox_bottom);
+    const double coinX = V(coin, x);
+    EXPECT_TRUE(V(coin, bbox_left) >= crateLeft && V(coin, bbox_right) <= V(crate, bbox_right))
+        << "the coin does not lie in the crate";
 
     ASSERT_TRUE(WalkUpTo(crateLeft - 40)) << "the walk never stopped" << Where();
     G().Frames(20);
@@ -306,7 +322,7 @@ TEST_F(Destructible, AWalkStopsAtTheCrateAndAnAttackBreaksItForTheCoinInside) {
     IO_OnKeyUp(kAttack, 0);
     EXPECT_EQ(BreakShown(crate, crateX, crateBottom), "");
     EXPECT_TRUE(IsTrue(F().Of(coin)[visible]) && !IsTrue(F().Of(coin)[hide])) << "the coin stayed hidden";
-    EXPECT_EQ(V(coin, x), crateX) << "the coin is not where it lay in the crate";
+    EXPECT_EQ(V(coin, x), coinX) << "the coin is not where it lay in the crate";
     // It bursts once the break's impact pause is over, and the walk on
     // takes the coin.
     EXPECT_TRUE(Until([&] { return !Alive(crate); }, 8)) << "the broken crate did not burst";
@@ -352,7 +368,8 @@ TEST_F(Destructible, TheTurtlesGroundPoundBreaksTheCrateItFallsOnto) {
 // into a drop-dash: with its sound and its dust the turtle hangs at that
 // height and shoots ahead along its facing. It breaks the crate in its way,
 // and the hit starts the dash afresh from there; the dash slows, and once
-// its frames are spent it ends in an attack.
+// its frames are spent it ends in an attack. The crate stands round its x,
+// and the debris it leaves stands round its middle.
 TEST_F(Destructible, ADropDashOutOfTheTurtlesPoundBreaksTheHangingCrate) {
     EnterStage();
     if (HasFatalFailure()) return;
@@ -360,6 +377,8 @@ TEST_F(Destructible, ADropDashOutOfTheTurtlesPoundBreaksTheHangingCrate) {
     const Val crate = Only(a::oCrate_MothHut);
     ASSERT_TRUE(Alive(crate)) << "stage 33 holds no hanging crate";
     const double crateX = V(crate, x), crateTop = V(crate, bbox_top), crateBottom = V(crate, bbox_bottom);
+    const double crateMiddle = (V(crate, bbox_left) + V(crate, bbox_right)) / 2;
+    EXPECT_EQ(crateMiddle, crateX) << "the crate does not stand round its x";
     ASSERT_LT(Of(bbox_right), V(crate, bbox_left) - 16) << "the turtle does not start short of the crate";
     IO_OnKeyDown(kRight, 0, false);
     G().Frames(1);
@@ -382,6 +401,7 @@ TEST_F(Destructible, ADropDashOutOfTheTurtlesPoundBreaksTheHangingCrate) {
     ASSERT_TRUE(Breaks(crate, 30)) << "the drop-dash did not break the crate" << Where();
     EXPECT_TRUE(Sounding(a::kSoundBreak)) << "the crate broke without its sound";
     EXPECT_TRUE(EffectAt(a::kSpriteDebris, crateX, crateBottom)) << "the broken crate left no debris";
+    EXPECT_TRUE(DebrisRound(crateMiddle, crateBottom)) << "the crate's debris stands beside its middle";
     EXPECT_EQ(Of(state), 17) << "the break ended the drop-dash";
     EXPECT_GT(Of(state_DROPDASH_REMAINING), 20) << "the break did not start the dash afresh";
     // The dash goes on at the height the break left it at.

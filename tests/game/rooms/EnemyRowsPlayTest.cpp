@@ -587,9 +587,10 @@ TEST_F(EnemyRows, Stage12sBonusRoomAttackJumperLeapsOnceItsHangRunsOutInTheAir) 
 }
 
 // Stage 24's slow dropper, in view from the start, sinks on its thread and
-// waits; climbing back up it plays its climb, and the climbing sound starts
-// as the climb leaves its second and its fourth frame, never while it sinks
-// or waits.
+// waits; climbing back up it plays its climb, the climbing minigame's climb,
+// and the climbing sound starts as the climb leaves its second and its
+// fourth frame, never while it sinks or waits. In every pose its picture
+// and its box stand round its x, so none stands 8 px off another.
 TEST_F(EnemyRows, Stage24sSlowDropperSoundsItsClimbOnItsSecondAndFourthFrames) {
     EnterAfresh(a::s24);
     if (HasFatalFailure()) return;
@@ -597,8 +598,18 @@ TEST_F(EnemyRows, Stage24sSlowDropperSoundsItsClimbOnItsSecondAndFourthFrames) {
     const Val dropper = All(a::kChosenDropperA)[0];
     std::vector<int> left;
     double climbedFrom = -1, top = 0;
+    int offCentre = 0;
     for (int i = 0; i < 600; ++i) {
-        const bool climbing = V(dropper, sprite_index) == a::kSpriteSlowDropperClimbA;
+        const double sprite = V(dropper, sprite_index);
+        const bool climbing = sprite == a::kSpriteMinigame3DuckPose42;
+        const double at = V(dropper, x);
+        const double picture = at - ToReal(F().Call(fn::sprite_get_xoffset, F().Of(dropper)[sprite_index]));
+        if (offCentre < 3 && (V(dropper, bbox_left) != at - 8 || V(dropper, bbox_right) != at + 8 || picture != at - 8)) {
+            ++offCentre;
+            ADD_FAILURE() << "step " << i << ", sprite " << sprite << ": the box spans " << V(dropper, bbox_left)
+                          << " to " << V(dropper, bbox_right) << " and the picture starts at " << picture
+                          << ", about x " << at;
+        }
         const int before = int(V(dropper, last_Frame));
         const double y0 = V(dropper, y);
         G().Frames(1);

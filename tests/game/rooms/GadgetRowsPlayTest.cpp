@@ -300,7 +300,7 @@ TEST_F(GadgetRows, Stage48sCrateDroppedOntoTheDeepRestBlockRestsSevenPixelsIntoI
     const Val block = First(a::kDeepCrateRest);
     Val crate;
     for (const Val& each : All(a::pCrate)) {
-        if (V(each, x) == V(block, x)) crate = each;
+        if (V(each, bbox_left) == V(block, bbox_left)) crate = each;
     }
     ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, crate))) << "no crate above the block";
     ASSERT_LT(V(crate, ystart) + 16, V(block, bbox_top)) << "the crate was not placed above the block";

@@ -82,6 +82,16 @@ TEST_F(Boss6Encounter, TheStormFightPlaysFromTheFirstArenaToTheGoal) {
              EXPECT_EQ(V(First(a::oVirazStorm), y), -40);
              EXPECT_EQ(V(Leader(), isActive), 4);
              EXPECT_TRUE(Exists(a::oScenery_BossBarrel));
+             // Each player's figure has flown into its barrel, at the
+             // barrel's x (its flight's last step takes it a step's 1.67 px
+             // past), and the barrel stands round that x.
+             for (const Val& barrel : All(a::oScenery_BossBarrel)) {
+                 EXPECT_EQ(V(barrel, drawPlayer), 0) << "a figure is still flying";
+                 EXPECT_NEAR(V(barrel, playerX), V(barrel, x), 2);
+                 EXPECT_EQ((V(barrel, bbox_left) + V(barrel, bbox_right)) / 2, V(barrel, x))
+                     << "the figure landed beside the barrel's middle: it spans " << V(barrel, bbox_left) << " to "
+                     << V(barrel, bbox_right);
+             }
          }},
         {"the avatar's run smashes the players' barrels", 600, [&] { return !Exists(a::oScenery_BossBarrel); },
          [&] {
