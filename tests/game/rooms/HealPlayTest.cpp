@@ -20,7 +20,8 @@
 // that heal is gone; its bubble shows the face of the player alone, the
 // turtle's turning to face it. Both characters entering stage 9,
 // which is played soul-linked, see the soul link's animation over the
-// covered screen.
+// covered screen. Stage 1's story heal stands on its floor only on a file
+// whose story has opened the heals.
 // The settings file holds only the two members it sets: the game keeps the
 // defaults of the others.
 #include <gtest/gtest.h>
@@ -707,6 +708,30 @@ TEST_F(HealPlay, ASoulLinkedStageEnteredByBothCharactersPlaysTheSoulLinkOverTheC
     EXPECT_GT(ToReal(F().global[g::frameCount_Room]), 1);
     EXPECT_TRUE(BothAlive());
     EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 1 holds the heal the story places. On a file whose story has opened
+// the heals it stands on the floor ahead of the start and shows; on one
+// whose story has not, it is put above the room once the stage has settled,
+// and shows nowhere.
+TEST_F(HealPlay, Stage1sStoryHealStandsOnTheFloorOnlyOnceTheStoryHasOpenedTheHeals) {
+    const Val heal(100628.0);
+    for (const bool opened : {true, false}) {
+        SCOPED_TRACE(opened ? "the heals opened" : "the heals not opened");
+        const std::string both = ProgressSave({61}, "0|1", 1, 61);
+        ASSERT_FALSE(both.empty());
+        ASSERT_EQ(OnTheFirstMap(WithEntries(both, "game_Events", {{0, opened ? "2" : "0"}})), "") << Where();
+        ASSERT_EQ(ToReal(F().global[g::array_Events][0]), opened ? 2 : 0);
+        ASSERT_TRUE(G().Enter(a::s1));
+        ASSERT_TRUE(Until([&] { return G().Room() == a::s1 && ToReal(F().global[g::frameCount_Room]) > 31; }, 120))
+            << Where();
+        ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, heal))) << "stage 1 holds no story heal" << Where();
+        EXPECT_TRUE(Eq(F().Of(heal)[object_index], Obj(a::oHeal)));
+        EXPECT_EQ(V(heal, y), opened ? V(heal, startY) : -50) << "the story heal is not where the story puts it";
+        EXPECT_GT(V(heal, startY), 0) << "the story heal was not placed in the room";
+        EXPECT_EQ(IsTrue(F().Of(heal)[visible]), opened);
+        EXPECT_EQ(G().Errors(m_errors), "");
+    }
 }
 
 // The checkpoint assist, met the same way: its settings switch it on and
