@@ -28,6 +28,9 @@ constexpr double kIntact = 2, kNoClearYet = 1;
 constexpr int kStage = 60;
 // Frames the second one's body lingers out of view before it goes.
 constexpr int kLinger = 180;
+// Where the first kind stands behind the start, and where a second one stands
+// on the ledge over the start under a saw shell.
+constexpr double kNearX = 56, kLedgeX = 160;
 
 class NoPacifist : public gametest::StagePlay {
 protected:
@@ -53,7 +56,7 @@ protected:
         ASSERT_EQ(EnteredFromTheFirstMap(a::s60), "") << Where();
         ASSERT_TRUE(Until([&] { return TakesInput(); }, 120)) << "the stage takes no input" << Where();
         ASSERT_TRUE(Exists(a::kNoPacifistA) && Exists(a::kNoPacifistB)) << "stage 60 holds not both" << Where();
-        m_near = First(a::kNoPacifistA);
+        m_near = PlacedAt(a::kNoPacifistA, kNearX);
         m_wall = First(a::kNoPacifistB);
         ASSERT_LT(V(m_near, bbox_right), Of(bbox_left)) << "the first is not behind the start";
         ASSERT_LT(V(m_wall, bbox_right), V(m_near, bbox_left)) << "the second is not behind the first";
@@ -154,6 +157,39 @@ TEST_F(NoPacifist, JumpsBeatBothWithTheirOwnDeathsAndTheGoalRecordsAPacifistClea
     ASSERT_TRUE(Exists(a::oGoal_Spring)) << "the stage has no goal";
     ASSERT_TRUE(RunAndJumpOnto(First(a::oGoal_Spring))) << "the jump did not come down onto the goal" << Where();
     EXPECT_EQ(PacifistEntry(), kIntact) << "the goal did not record a pacifist clear";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// On the ledge over the start, a saw shell hovers on a second one of the
+// first kind. The saw hurts any other enemy it touches, but this kind is never
+// affected by another enemy's touch: it stays whole, takes no cool-down and
+// does not die, for as long as the saw touches it. Standing at the start, the
+// player is not hurt either.
+TEST_F(NoPacifist, ASawShellTouchingTheFirstLeavesItWhole) {
+    Enter();
+    if (HasFatalFailure()) return;
+    const Val ledge = PlacedAt(a::kNoPacifistA, kLedgeX), saw = PlacedAt(a::kHardShellB, kLedgeX);
+    ASSERT_TRUE(Alive(saw)) << "the ledge holds no saw shell" << Where();
+    // The saw touches it from the room's first frames on.
+    ASSERT_TRUE(Alive(ledge)) << (Alive(DeathOf(a::kNoPacifistA)) ? "the saw's touch beat it before the stage took input"
+                                                                  : "the ledge holds no harmless enemy")
+                              << Where();
+    const double hp0 = V(ledge, hp);
+    int touching = 0, cooled = 0;
+    for (int f = 0; f < 240 && Alive(ledge); ++f) {
+        G().Frames(1);
+        if (!Alive(ledge) || !Alive(saw)) break;
+        touching += gametest::KeyPlay::Overlaps(ledge, saw) && IsTrue(F().Of(ledge)[isSpawned]) && IsTrue(F().Of(saw)[isSpawned]) ? 1 : 0;
+        cooled += V(ledge, collisionPause2) > 0 ? 1 : 0;
+    }
+    EXPECT_GT(touching, 120) << "the saw did not touch it" << Where();
+    ASSERT_TRUE(Alive(ledge)) << "the saw's touch beat it" << Where();
+    EXPECT_FALSE(Alive(DeathOf(a::kNoPacifistA))) << "it left a death actor";
+    EXPECT_EQ(V(ledge, hp), hp0) << "the saw's touch hurt it";
+    EXPECT_EQ(cooled, 0) << "the saw's touch gave it a cool-down";
+    EXPECT_TRUE(Alive(saw));
+    EXPECT_FALSE(Hurt()) << "the player at the start was hurt";
+    EXPECT_EQ(Pacifist(), kIntact);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
