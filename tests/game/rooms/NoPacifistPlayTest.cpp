@@ -29,7 +29,7 @@ constexpr int kStage = 60;
 // Frames the second one's body lingers out of view before it goes.
 constexpr int kLinger = 180;
 // Where the first kind stands behind the start, and where a second one stands
-// on the ledge over the start under a saw shell.
+// on the walled ledge over the start.
 constexpr double kNearX = 56, kLedgeX = 160;
 
 class NoPacifist : public gametest::StagePlay {
@@ -160,34 +160,38 @@ TEST_F(NoPacifist, JumpsBeatBothWithTheirOwnDeathsAndTheGoalRecordsAPacifistClea
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
-// On the ledge over the start, a saw shell hovers on a second one of the
-// first kind. The saw hurts any other enemy it touches, but this kind is never
-// affected by another enemy's touch: it stays whole, takes no cool-down and
-// does not die, for as long as the saw touches it. Standing at the start, the
-// player is not hurt either.
-TEST_F(NoPacifist, ASawShellTouchingTheFirstLeavesItWhole) {
+// On the walled ledge over the start, a looping walker walks back and forth
+// across a second one of the first kind. The walker hurts the other enemies
+// it meets, but this kind is never affected by another enemy's touch: it
+// stays whole, takes no cool-down and does not die, however often the walker
+// passes it. Standing at the start, the player is not hurt either.
+TEST_F(NoPacifist, ALoopingWalkerWalkingAcrossTheFirstLeavesItWhole) {
     Enter();
     if (HasFatalFailure()) return;
-    const Val ledge = PlacedAt(a::kNoPacifistA, kLedgeX), saw = PlacedAt(a::kHardShellB, kLedgeX);
-    ASSERT_TRUE(Alive(saw)) << "the ledge holds no saw shell" << Where();
-    // The saw touches it from the room's first frames on.
-    ASSERT_TRUE(Alive(ledge)) << (Alive(DeathOf(a::kNoPacifistA)) ? "the saw's touch beat it before the stage took input"
+    const Val ledge = PlacedAt(a::kNoPacifistA, kLedgeX);
+    const std::vector<Val> walkers = All(a::kLoopingWalker);
+    ASSERT_EQ(walkers.size(), 1u) << "the ledge holds no looping walker" << Where();
+    const Val walker = walkers[0];
+    ASSERT_TRUE(Alive(ledge)) << (Alive(DeathOf(a::kNoPacifistA)) ? "the walker's touch beat it before the stage took input"
                                                                   : "the ledge holds no harmless enemy")
                               << Where();
     const double hp0 = V(ledge, hp);
-    int touching = 0, cooled = 0;
-    for (int f = 0; f < 240 && Alive(ledge); ++f) {
+    // Meetings: the frames on which the walker's box comes to overlap its.
+    int meetings = 0, cooled = 0;
+    bool touching = false;
+    for (int f = 0; f < 600 && Alive(ledge) && Alive(walker) && meetings < 3; ++f) {
         G().Frames(1);
-        if (!Alive(ledge) || !Alive(saw)) break;
-        touching += gametest::KeyPlay::Overlaps(ledge, saw) && IsTrue(F().Of(ledge)[isSpawned]) && IsTrue(F().Of(saw)[isSpawned]) ? 1 : 0;
+        if (!Alive(ledge) || !Alive(walker)) break;
+        const bool now = gametest::KeyPlay::Overlaps(ledge, walker);
+        meetings += now && !touching ? 1 : 0;
+        touching = now;
         cooled += V(ledge, collisionPause2) > 0 ? 1 : 0;
     }
-    EXPECT_GT(touching, 120) << "the saw did not touch it" << Where();
-    ASSERT_TRUE(Alive(ledge)) << "the saw's touch beat it" << Where();
-    EXPECT_FALSE(Alive(DeathOf(a::kNoPacifistA))) << "it left a death actor";
-    EXPECT_EQ(V(ledge, hp), hp0) << "the saw's touch hurt it";
-    EXPECT_EQ(cooled, 0) << "the saw's touch gave it a cool-down";
-    EXPECT_TRUE(Alive(saw));
+    ASSERT_TRUE(Alive(ledge)) << "the walker's touch beat it, after " << meetings << " meetings" << Where();
+    EXPECT_GE(meetings, 3) << "the walker did not walk across it and back" << Where();
+    EXPECT_TRUE(Alive(walker)) << "the walker went";
+    EXPECT_EQ(V(ledge, hp), hp0) << "the walker's touch hurt it";
+    EXPECT_EQ(cooled, 0) << "the walker's touch gave it a cool-down";
     EXPECT_FALSE(Hurt()) << "the player at the start was hurt";
     EXPECT_EQ(Pacifist(), kIntact);
     EXPECT_EQ(G().Errors(m_errors), "");
