@@ -28,6 +28,9 @@ constexpr double kIntact = 2, kNoClearYet = 1;
 constexpr int kStage = 60;
 // Frames the second one's body lingers out of view before it goes.
 constexpr int kLinger = 180;
+// Where the first kind stands behind the start, and where a second one stands
+// on the walled ledge over the start.
+constexpr double kNearX = 56, kLedgeX = 160;
 
 class NoPacifist : public gametest::StagePlay {
 protected:
@@ -53,7 +56,7 @@ protected:
         ASSERT_EQ(EnteredFromTheFirstMap(a::s60), "") << Where();
         ASSERT_TRUE(Until([&] { return TakesInput(); }, 120)) << "the stage takes no input" << Where();
         ASSERT_TRUE(Exists(a::kNoPacifistA) && Exists(a::kNoPacifistB)) << "stage 60 holds not both" << Where();
-        m_near = First(a::kNoPacifistA);
+        m_near = PlacedAt(a::kNoPacifistA, kNearX);
         m_wall = First(a::kNoPacifistB);
         ASSERT_LT(V(m_near, bbox_right), Of(bbox_left)) << "the first is not behind the start";
         ASSERT_LT(V(m_wall, bbox_right), V(m_near, bbox_left)) << "the second is not behind the first";
@@ -154,6 +157,43 @@ TEST_F(NoPacifist, JumpsBeatBothWithTheirOwnDeathsAndTheGoalRecordsAPacifistClea
     ASSERT_TRUE(Exists(a::oGoal_Spring)) << "the stage has no goal";
     ASSERT_TRUE(RunAndJumpOnto(First(a::oGoal_Spring))) << "the jump did not come down onto the goal" << Where();
     EXPECT_EQ(PacifistEntry(), kIntact) << "the goal did not record a pacifist clear";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// On the walled ledge over the start, a looping walker walks back and forth
+// across a second one of the first kind. The walker hurts the other enemies
+// it meets, but this kind is never affected by another enemy's touch: it
+// stays whole, takes no cool-down and does not die, however often the walker
+// passes it. Standing at the start, the player is not hurt either.
+TEST_F(NoPacifist, ALoopingWalkerWalkingAcrossTheFirstLeavesItWhole) {
+    Enter();
+    if (HasFatalFailure()) return;
+    const Val ledge = PlacedAt(a::kNoPacifistA, kLedgeX);
+    const std::vector<Val> walkers = All(a::kLoopingWalker);
+    ASSERT_EQ(walkers.size(), 1u) << "the ledge holds no looping walker" << Where();
+    const Val walker = walkers[0];
+    ASSERT_TRUE(Alive(ledge)) << (Alive(DeathOf(a::kNoPacifistA)) ? "the walker's touch beat it before the stage took input"
+                                                                  : "the ledge holds no harmless enemy")
+                              << Where();
+    const double hp0 = V(ledge, hp);
+    // Meetings: the frames on which the walker's box comes to overlap its.
+    int meetings = 0, cooled = 0;
+    bool touching = false;
+    for (int f = 0; f < 600 && Alive(ledge) && Alive(walker) && meetings < 3; ++f) {
+        G().Frames(1);
+        if (!Alive(ledge) || !Alive(walker)) break;
+        const bool now = gametest::KeyPlay::Overlaps(ledge, walker);
+        meetings += now && !touching ? 1 : 0;
+        touching = now;
+        cooled += V(ledge, collisionPause2) > 0 ? 1 : 0;
+    }
+    ASSERT_TRUE(Alive(ledge)) << "the walker's touch beat it, after " << meetings << " meetings" << Where();
+    EXPECT_GE(meetings, 3) << "the walker did not walk across it and back" << Where();
+    EXPECT_TRUE(Alive(walker)) << "the walker went";
+    EXPECT_EQ(V(ledge, hp), hp0) << "the walker's touch hurt it";
+    EXPECT_EQ(cooled, 0) << "the walker's touch gave it a cool-down";
+    EXPECT_FALSE(Hurt()) << "the player at the start was hurt";
+    EXPECT_EQ(Pacifist(), kIntact);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -7,13 +7,16 @@
 // for one comet shard draws off the marked ground until it gives up, and
 // the shard stays where the room places it, that spot recorded; in the bonus
 // room of stage 44 the enemy's search draws a spot beside a cannon, which it
-// refuses: the enemy is placed clear of every cannon.
+// refuses: the enemy is placed clear of every cannon. On seed 8, in the
+// third bonus room of stage 16, the coin's search draws a spot beside a saw
+// shell, which it refuses: the coin is placed clear of every saw shell.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -35,11 +38,12 @@ using kwl::Val;
 constexpr int kRight = 39, kEnter = 13;
 constexpr int kRoomChangeFrames = 600, kRestFrames = 240, kWalkFrames = 1500;
 // The seeds the cases play on, as a player may set them.
-constexpr double kHutSeed = 17, kSeed = 189;
+constexpr double kHutSeed = 17, kSeed = 189, kSawSeed = 8;
 // The frame of a room on which the stage manager runs the randomizer's pass.
 constexpr double kPassFrame = 15;
-// The spot tests keep an enemy this far from any cannon's box.
-constexpr double kCannonBand = 40;
+// The spot tests keep an enemy this far from any cannon's box, and a
+// collectible this far from any saw shell's.
+constexpr double kCannonBand = 40, kSawBand = 40;
 
 class RandomizerSpots : public gametest::OwnGamePlay {
 protected:
@@ -84,10 +88,27 @@ protected:
     struct Pass {
         std::map<double, Spot> before, after;
     };
-    Pass ThePassIn(int32_t room, std::initializer_list<int32_t> objects) {
+    // The box of an instance as it would be standing on a spot, and the gap
+    // between such a box and another instance's box.
+    struct Box {
+        double left, right, top, bottom;
+    };
+    Box BoxOn(const Val& inst, const Spot& spot) {
+        const double dx = spot.first - V(inst, x), dy = spot.second - V(inst, y);
+        return {V(inst, bbox_left) + dx, V(inst, bbox_right) + dx, V(inst, bbox_top) + dy, V(inst, bbox_bottom) + dy};
+    }
+    Box BoxOf(const Val& inst) { return BoxOn(inst, {V(inst, x), V(inst, y)}); }
+    static double Gap(const Box& a, const Box& b) {
+        const double dx = std::max({0.0, b.left - a.right, a.left - b.right});
+        const double dy = std::max({0.0, b.top - a.bottom, a.top - b.bottom});
+        return std::hypot(dx, dy);
+    }
+    // `atStart` runs once the room has started, before the pass.
+    Pass ThePassIn(int32_t room, std::initializer_list<int32_t> objects, const std::function<void()>& atStart = {}) {
         Pass pass;
         EXPECT_TRUE(G().Enter(room)) << Where();
         if (!Until([&] { return Global(g::frameCount_Room) >= 2; }, kRoomChangeFrames)) return pass;
+        if (atStart) atStart();
         for (int32_t object : objects) {
             for (const Val& i : Instances(object)) {
                 if (IsTrue(F().Of(i)[canRandomize])) pass.before[V(i, id)] = {V(i, x), V(i, y)};
@@ -167,18 +188,41 @@ TEST_F(RandomizerSpots, TheBonusRoomsEnemyIsPlacedClearOfTheCannons) {
     const Val enemy(pass.before.begin()->first);
     ASSERT_TRUE(Live(enemy));
     // The enemy's box on its recorded spot.
-    const double left = V(enemy, bbox_left) - V(enemy, x) + rows[0].first;
-    const double right = V(enemy, bbox_right) - V(enemy, x) + rows[0].first;
-    const double top = V(enemy, bbox_top) - V(enemy, y) + rows[0].second;
-    const double bottom = V(enemy, bbox_bottom) - V(enemy, y) + rows[0].second;
+    const Box placed = BoxOn(enemy, rows[0]);
     const std::vector<Val> cannons = Instances(a::pCannon);
     ASSERT_FALSE(cannons.empty()) << "the bonus room holds no cannon";
     for (const Val& cannon : cannons) {
-        const double dx = std::max({0.0, V(cannon, bbox_left) - right, left - V(cannon, bbox_right)});
-        const double dy = std::max({0.0, V(cannon, bbox_top) - bottom, top - V(cannon, bbox_bottom)});
-        EXPECT_GT(std::hypot(dx, dy), kCannonBand)
+        EXPECT_GT(Gap(placed, BoxOf(cannon)), kCannonBand)
             << "the enemy is placed at " << rows[0].first << "," << rows[0].second << ", beside the cannon at "
             << V(cannon, x) << "," << V(cannon, y);
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+
+// In stage 16's third bonus room, whose saw shells the pass moves only after
+// the collectibles, the coin's search draws a spot beside a saw shell and
+// refuses it: the coin is placed with its box more than 40 pixels from every
+// saw shell's box as the shells stood when it was placed.
+TEST_F(RandomizerSpots, TheBonusRoomsCoinIsPlacedClearOfTheSawShells) {
+    IntoTheGameOnTheSeed(kSawSeed);
+    if (HasFatalFailure()) return;
+    std::vector<Box> saws;
+    const Pass pass = ThePassIn(a::s16b3, {a::oCoin}, [&] {
+        for (int32_t shell : {a::kHardShellB, a::kHardShellC}) {
+            for (const Val& saw : Instances(shell)) saws.push_back(BoxOf(saw));
+        }
+    });
+    ASSERT_EQ(pass.after.size(), 1u) << "the bonus room holds no coin to place" << Where();
+    ASSERT_GE(saws.size(), 2u) << "the bonus room holds not its saw shells";
+    const auto& [each, spot] = *pass.after.begin();
+    const Val coin(each);
+    EXPECT_NE(spot, pass.before.at(each)) << "the pass did not move the coin";
+    const Box placed = BoxOf(coin);
+    for (const Box& saw : saws) {
+        EXPECT_GT(Gap(placed, saw), kSawBand) << "the coin is placed at " << spot.first << "," << spot.second
+                                              << ", beside the saw shell at " << (saw.left + saw.right) / 2 << ","
+                                              << saw.top;
     }
     EXPECT_EQ(G().Errors(m_errors), "");
 }
