@@ -632,9 +632,12 @@ TEST_F(PlayerUpdate, HealAssistRefusedWhileBothLive) {
     Val two = Character(698, 1, 140, 100);
     Link(one, two);
     Of(one)[act_Heal] = 1;
+    // The room may place heals of its own (stage 1's story heal): the refused
+    // assist makes none.
+    const double heals = ToReal(frame->Call(fn::instance_number, Obj(464)));
     Step();
     EXPECT_EQ(calls, (std::vector<std::string>{"pause_ImpactHandler", "sfx 367", "pause_ImpactHandler"}));
-    EXPECT_FALSE(Active(Obj(464)));
+    EXPECT_EQ(ToReal(frame->Call(fn::instance_number, Obj(464))), heals) << "the refused assist made a heal";
 }
 
 }  // namespace
